@@ -1,0 +1,21 @@
+# Desktop: GLFW window with an OpenGL ES 2.0 context through EGL, OpenAL for sound.
+# Web (Emscripten): the browser provides WebGL, OpenAL and GLFW emulation.
+if(EMSCRIPTEN)
+  set(CP_PLATFORM_LIBS "")
+  set(CP_RENDER_LIBS "")
+  function(cp_platform_executable target)
+    target_link_options(${target} PRIVATE -sUSE_GLFW=3 -sALLOW_MEMORY_GROWTH=1 -lopenal
+      --preload-file ${CMAKE_SOURCE_DIR}/content@/content)
+    set_target_properties(${target} PROPERTIES SUFFIX ".html")
+  endfunction()
+else()
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(GLFW3 REQUIRED IMPORTED_TARGET glfw3)
+  pkg_check_modules(GLESV2 REQUIRED IMPORTED_TARGET glesv2)
+  pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
+  pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
+  set(CP_PLATFORM_LIBS PkgConfig::GLFW3 PkgConfig::OPENAL)
+  set(CP_RENDER_LIBS PkgConfig::GLESV2 PkgConfig::EGL)
+  function(cp_platform_executable target)
+  endfunction()
+endif()
