@@ -1,0 +1,57 @@
+#pragma once
+// Pointer and key input for one frame. Platforms (window, driver, tests) queue raw events at any time;
+// World::step applies them at the start of the next frame, so a key "goes down during" exactly one frame.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+struct PointerEvent {
+  enum class Type { Down, Up, Move };
+  Type type = Type::Down;
+  Vec2 screen{};  // screen pixels, origin top left, y down
+  int pointerId = 0;
+};
+
+class Input {
+ public:
+  void queuePointer(PointerEvent e) { queuedPointer_.push_back(e); }
+  void queueKeyDown(std::string_view key) { queuedKeys_.emplace_back(key); }
+  void queueKeyUp(std::string_view key) { queuedKeyUps_.emplace_back(key); }
+
+  // True when `key` went down during this frame.
+  bool getKeyDown(std::string_view key) const;
+  // True while `key` is held.
+  bool getKey(std::string_view key) const;
+  Vec2 pointerPosition() const { return pointer_; }
+  bool pointerHeld() const { return pointerHeld_; }
+
+  // Frame plumbing (World): make queued events current, and read this frame's pointer events.
+  void beginFrame();
+  const std::vector<PointerEvent>& framePointerEvents() const { return framePointer_; }
+  // Makes `e` the current pointer state, just before it is dispatched.
+  void applyPointer(const PointerEvent& e);
+
+ private:
+  std::vector<PointerEvent> queuedPointer_, framePointer_;
+  std::vector<std::string> queuedKeys_, queuedKeyUps_, keysDown_, keysHeld_;
+  Vec2 pointer_{};
+  bool pointerHeld_ = false;
+};
+
+// A component that takes pointer events. The World offers each press to the enabled targets in
+// descending `pointerOrder()` (UI above the board), first hit wins; the release goes to the target that
+// took the press.
+class PointerTarget {
+ public:
+  virtual ~PointerTarget() = default;
+  virtual int pointerOrder() const { return 0; }
+  virtual bool hitTestScreen(Vec2 screen) const = 0;
+  virtual void onPointerDown(const PointerEvent&) {}
+  virtual void onPointerUp(const PointerEvent&) {}
+};
+
+}  // namespace engine

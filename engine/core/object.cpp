@@ -1,0 +1,147 @@
+#include "engine/core/object.h"
+
+#include <algorithm>
+
+#include "engine/core/world.h"
+
+namespace engine {
+
+// ---- Transform --------------------------------------------------------------------------------------
+
+Vec3 Transform::transformPoint(Vec3 local) const {
+  const GameObject* o = &owner_;
+  Vec3 p = local;
+  while (o) {
+    const Transform& t = o->transform();
+    Vec2 r = rotateDeg({p.x * t.localScale.x, p.y * t.localScale.y}, t.localRotation);
+    p = {r.x + t.localPosition.x, r.y + t.localPosition.y, p.z * t.localScale.z + t.localPosition.z};
+    o = o->parent();
+  }
+  return p;
+}
+
+Vec3 Transform::inverseTransformPoint(Vec3 world) const {
+  // Undo the chain from the root down.
+  std::vector<const Transform*> chain;
+  for (const GameObject* o = &owner_; o; o = o->parent()) chain.push_back(&o->transform());
+  Vec3 p = world;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    const Transform& t = **it;
+    Vec2 r = rotateDeg({p.x - t.localPosition.x, p.y - t.localPosition.y}, -t.localRotation);
+    p = {t.localScale.x != 0 ? r.x / t.localScale.x : 0, t.localScale.y != 0 ? r.y / t.localScale.y : 0,
+         t.localScale.z != 0 ? (p.z - t.localPosition.z) / t.localScale.z : 0};
+  }
+  return p;
+}
+
+Vec3 Transform::position() const {
+  const GameObject* p = owner_.parent();
+  return p ? p->transform().transformPoint(localPosition) : localPosition;
+}
+
+void Transform::setPosition(Vec3 world) {
+  const GameObject* p = owner_.parent();
+  localPosition = p ? p->transform().inverseTransformPoint(world) : world;
+}
+
+float Transform::rotation() const {
+  float r = localRotation;
+  for (const GameObject* o = owner_.parent(); o; o = o->parent()) r += o->transform().localRotation;
+  return r;
+}
+
+void Transform::setRotation(float worldDegrees) {
+  const GameObject* p = owner_.parent();
+  localRotation = p ? worldDegrees - p->transform().rotation() : worldDegrees;
+}
+
+Vec3 Transform::lossyScale() const {
+  Vec3 s = localScale;
+  for (const GameObject* o = owner_.parent(); o; o = o->parent()) {
+    const Vec3 ps = o->transform().localScale;
+    s = {s.x * ps.x, s.y * ps.y, s.z * ps.z};
+  }
+  return s;
+}
+
+// ---- Component --------------------------------------------------------------------------------------
+
+Transform& Component::transform() const { return owner_->transform(); }
+World& Component::world() const { return owner_->world(); }
+
+RoutineId Component::startRoutine(Routine r) { return world().startRoutine(*this, std::move(r)); }
+void Component::stopRoutine(RoutineId id) { world().stopRoutine(id); }
+void Component::stopAllRoutines() { world().stopRoutines(*this); }
+
+bool Component::isActiveAndEnabled() const {
+  return enabled_ && !destroyPending_ && !owner_->destroyPending() && owner_->activeInHierarchy();
+}
+
+void Component::setEnabled(bool on) {
+  if (enabled_ == on) return;
+  enabled_ = on;
+  if (!owner_->activeInHierarchy() || !awoken_) return;
+  if (on && !enabledCalled_) {
+    enabledCalled_ = true;
+    onEnable();
+  } else if (!on && enabledCalled_) {
+    enabledCalled_ = false;
+    onDisable();
+  }
+}
+
+// ---- GameObject -------------------------------------------------------------------------------------
+
+GameObject::GameObject(World& world, std::string name)
+    : world_(world), name_(std::move(name)), transform_(*this) {}
+
+GameObject::~GameObject() = default;
+
+bool GameObject::activeInHierarchy() const {
+  for (const GameObject* o = this; o; o = o->parent_)
+    if (!o->active_) return false;
+  return true;
+}
+
+void GameObject::setActive(bool on) {
+  if (active_ == on) return;
+  const bool wasActive = activeInHierarchy();
+  active_ = on;
+  if (wasActive != activeInHierarchy()) world_.activationChanged(this);
+}
+
+void GameObject::setParent(GameObject* parent) {
+  if (parent == parent_) return;
+  const bool wasActive = activeInHierarchy();
+  if (parent_) std::erase(parent_->children_, this);
+  parent_ = parent;
+  if (parent_) parent_->children_.push_back(this);
+  if (wasActive != activeInHierarchy()) world_.activationChanged(this);
+}
+
+GameObject* GameObject::findChild(std::string_view name) const {
+  for (auto* c : children_)
+    if (c->name_ == name) return c;
+  return nullptr;
+}
+
+int GameObject::siblingIndex() const {
+  if (!parent_) return 0;
+  auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);
+  return static_cast<int>(it - parent_->children_.begin());
+}
+
+bool GameObject::keepAcrossScenes() const {
+  for (const GameObject* o = this; o; o = o->parent_)
+    if (o->dontDestroyOnLoad_) return true;
+  return false;
+}
+
+void GameObject::attach(std::unique_ptr<Component> c) {
+  c->owner_ = this;
+  Component* raw = c.get();
+  components_.push_back(std::move(c));
+  world_.componentAttached(raw);
+}
+
+}  // namespace engine

@@ -1,0 +1,197 @@
+#pragma once
+// Scene objects and components.
+//
+// A GameObject has a name, an own active flag, a parent and ordered children, a transform and a list of
+// components. Components receive lifecycle hooks in this order:
+//   awake (created, once, when first active in the hierarchy) -> onEnable -> start (once, before the
+//   first update) -> update (every frame while active and enabled) -> onDisable -> onDestroy.
+// Objects are created and destroyed through the World; destruction is deferred to the end of the frame
+// (or a delay), so pointers stay valid within the frame. Ref<T> is the safe way to hold a reference
+// across frames: it reads as null once its target has been destroyed.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/routine.h"
+
+namespace engine {
+
+class World;
+class GameObject;
+class Component;
+
+// Base of everything that can be destroyed; shares a liveness flag with every Ref to it.
+class Object {
+ public:
+  Object() : alive_(std::make_shared<bool>(true)) {}
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+  virtual ~Object() { *alive_ = false; }
+
+  bool isAlive() const { return *alive_; }
+  const std::shared_ptr<bool>& aliveFlag() const { return alive_; }
+
+ protected:
+  friend class World;
+  void markDead() { *alive_ = false; }
+
+ private:
+  std::shared_ptr<bool> alive_;
+};
+
+// A reference that becomes null when the referenced object is destroyed (or marked for destruction and
+// then removed). Compare with nullptr or test in a boolean context before use.
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(T* p) : ptr_(p), alive_(p ? p->aliveFlag() : nullptr) {}
+  template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+  Ref(const Ref<U>& o) : ptr_(o.get()), alive_(o.get() ? o.get()->aliveFlag() : nullptr) {}
+
+  T* get() const { return (ptr_ && *alive_) ? ptr_ : nullptr; }
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
+  friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
+  friend bool operator==(const Ref& a, std::nullptr_t) { return a.get() == nullptr; }
+
+ private:
+  T* ptr_ = nullptr;
+  std::shared_ptr<bool> alive_;
+};
+
+class Transform {
+ public:
+  explicit Transform(GameObject& owner) : owner_(owner) {}
+
+  Vec3 localPosition{};
+  float localRotation = 0;  // degrees about z
+  Vec3 localScale{1, 1, 1};
+
+  Vec3 position() const;  // world
+  void setPosition(Vec3 world);
+  float rotation() const;  // world, degrees about z
+  void setRotation(float worldDegrees);
+  Vec3 lossyScale() const;
+  // Maps a point from this transform's local space to world space, and back.
+  Vec3 transformPoint(Vec3 local) const;
+  Vec3 inverseTransformPoint(Vec3 world) const;
+
+ private:
+  GameObject& owner_;
+};
+
+class Component : public Object {
+ public:
+  ~Component() override = default;
+
+  GameObject& gameObject() const { return *owner_; }
+  Transform& transform() const;
+  World& world() const;
+
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool on);
+  bool isActiveAndEnabled() const;
+  bool started() const { return started_; }
+
+  // Routines owned by this component: they stop when it is destroyed.
+  RoutineId startRoutine(Routine r);
+  void stopRoutine(RoutineId id);
+  void stopAllRoutines();
+
+  // Lifecycle hooks.
+  virtual void awake() {}
+  virtual void onEnable() {}
+  virtual void start() {}
+  virtual void update() {}
+  virtual void onDisable() {}
+  virtual void onDestroy() {}
+  // The application lost or regained focus / was sent to the background (true = paused).
+  virtual void onApplicationPause(bool /*paused*/) {}
+  virtual void onApplicationQuit() {}
+
+ private:
+  friend class GameObject;
+  friend class World;
+  GameObject* owner_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enabledCalled_ = false;  // onEnable ran without a matching onDisable
+  bool destroyPending_ = false;
+  bool creationQueued_ = false;
+};
+
+class GameObject : public Object {
+ public:
+  GameObject(World& world, std::string name);
+  ~GameObject() override;
+
+  const std::string& name() const { return name_; }
+  void setName(std::string n) { name_ = std::move(n); }
+  World& world() const { return world_; }
+  Transform& transform() { return transform_; }
+  const Transform& transform() const { return transform_; }
+
+  bool activeSelf() const { return active_; }
+  bool activeInHierarchy() const;
+  void setActive(bool on);
+
+  GameObject* parent() const { return parent_; }
+  // Re-parents keeping the local transform (as a freshly created child would).
+  void setParent(GameObject* parent);
+  const std::vector<GameObject*>& children() const { return children_; }
+  GameObject* child(std::size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
+  GameObject* findChild(std::string_view name) const;  // direct children only
+  int siblingIndex() const;
+
+  template <class T, class... Args>
+  T* addComponent(Args&&... args) {
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = c.get();
+    attach(std::move(c));
+    return raw;
+  }
+  template <class T>
+  T* getComponent() const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) return t;
+    return nullptr;
+  }
+  template <class T>
+  T* getComponentInChildren() const {
+    if (auto* t = getComponent<T>()) return t;
+    for (auto* ch : children_)
+      if (auto* t = ch->getComponentInChildren<T>()) return t;
+    return nullptr;
+  }
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  bool destroyPending() const { return destroyPending_; }
+  bool keepAcrossScenes() const;
+
+ private:
+  friend class World;
+  friend class Component;
+  void attach(std::unique_ptr<Component> c);
+  void propagateActivation();  // after an activation change somewhere above or here
+
+  World& world_;
+  std::string name_;
+  Transform transform_;
+  bool active_ = true;
+  bool destroyPending_ = false;
+  bool dontDestroyOnLoad_ = false;
+  GameObject* parent_ = nullptr;
+  std::vector<GameObject*> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace engine

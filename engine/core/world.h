@@ -1,0 +1,176 @@
+#pragma once
+// The World runs the game: it owns every scene object, the frame clock, the random source, input, the
+// routine scheduler and the scenes.
+//
+// The order of one frame (World::step), which game rules rely on:
+//   1. time advances (frame time clamped after a long stall; the time scale applies)
+//   2. input: queued key and pointer events become this frame's; pointer events are dispatched to
+//      PointerTargets (press to the top-most hit, release to the target that took the press)
+//   3. first-start hooks of components that have not started, then every-frame steps (update) of active
+//      components, in creation order
+//   4. routines resumed: those waiting for the next frame, for game or real seconds, or for a condition
+//   5. layout passes (FrameSystem::layout)
+//   6. drawing (FrameSystem::draw)
+//   7. routines waiting for the end of the frame
+//   8. deferred destroys (objects whose destroy was requested this frame, or whose delay ran out)
+//   9. a requested scene load: every object not kept across scenes is destroyed and the scene is built
+// Objects created during a frame get their first start in the next frame's step 3.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/input.h"
+#include "engine/core/object.h"
+#include "engine/core/random.h"
+#include "engine/core/routine.h"
+#include "engine/core/time.h"
+
+namespace engine {
+
+class FrameSystem {
+ public:
+  virtual ~FrameSystem() = default;
+  virtual void layout(World&) {}
+  virtual void draw(World&) {}
+};
+
+using SceneBuilder = std::function<void(World&)>;
+
+class World {
+ public:
+  explicit World(uint64_t seed = 0);
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // Objects. A new object is active; its components' creation hooks run when they are added, unless the
+  // object is being built inside instantiate() or a scene build, in which case they run once the whole
+  // tree is built (so every component sees its siblings).
+  GameObject* createObject(std::string name, GameObject* parent = nullptr);
+  // Builds an object tree with `builder(world, parent)` and runs its creation hooks afterwards.
+  GameObject* instantiate(const std::function<GameObject*(World&, GameObject*)>& builder,
+                          GameObject* parent = nullptr);
+  // Destroys at the end of this frame, or after `delaySeconds` of game time. Children go with it.
+  void destroy(GameObject* obj, double delaySeconds = 0);
+  void destroy(Component* c);
+  void dontDestroyOnLoad(GameObject* obj);
+  // Destroys every object, kept ones included, running their hooks (a relaunch or shutdown).
+  void destroyAll();
+
+  // Scenes, addressed by index.
+  void registerScene(int index, std::string name, SceneBuilder builder);
+  void loadScene(int index);     // replaces the scene at the end of the frame
+  void loadSceneNow(int index);  // at once (start-up, relaunch); not from inside a frame
+  int activeScene() const { return activeScene_; }
+  const std::string& sceneName(int index) const;
+  bool sceneLoadPending() const { return pendingScene_ >= 0; }
+
+  // One frame of `realSeconds` (see the frame order above).
+  void step(double realSeconds);
+
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  Random& random() { return random_; }
+  Input& input() { return input_; }
+  Clock& clock() { return clock_; }
+  // Screen size in pixels (the window's framebuffer, or the reference screen when headless).
+  Vec2 screenSize() const { return screen_; }
+  void setScreenSize(Vec2 s) { screen_ = s; }
+
+  // Routines.
+  RoutineId startRoutine(Component& owner, Routine routine);
+  void stopRoutine(RoutineId id);
+  void stopRoutines(const Component& owner);
+  bool routineRunning(RoutineId id) const;
+  std::size_t routineCount() const;
+
+  // Frame systems (layout, drawing) and pointer targets; neither is owned.
+  void addSystem(FrameSystem* s);
+  void removeSystem(FrameSystem* s);
+  void addPointerTarget(PointerTarget* t);
+  void removePointerTarget(PointerTarget* t);
+
+  // Application events, forwarded to every live component.
+  void applicationPause(bool paused);
+  void applicationQuit();
+
+  const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+  template <class T>
+  void forEach(const std::function<void(T&)>& fn) const {
+    for (auto& o : objects_)
+      if (!o->destroyPending())
+        for (auto& c : o->components())
+          if (auto* t = dynamic_cast<T*>(c.get())) fn(*t);
+  }
+  template <class T>
+  T* findFirst() const {
+    for (auto& o : objects_)
+      if (!o->destroyPending())
+        if (auto* t = o->getComponent<T>()) return t;
+    return nullptr;
+  }
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  struct RoutineEntry;
+  struct Scene {
+    std::string name;
+    SceneBuilder builder;
+  };
+
+  void componentAttached(Component* c);
+  void runCreationHooks(Component* c);
+  void activationChanged(GameObject* root);
+  void disableRecursive(GameObject* o);
+  void enableRecursive(GameObject* o);
+  void destroyNow(GameObject* obj);
+  void destroyComponentNow(Component* c);
+  void markPending(GameObject* obj);
+  void dispatchPointer();
+  void runStartsAndUpdates();
+  void resumeRoutines(bool endOfFramePhase);
+  void enqueue(RoutineEntry& e);
+  void compactRoutines();
+  void runDestroys();
+  void performSceneLoad(int index);
+  void beginBuild() { ++building_; }
+  void endBuild();
+
+  Time time_;
+  Random random_;
+  Input input_;
+  Clock clock_;
+  Vec2 screen_{1080, 1920};
+
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Component*> frameList_;
+  std::vector<Component*> pendingCreation_;
+  int building_ = 0;
+
+  std::vector<GameObject*> destroyQueue_;
+  std::vector<Component*> componentDestroyQueue_;
+  struct DelayedDestroy {
+    Ref<GameObject> obj;
+    double at;
+  };
+  std::vector<DelayedDestroy> delayed_;
+
+  std::vector<Scene> scenes_;
+  int activeScene_ = -1;
+  int pendingScene_ = -1;
+
+  std::vector<std::unique_ptr<RoutineEntry>> routines_;
+  uint64_t nextRoutineId_ = 1;
+  uint64_t waitSerial_ = 0;
+
+  std::vector<FrameSystem*> systems_;
+  std::vector<PointerTarget*> pointerTargets_;
+  std::vector<PointerTarget*> pointerScratch_;
+  PointerTarget* pressed_ = nullptr;
+  bool inFrame_ = false;
+};
+
+}  // namespace engine

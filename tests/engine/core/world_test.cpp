@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/singleton.h"
+#include "engine/core/world.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> journal;
+
+struct Probe : Component {
+  std::string tag;
+  explicit Probe(std::string t) : tag(std::move(t)) {}
+  void awake() override { journal.push_back(tag + ":awake"); }
+  void onEnable() override { journal.push_back(tag + ":enable"); }
+  void start() override { journal.push_back(tag + ":start"); }
+  void update() override { journal.push_back(tag + ":update"); }
+  void onDisable() override { journal.push_back(tag + ":disable"); }
+  void onDestroy() override { journal.push_back(tag + ":destroy"); }
+};
+
+class WorldTest : public ::testing::Test {
+ protected:
+  void SetUp() override { journal.clear(); }
+  World world{1};
+};
+
+TEST_F(WorldTest, LifecycleRunsInOrderAndDestroyIsDeferredToFrameEnd) {
+  GameObject* o = world.createObject("a");
+  o->addComponent<Probe>("p");
+  EXPECT_EQ(journal, (std::vector<std::string>{"p:awake", "p:enable"}));
+  world.step(1.0 / 60);
+  world.step(1.0 / 60);
+  EXPECT_EQ(journal, (std::vector<std::string>{"p:awake", "p:enable", "p:start", "p:update", "p:update"}));
+
+  journal.clear();
+  Ref<GameObject> ref(o);
+  world.destroy(o);
+  EXPECT_TRUE(ref);  // still there until the frame ends
+  world.step(1.0 / 60);
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(journal, (std::vector<std::string>{"p:disable", "p:destroy"}));
+}
+
+TEST_F(WorldTest, InactiveObjectsWaitForActivationAndChildrenFollowParents) {
+  GameObject* parent = world.createObject("parent");
+  parent->setActive(false);
+  GameObject* child = world.createObject("child", parent);
+  child->addComponent<Probe>("c");
+  EXPECT_TRUE(journal.empty());
+  EXPECT_TRUE(child->activeSelf());
+  EXPECT_FALSE(child->activeInHierarchy());
+  parent->setActive(true);
+  EXPECT_EQ(journal, (std::vector<std::string>{"c:awake", "c:enable"}));
+  parent->setActive(false);
+  EXPECT_EQ(journal.back(), "c:disable");
+  world.step(0.016);
+  EXPECT_EQ(journal.back(), "c:disable");  // no start or update while inactive
+}
+
+TEST_F(WorldTest, InstantiateRunsCreationHooksAfterTheWholeTreeIsBuilt) {
+  struct Sees : Component {
+    bool sawSibling = false;
+    void awake() override { sawSibling = gameObject().getComponent<Probe>() != nullptr; }
+  };
+  Sees* s = nullptr;
+  world.instantiate([&](World& w, GameObject* parent) {
+    GameObject* o = w.createObject("t", parent);
+    s = o->addComponent<Sees>();
+    o->addComponent<Probe>("later");
+    return o;
+  });
+  EXPECT_TRUE(s->sawSibling);
+}
+
+TEST_F(WorldTest, WorldTransformComposesParentRotationAndScale) {
+  GameObject* p = world.createObject("p");
+  p->transform().localPosition = {10, 0, 0};
+  p->transform().localRotation = 90;
+  p->transform().localScale = {2, 2, 1};
+  GameObject* c = world.createObject("c", p);
+  c->transform().localPosition = {1, 0, 0};
+  const Vec3 w = c->transform().position();
+  EXPECT_NEAR(w.x, 10, 1e-5);
+  EXPECT_NEAR(w.y, 2, 1e-5);
+  c->transform().setPosition({10, 4, 0});
+  EXPECT_NEAR(c->transform().localPosition.x, 2, 1e-5);
+  EXPECT_NEAR(c->transform().localPosition.y, 0, 1e-5);
+  EXPECT_FLOAT_EQ(c->transform().rotation(), 90);
+}
+
+struct Runner : Component {
+  std::vector<std::string>* log = nullptr;
+};
+
+Routine timed(std::vector<std::string>& log, World& w) {
+  log.push_back("begin@" + std::to_string(w.time().frameCount));
+  co_await seconds(0.5);
+  log.push_back("half@" + std::to_string(w.time().frameCount));
+  co_await nextFrame();
+  log.push_back("next@" + std::to_string(w.time().frameCount));
+  co_await endOfFrame();
+  log.push_back("end@" + std::to_string(w.time().frameCount));
+}
+
+TEST_F(WorldTest, RoutinesFollowTheClockAndTheTimeScale) {
+  std::vector<std::string> log;
+  auto* r = world.createObject("r")->addComponent<Runner>();
+  r->startRoutine(timed(log, world));
+  EXPECT_EQ(log, (std::vector<std::string>{"begin@0"}));
+  for (int i = 0; i < 4; ++i) world.step(0.1);  // 0.4 s
+  EXPECT_EQ(log.size(), 1u);
+  world.step(0.1);  // 0.5 s reached in frame 5
+  EXPECT_EQ(log.back(), "half@5");
+  world.step(0.1);
+  // Resumed after frame 6's steps, then waits for frame 6's end.
+  EXPECT_EQ(log, (std::vector<std::string>{"begin@0", "half@5", "next@6", "end@6"}));
+
+  // With the time scale at one half, half a second of game time takes a full real second.
+  std::vector<std::string> slow;
+  world.time().timeScale = 0.5f;
+  r->startRoutine(timed(slow, world));
+  for (int i = 0; i < 9; ++i) world.step(0.1);
+  EXPECT_EQ(slow.size(), 1u);
+  world.step(0.1);
+  EXPECT_EQ(slow.size(), 2u);
+}
+
+TEST_F(WorldTest, ALongStallIsClampedAndRoutinesDieWithTheirOwner) {
+  world.step(5.0);
+  EXPECT_FLOAT_EQ(world.time().deltaTime, static_cast<float>(Time::kMaximumDeltaTime));
+  EXPECT_DOUBLE_EQ(world.time().realtimeSinceStartup, 5.0);
+
+  std::vector<std::string> log;
+  GameObject* o = world.createObject("owner");
+  auto* r = o->addComponent<Runner>();
+  RoutineId id = r->startRoutine(timed(log, world));
+  EXPECT_TRUE(world.routineRunning(id));
+  world.destroy(o);
+  world.step(0.01);
+  EXPECT_FALSE(world.routineRunning(id));
+  for (int i = 0; i < 100; ++i) world.step(0.1);
+  EXPECT_EQ(log.size(), 1u);
+}
+
+TEST_F(WorldTest, SceneLoadReplacesTheSceneAtTheEndOfTheFrameAndKeepsMarkedObjects) {
+  int built = 0;
+  world.registerScene(0, "start", [&](World& w) {
+    ++built;
+    w.createObject("start-object")->addComponent<Probe>("s");
+  });
+  world.registerScene(1, "level", [&](World& w) { w.createObject("level-object"); });
+  world.loadSceneNow(0);
+  GameObject* kept = world.createObject("kept");
+  world.dontDestroyOnLoad(kept);
+  Ref<GameObject> keptRef(kept);
+
+  struct Loader : Component {
+    void update() override {
+      world().loadScene(1);
+      stillHere = world().activeScene() == 0;
+    }
+    bool stillHere = false;
+  };
+  auto* loader = world.findFirst<Probe>()->gameObject().addComponent<Loader>();
+  Ref<Loader> loaderRef(loader);
+  world.step(0.016);
+  EXPECT_FALSE(loaderRef);  // its scene is gone
+  EXPECT_EQ(world.activeScene(), 1);
+  EXPECT_TRUE(keptRef);
+  ASSERT_EQ(world.objects().size(), 2u);
+  EXPECT_EQ(journal.back(), "s:destroy");
+  EXPECT_EQ(built, 1);
+}
+
+struct Keeper : Singleton<Keeper> {};
+
+TEST_F(WorldTest, PersistentSingletonKeepsTheFirstAndRemovesCopies) {
+  auto make = [&](bool persistent) {
+    return world.instantiate([&](World& w, GameObject*) {
+      GameObject* o = w.createObject("keeper");
+      o->addComponent<Keeper>()->IsPersistence = persistent;
+      return o;
+    });
+  };
+  GameObject* first = make(true);
+  Keeper* firstKeeper = first->getComponent<Keeper>();
+  EXPECT_EQ(Keeper::Instance(), firstKeeper);
+  Ref<GameObject> second(make(true));
+  world.step(0.016);
+  EXPECT_FALSE(second);                          // the copy removed itself
+  EXPECT_EQ(Keeper::Instance(), firstKeeper);    // and did not clear the registration
+  EXPECT_TRUE(first->keepAcrossScenes());
+  world.destroy(first);
+  world.step(0.016);
+  EXPECT_EQ(Keeper::Instance(), nullptr);
+}
+
+struct Follower : Singleton<Follower> {};
+
+TEST_F(WorldTest, NonPersistentSingletonFollowsTheNewestUntilItIsDestroyed) {
+  GameObject* a = world.createObject("a");
+  Follower* fa = a->addComponent<Follower>();
+  EXPECT_EQ(Follower::Instance(), fa);
+  GameObject* b = world.createObject("b");
+  Follower* fb = b->addComponent<Follower>();
+  EXPECT_EQ(Follower::Instance(), fb);
+  world.destroy(a);
+  world.step(0.016);
+  EXPECT_EQ(Follower::Instance(), fb);  // destroying an older one leaves the registration
+  world.destroy(b);
+  world.step(0.016);
+  EXPECT_EQ(Follower::Instance(), nullptr);
+  world.createObject("c")->addComponent<Follower>();
+  EXPECT_NE(Follower::Instance(), nullptr);
+}
+
+TEST(RandomTest, RangesStayInsideTheirBoundsAndSeedsReplay) {
+  Random a(42), b(42);
+  bool sawMin = false, sawMax = false;
+  for (int i = 0; i < 2000; ++i) {
+    const int v = a.range(1, 101);
+    EXPECT_EQ(v, b.range(1, 101));
+    ASSERT_GE(v, 1);
+    ASSERT_LT(v, 101);
+    sawMin |= v == 1;
+    sawMax |= v == 100;
+    const float f = a.range(-1.0f, 1.0f);
+    b.range(-1.0f, 1.0f);
+    ASSERT_GE(f, -1.0f);
+    ASSERT_LE(f, 1.0f);
+  }
+  EXPECT_TRUE(sawMin && sawMax);
+  EXPECT_EQ(a.range(5, 5), 5);
+}
+
+}  // namespace
