@@ -21,6 +21,8 @@
 //    of its run onto a matching top), and the tube it fills may complete.
 //  - requiredCompletions: completions that win a level; tubeToComplete <= 0 means one per filled
 //    tube record of the level.
+//  - isWon: the win is tested when a tube completes, so it takes at least one completion even when
+//    the required count is 0.
 #include <cstdint>
 
 namespace game::rules {
@@ -69,6 +71,10 @@ constexpr int pourSize(const C* source, int sourceCount, bool sourceCompleted, c
 
 constexpr int requiredCompletions(std::int32_t tubeToComplete, int filledTubeCount) {
   return tubeToComplete > 0 ? static_cast<int>(tubeToComplete) : filledTubeCount;
+}
+
+constexpr bool isWon(int completions, int required) {
+  return completions >= 1 && completions >= required;
 }
 
 }  // namespace game::rules
