@@ -46,3 +46,11 @@ inline Vec3 lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
 inline float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 
 }  // namespace engine
+
+namespace engine {
+struct Rect {
+  float x = 0, y = 0, width = 0, height = 0;  // x, y: top-left corner for screen rects
+  constexpr bool contains(Vec2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+  friend constexpr bool operator==(const Rect&, const Rect&) = default;
+};
+}  // namespace engine

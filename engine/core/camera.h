@@ -1,0 +1,40 @@
+#pragma once
+// The world camera: orthographic, looking at a portrait reference screen of 1080 x 1920 pixels.
+// One world unit is 100 reference pixels, so the reference screen spans 10.8 x 19.2 units around the
+// camera's position. On a window of another shape the reference rectangle is scaled to fit and centred
+// (bars on the sides of a wide window, above and below on a tall one).
+#include "engine/core/color.h"
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+
+namespace engine {
+
+inline constexpr float kReferenceWidth = 1080.0f;
+inline constexpr float kReferenceHeight = 1920.0f;
+inline constexpr float kPixelsPerUnit = 100.0f;
+
+class Camera : public Component {
+ public:
+  float orthographicSize = kReferenceHeight / kPixelsPerUnit / 2;  // half the visible height, units
+  Color backgroundColor{0.08f, 0.09f, 0.14f, 1.0f};
+
+  // The camera that draws the world: the most recently enabled one still live.
+  static Camera* main();
+
+  // The reference rectangle inside a screen of `screen` pixels (origin top left).
+  static Rect viewport(Vec2 screen);
+  Rect viewport() const;
+  // Screen pixels (origin top left, y down) <-> world position (y up, z = 0).
+  Vec3 screenToWorld(Vec2 screenPx) const;
+  Vec2 worldToScreen(Vec3 world) const;
+  // The same for the reference screen (1080 x 1920, as if the window had exactly that size).
+  Vec3 referenceToWorld(Vec2 referencePx) const;
+  Vec2 worldToReference(Vec3 world) const;
+  float visibleHeight() const { return orthographicSize * 2; }
+  float visibleWidth() const { return visibleHeight() * kReferenceWidth / kReferenceHeight; }
+
+  void onEnable() override;
+  void onDisable() override;
+};
+
+}  // namespace engine
