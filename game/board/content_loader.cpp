@@ -1,0 +1,663 @@
+#include "game/board/content_loader.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <string_view>
+#include <system_error>
+#include <tuple>
+#include <utility>
+
+namespace game {
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+std::string inQuotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+// Path of a member or element below `where`: "levels[3]" + "levelData" -> "levels[3].levelData".
+std::string member(const std::string& where, std::string_view key) {
+  return where.empty() ? std::string(key) : where + "." + std::string(key);
+}
+std::string element(const std::string& where, std::size_t index) {
+  return where + "[" + std::to_string(index) + "]";
+}
+
+std::string describe(const json& v) {
+  switch (v.type()) {
+    case json::value_t::null: return "null";
+    case json::value_t::boolean: return "a boolean";
+    case json::value_t::number_integer:
+    case json::value_t::number_unsigned: return "an integer";
+    case json::value_t::number_float: return "a fractional number";
+    case json::value_t::string: return "a string";
+    case json::value_t::array: return "a list";
+    case json::value_t::object: return "an object";
+    default: return "an unsupported value";
+  }
+}
+
+// A content-relative path that cannot leave the content folder.
+bool isInsideContent(const std::string& text) {
+  const fs::path p(text);
+  if (p.empty() || p.has_root_name() || p.has_root_directory()) return false;
+  for (const fs::path& part : p) {
+    if (part == "..") return false;
+  }
+  return true;
+}
+
+// Records the entry path of every key that appears twice in one object while nlohmann parses
+// (it would otherwise keep only the last copy, silently).
+class DuplicateKeyFinder {
+ public:
+  bool onEvent(json::parse_event_t event, const json& parsed) {
+    switch (event) {
+      case json::parse_event_t::object_start: frames_.push_back(Frame{false, 0, {}, {}}); break;
+      case json::parse_event_t::array_start: frames_.push_back(Frame{true, 0, {}, {}}); break;
+      case json::parse_event_t::key: {
+        Frame& f = frames_.back();
+        f.key = parsed.get<std::string>();
+        if (!f.keys.insert(f.key).second) duplicates_.push_back(path());
+        break;
+      }
+      case json::parse_event_t::object_end:
+      case json::parse_event_t::array_end:
+        frames_.pop_back();
+        elementDone();
+        break;
+      case json::parse_event_t::value: elementDone(); break;
+    }
+    return true;
+  }
+
+  const std::vector<std::string>& duplicates() const { return duplicates_; }
+
+ private:
+  struct Frame {
+    bool array;
+    std::size_t index;
+    std::string key;
+    std::set<std::string> keys;
+  };
+
+  void elementDone() {
+    if (!frames_.empty() && frames_.back().array) ++frames_.back().index;
+  }
+  std::string path() const {
+    std::string p;
+    for (const Frame& f : frames_) p = f.array ? element(p, f.index) : member(p, f.key);
+    return p;
+  }
+
+  std::vector<Frame> frames_;
+  std::vector<std::string> duplicates_;
+};
+
+// Reads one file's values and reports what is wrong with them under that file's name.
+class FileReader {
+ public:
+  FileReader(std::string file, std::vector<ContentError>& errors)
+      : file_(std::move(file)), errors_(errors) {}
+
+  void error(std::string where, std::string message) {
+    errors_.push_back(ContentError{file_, std::move(where), std::move(message)});
+  }
+  const std::string& file() const { return file_; }
+
+  // The parsed document, or none after reporting why there is none.
+  std::optional<json> readJson(const fs::path& path) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory) {
+      error("", "cannot read file (" + ec.message() + ")");
+      return std::nullopt;
+    }
+    if (!fs::exists(status)) {
+      error("", "file not found");
+      return std::nullopt;
+    }
+    if (!fs::is_regular_file(status)) {
+      error("", "not a regular file");
+      return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+      error("", "cannot open file");
+      return std::nullopt;
+    }
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) {
+      error("", "cannot read file");
+      return std::nullopt;
+    }
+    DuplicateKeyFinder finder;
+    json doc;
+    try {
+      doc = json::parse(text, [&finder](int, json::parse_event_t event, json& parsed) {
+        return finder.onEvent(event, parsed);
+      });
+    } catch (const json::parse_error& e) {
+      error(position(text, e.byte), "invalid JSON: " + detail(e.what()));
+      return std::nullopt;
+    } catch (const json::exception& e) {
+      error("", "invalid JSON: " + detail(e.what()));
+      return std::nullopt;
+    }
+    for (const std::string& where : finder.duplicates()) {
+      error(where, "key appears more than once in its object");
+    }
+    return doc;
+  }
+
+  bool isObject(const json& v, const std::string& where) {
+    if (v.is_object()) return true;
+    error(where, "expected an object, found " + describe(v));
+    return false;
+  }
+  bool isArray(const json& v, const std::string& where) {
+    if (v.is_array()) return true;
+    error(where, "expected a list, found " + describe(v));
+    return false;
+  }
+
+  void onlyKeys(const json& object, const std::string& where,
+                std::initializer_list<std::string_view> allowed) {
+    for (const auto& [key, value] : object.items()) {
+      bool known = false;
+      for (std::string_view a : allowed) known = known || key == a;
+      if (known) continue;
+      std::string list;
+      for (std::string_view a : allowed) list += (list.empty() ? "" : ", ") + std::string(a);
+      error(member(where, key), "unknown key " + inQuotes(key) + " (allowed: " + list + ")");
+    }
+  }
+
+  // The member `key` of `object`, or nullptr; a missing required member is reported.
+  const json* field(const json& object, const std::string& where, std::string_view key,
+                    bool required, std::string_view why = {}) {
+    const auto it = object.find(key);
+    if (it != object.end()) return &*it;
+    if (required) {
+      error(where, "missing key " + inQuotes(key) + (why.empty() ? "" : " (" + std::string(why) + ")"));
+    }
+    return nullptr;
+  }
+
+  std::optional<std::int32_t> toInt(const json& v, const std::string& where) {
+    constexpr std::int64_t lo = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t hi = std::numeric_limits<std::int32_t>::max();
+    if (v.is_number_unsigned()) {
+      const auto u = v.get<std::uint64_t>();
+      if (u <= static_cast<std::uint64_t>(hi)) return static_cast<std::int32_t>(u);
+      error(where, "integer " + v.dump() + " does not fit in 32 bits");
+      return std::nullopt;
+    }
+    if (v.is_number_integer()) {
+      const auto i = v.get<std::int64_t>();
+      if (i >= lo && i <= hi) return static_cast<std::int32_t>(i);
+      error(where, "integer " + v.dump() + " does not fit in 32 bits");
+      return std::nullopt;
+    }
+    error(where, "expected an integer, found " + describe(v));
+    return std::nullopt;
+  }
+
+  std::optional<std::string> toString(const json& v, const std::string& where, bool nonEmpty) {
+    if (!v.is_string()) {
+      error(where, "expected a string, found " + describe(v));
+      return std::nullopt;
+    }
+    std::string s = v.get<std::string>();
+    if (nonEmpty && s.empty()) {
+      error(where, "must not be empty");
+      return std::nullopt;
+    }
+    return s;
+  }
+
+  std::optional<bool> toBool(const json& v, const std::string& where) {
+    if (v.is_boolean()) return v.get<bool>();
+    error(where, "expected true or false, found " + describe(v));
+    return std::nullopt;
+  }
+
+  // Optional or required members, read and type-checked in one step.
+  std::optional<std::int32_t> intField(const json& o, const std::string& where, std::string_view key,
+                                       bool required) {
+    const json* v = field(o, where, key, required);
+    return v ? toInt(*v, member(where, key)) : std::nullopt;
+  }
+  std::optional<std::string> stringField(const json& o, const std::string& where,
+                                         std::string_view key, bool required,
+                                         std::string_view why = {}) {
+    const json* v = field(o, where, key, required, why);
+    return v ? toString(*v, member(where, key), required) : std::nullopt;
+  }
+
+ private:
+  // "line L, column C" of the character at 1-based byte offset `byte` (nlohmann's parse position).
+  static std::string position(const std::string& text, std::size_t byte) {
+    const std::size_t index = byte == 0 ? 0 : std::min(byte - 1, text.size());
+    std::size_t line = 1;
+    std::size_t lineStart = 0;
+    for (std::size_t i = 0; i < index; ++i) {
+      if (text[i] == '\n') {
+        ++line;
+        lineStart = i + 1;
+      }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(index - lineStart + 1);
+  }
+
+  // nlohmann's message without its "[json.exception...] parse error at line L, column C: " prefix.
+  static std::string detail(std::string_view what) {
+    const std::size_t close = what.find("] ");
+    if (close != std::string_view::npos) what.remove_prefix(close + 2);
+    if (what.rfind("parse error", 0) == 0) {
+      const std::size_t colon = what.find(": ");
+      if (colon != std::string_view::npos) what.remove_prefix(colon + 2);
+    }
+    return std::string(what);
+  }
+
+  std::string file_;
+  std::vector<ContentError>& errors_;
+};
+
+std::string displayPath(const fs::path& contentDir, const char* relative) {
+  return (contentDir / relative).generic_string();
+}
+
+// Returns whether the palette list itself could be read, so that colour ids in levels can be judged.
+bool loadPalette(const fs::path& dir, Content& content, std::vector<ContentError>& errors) {
+  FileReader r(displayPath(dir, kPaletteFile), errors);
+  const std::optional<json> doc = r.readJson(dir / kPaletteFile);
+  if (!doc || !r.isObject(*doc, "")) return false;
+  r.onlyKeys(*doc, "", {"colors"});
+  const json* list = r.field(*doc, "", "colors", true);
+  if (list == nullptr || !r.isArray(*list, "colors")) return false;
+
+  struct Accepted {
+    std::size_t index;
+    const ColorData* data;
+    bool hasColor;
+  };
+  std::vector<Accepted> accepted;
+  for (std::size_t i = 0; i < list->size(); ++i) {
+    const std::string w = element("colors", i);
+    const json& entry = (*list)[i];
+    if (!r.isObject(entry, w)) continue;
+    r.onlyKeys(entry, w, {"id", "name", "color"});
+    const std::optional<std::int32_t> id = r.intField(entry, w, "id", true);
+    const std::optional<std::string> name = r.stringField(entry, w, "name", false);
+    const std::optional<std::string> hex = r.stringField(entry, w, "color", true);
+    std::optional<engine::Color> color;
+    if (hex) {
+      color = engine::fromHex(*hex);
+      if (!color) {
+        r.error(member(w, "color"),
+                "malformed colour " + inQuotes(*hex) + " (expected \"#RRGGBB\" or \"#RRGGBBAA\")");
+      }
+    }
+    if (!id) continue;
+    for (const Accepted& other : accepted) {
+      if (other.data->id == *id) {
+        r.error(member(w, "id"), "colour id " + std::to_string(*id) + " is already used by " +
+                                     element("colors", other.index));
+        break;
+      }
+    }
+    if (color) {
+      for (const Accepted& other : accepted) {
+        if (other.hasColor && engine::sameColor(other.data->color, *color)) {
+          r.error(member(w, "color"),
+                  "colour " + engine::toHex(*color) + " is the same as " +
+                      element("colors", other.index) +
+                      (other.data->name.empty() ? "" : " (" + other.data->name + ")") +
+                      "; players could not tell them apart");
+          break;
+        }
+      }
+    }
+    // Kept even with a bad colour, so that levels naming this id are not reported as well.
+    const ColorData* stored = content.addColor(ColorData{*id, color.value_or(engine::Color{}), name.value_or("")});
+    accepted.push_back(Accepted{i, stored, color.has_value()});
+  }
+  return true;
+}
+
+std::optional<ItemType> parseItemType(std::string_view s) {
+  if (s == "Tube") return ItemType::Tube;
+  if (s == "Background") return ItemType::Background;
+  if (s == "PourEffect") return ItemType::PourEffect;
+  return std::nullopt;
+}
+
+std::string itemTypeName(ItemType t) {
+  switch (t) {
+    case ItemType::Tube: return "Tube";
+    case ItemType::Background: return "Background";
+    case ItemType::PourEffect: return "PourEffect";
+  }
+  return "?";
+}
+
+void loadItems(const fs::path& dir, Content& content, std::vector<ContentError>& errors) {
+  FileReader r(displayPath(dir, kItemsFile), errors);
+  const std::optional<json> doc = r.readJson(dir / kItemsFile);
+  if (!doc || !r.isObject(*doc, "")) return;
+  r.onlyKeys(*doc, "", {"items"});
+  const json* list = r.field(*doc, "", "items", true);
+  if (list == nullptr || !r.isArray(*list, "items")) return;
+
+  std::vector<std::size_t> fileIndex;  // file entry of each stored item, in catalogue order
+  for (std::size_t i = 0; i < list->size(); ++i) {
+    const std::string w = element("items", i);
+    const json& entry = (*list)[i];
+    if (!r.isObject(entry, w)) continue;
+    r.onlyKeys(entry, w,
+               {"id", "name", "itemType", "sprite", "price", "shader", "pourParticle", "useWave",
+                "waveShader"});
+    ItemData item;
+    const std::optional<std::int32_t> id = r.intField(entry, w, "id", true);
+    item.name = r.stringField(entry, w, "name", false).value_or("");
+    std::optional<ItemType> type;
+    if (const std::optional<std::string> typeName = r.stringField(entry, w, "itemType", true)) {
+      type = parseItemType(*typeName);
+      if (!type) {
+        r.error(member(w, "itemType"), "unknown itemType " + inQuotes(*typeName) +
+                                           " (expected Tube, Background or PourEffect)");
+      }
+    }
+    if (const std::optional<std::string> sprite = r.stringField(entry, w, "sprite", true)) {
+      if (!isInsideContent(*sprite)) {
+        r.error(member(w, "sprite"),
+                "sprite " + inQuotes(*sprite) + " must be a relative path inside the content folder");
+      }
+      item.sprite = *sprite;
+    }
+    item.price = r.intField(entry, w, "price", true).value_or(0);
+
+    // A tube skin is what the board draws with, so it needs every field the board reads.
+    const bool tube = type == ItemType::Tube;
+    const char* why = "a Tube item needs it";
+    item.shader = r.stringField(entry, w, "shader", tube, why).value_or("");
+    item.pourParticle = r.stringField(entry, w, "pourParticle", tube, why).value_or("");
+    if (const json* wave = r.field(entry, w, "useWave", tube, why)) {
+      item.useWave = r.toBool(*wave, member(w, "useWave")).value_or(false);
+    }
+    item.waveShader =
+        r.stringField(entry, w, "waveShader", tube && item.useWave, "useWave is true").value_or("");
+
+    if (!id || !type) continue;
+    item.id = *id;
+    item.itemType = *type;
+    const std::vector<const ItemData*>& stored = content.itemDatabase().itemDatas;
+    for (std::size_t k = 0; k < stored.size(); ++k) {
+      if (stored[k]->id == *id) {
+        r.error(member(w, "id"), "item id " + std::to_string(*id) + " is already used by " +
+                                     element("items", fileIndex[k]));
+        break;
+      }
+    }
+    content.addItem(std::move(item));
+    fileIndex.push_back(i);
+  }
+
+  // A new player record equips these two, and the game looks them up without a check.
+  const ItemDatabase& db = content.itemDatabase();
+  for (const auto& [id, type, role] :
+       {std::tuple{1, ItemType::Tube, "default tube skin"},
+        std::tuple{101, ItemType::Background, "default background"}}) {
+    const ItemData* found = db.getItemById(id);
+    if (found == nullptr) {
+      r.error("items", "item " + std::to_string(id) + " (the " + role + ") is missing");
+      continue;
+    }
+    if (found->itemType != type) {
+      std::size_t k = 0;
+      while (db.itemDatas[k] != found) ++k;
+      r.error(element("items", fileIndex[k]),
+              "item " + std::to_string(id) + " is the " + role + " and must be a " +
+                  itemTypeName(type) + " (is " + itemTypeName(found->itemType) + ")");
+    }
+  }
+}
+
+// What one level file yielded: one slot per file entry (nullptr where the entry was unusable).
+struct LevelFile {
+  bool read = false;
+  std::vector<const LevelData*> levels;
+  std::vector<std::int32_t> requiredLevels;
+};
+
+class LevelReader {
+ public:
+  LevelReader(FileReader& r, Content& content, bool paletteKnown)
+      : r_(r), content_(content), paletteKnown_(paletteKnown) {}
+
+  const LevelData* read(const json& v, const std::string& w) {
+    if (!r_.isObject(v, w)) return nullptr;
+    r_.onlyKeys(v, w, {"tubeDatas", "empetyTubeCount", "tubeToComplete"});
+    LevelData level;
+    bool ok = true;
+    if (const std::optional<std::int32_t> n = r_.intField(v, w, "empetyTubeCount", true)) {
+      if (*n < 0) {
+        r_.error(member(w, "empetyTubeCount"),
+                 "empetyTubeCount must not be negative (is " + std::to_string(*n) + ")");
+      }
+      level.empetyTubeCount = *n;
+    }
+    if (const std::optional<std::int32_t> n = r_.intField(v, w, "tubeToComplete", true)) {
+      level.tubeToComplete = *n;
+    }
+    const json* tubes = r_.field(v, w, "tubeDatas", true);
+    const std::string tw = member(w, "tubeDatas");
+    if (tubes == nullptr || !r_.isArray(*tubes, tw)) return nullptr;
+    if (tubes->empty()) r_.error(tw, "a level needs at least one filled tube");
+    for (std::size_t t = 0; t < tubes->size(); ++t) {
+      const std::string ww = element(tw, t);
+      const json& tube = (*tubes)[t];
+      if (!tube.is_array()) {
+        r_.error(ww, "a tube must be a list of colour ids, found " + describe(tube));
+        ok = false;
+        continue;
+      }
+      if (tube.size() > 4) {
+        r_.error(element(ww, 4),
+                 "a tube holds at most 4 colours (has " + std::to_string(tube.size()) + ")");
+      }
+      TubeData data;
+      for (std::size_t c = 0; c < tube.size(); ++c) {
+        const std::string cw = element(ww, c);
+        const std::optional<std::int32_t> id = r_.toInt(tube[c], cw);
+        if (!id) {
+          ok = false;
+          continue;
+        }
+        if (!paletteKnown_) continue;
+        const ColorData* color = content_.colorDatabase().getColorById(*id);
+        if (color == nullptr) {
+          r_.error(cw, "unknown colour id " + std::to_string(*id));
+          ok = false;
+          continue;
+        }
+        data.colorDatas.push_back(color);
+      }
+      level.tubeDatas.push_back(std::move(data));
+    }
+    if (!ok) return nullptr;
+    return content_.addLevel(std::move(level));
+  }
+
+ private:
+  FileReader& r_;
+  Content& content_;
+  bool paletteKnown_;
+};
+
+// `wrapped`: entries are {"requiredLevel", "levelData"} (challenge and lucky boards).
+LevelFile loadLevelFile(const fs::path& dir, const char* relative, bool wrapped, Content& content,
+                        bool paletteKnown, std::vector<ContentError>& errors) {
+  LevelFile out;
+  FileReader r(displayPath(dir, relative), errors);
+  const std::optional<json> doc = r.readJson(dir / relative);
+  if (!doc || !r.isObject(*doc, "")) return out;
+  r.onlyKeys(*doc, "", {"levels"});
+  const json* list = r.field(*doc, "", "levels", true);
+  if (list == nullptr || !r.isArray(*list, "levels")) return out;
+  out.read = true;
+  LevelReader levels(r, content, paletteKnown);
+  for (std::size_t i = 0; i < list->size(); ++i) {
+    const std::string w = element("levels", i);
+    const json& entry = (*list)[i];
+    const LevelData* level = nullptr;
+    std::int32_t required = 0;
+    if (!wrapped) {
+      level = levels.read(entry, w);
+    } else if (r.isObject(entry, w)) {
+      r.onlyKeys(entry, w, {"requiredLevel", "levelData"});
+      if (const std::optional<std::int32_t> n = r.intField(entry, w, "requiredLevel", true)) {
+        if (*n < 0) {
+          r.error(member(w, "requiredLevel"),
+                  "requiredLevel must not be negative (is " + std::to_string(*n) + ")");
+        }
+        required = *n;
+      }
+      if (const json* data = r.field(entry, w, "levelData", true)) {
+        level = levels.read(*data, member(w, "levelData"));
+      }
+    }
+    out.levels.push_back(level);
+    out.requiredLevels.push_back(required);
+  }
+  return out;
+}
+
+std::size_t tubeCount(const LevelData& level) {
+  return level.tubeDatas.size() +
+         static_cast<std::size_t>(level.empetyTubeCount > 0 ? level.empetyTubeCount : 0);
+}
+
+}  // namespace
+
+std::string ContentError::toString() const {
+  return where.empty() ? file + ": " + message : file + ": " + where + ": " + message;
+}
+
+std::unique_ptr<Content> loadContent(const std::filesystem::path& contentDir,
+                                     std::vector<ContentError>& errors) {
+  const std::size_t before = errors.size();
+  auto content = std::make_unique<Content>();
+  const bool paletteKnown = loadPalette(contentDir, *content, errors);
+  loadItems(contentDir, *content, errors);
+
+  const LevelFile levels = loadLevelFile(contentDir, kLevelsFile, false, *content, paletteKnown, errors);
+  const LevelFile lucky = loadLevelFile(contentDir, kLuckyFile, true, *content, paletteKnown, errors);
+  const LevelFile challenge =
+      loadLevelFile(contentDir, kChallengeFile, true, *content, paletteKnown, errors);
+  const LevelFile daily = loadLevelFile(contentDir, kDailyFile, false, *content, paletteKnown, errors);
+
+  if (daily.read && daily.levels.size() < 2) {
+    errors.push_back({displayPath(contentDir, kDailyFile), "levels",
+                      "the daily list needs at least 2 levels, since entry 0 is never played (has " +
+                          std::to_string(daily.levels.size()) + ")"});
+  }
+  if (lucky.read) {
+    const std::string file = displayPath(contentDir, kLuckyFile);
+    if (levels.read && lucky.levels.size() < levels.levels.size()) {
+      errors.push_back({file, "levels",
+                        "the lucky list must have at least as many entries as " +
+                            displayPath(contentDir, kLevelsFile) + " (" +
+                            std::to_string(levels.levels.size()) + "), has " +
+                            std::to_string(lucky.levels.size())});
+    }
+    // The tutorial script addresses tubes 0 and 1 of entry 0, and tubes 0, 1 and 2 of entry 1.
+    if (lucky.levels.size() < 2) {
+      errors.push_back({file, "levels",
+                        "entries 0 and 1 are the tutorial levels and must exist (has " +
+                            std::to_string(lucky.levels.size()) + ")"});
+    } else {
+      for (std::size_t i = 0; i < 2; ++i) {
+        const std::size_t needed = i + 2;
+        if (lucky.levels[i] != nullptr && tubeCount(*lucky.levels[i]) < needed) {
+          errors.push_back({file, element("levels", i) + ".levelData",
+                            "tutorial level " + std::to_string(i) + " needs at least " +
+                                std::to_string(needed) + " tubes (has " +
+                                std::to_string(tubeCount(*lucky.levels[i])) + ")"});
+        }
+      }
+    }
+  }
+
+  if (errors.size() != before) return nullptr;
+
+  LevelDatabase& db = content->levelDatabase();
+  db.levels = levels.levels;
+  db.dailyLevels = daily.levels;
+  for (std::size_t i = 0; i < lucky.levels.size(); ++i) {
+    db.luckyChallengeLevels.push_back(LuckyChallengeLevel{lucky.levels[i], lucky.requiredLevels[i]});
+  }
+  for (std::size_t i = 0; i < challenge.levels.size(); ++i) {
+    db.challengeLevels.push_back(ChallengeLevel{challenge.levels[i], challenge.requiredLevels[i]});
+  }
+  return content;
+}
+
+void checkItemAssets(const Content& content, const std::filesystem::path& contentDir,
+                     std::vector<ContentError>& errors) {
+  const std::string file = displayPath(contentDir, kItemsFile);
+  const std::vector<const ItemData*>& items = content.itemDatabase().itemDatas;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const std::string& sprite = items[i]->sprite;
+    const std::string where = member(element("items", i), "sprite");
+    if (!isInsideContent(sprite)) {
+      errors.push_back({file, where,
+                        "sprite " + inQuotes(sprite) + " must be a relative path inside the content folder"});
+      continue;
+    }
+    std::error_code ec;
+    if (!fs::is_regular_file(contentDir / sprite, ec)) {
+      errors.push_back({file, where, "image " + inQuotes(sprite) + " not found"});
+    }
+  }
+}
+
+int checkContentMain(const std::filesystem::path& contentDir, std::ostream& out, std::ostream& err) {
+  std::vector<ContentError> errors;
+  const std::unique_ptr<Content> content = loadContent(contentDir, errors);
+  if (content == nullptr) {
+    for (const ContentError& e : errors) err << e.toString() << '\n';
+    err << "content check failed: " << errors.size() << (errors.size() == 1 ? " error" : " errors")
+        << '\n';
+    return 1;
+  }
+  const LevelDatabase& levels = content->levelDatabase();
+  out << "content ok: " << content->colorDatabase().colorDatas.size() << " colours, "
+      << content->itemDatabase().itemDatas.size() << " items, levels " << levels.levels.size()
+      << ", lucky " << levels.luckyChallengeLevels.size() << ", challenge "
+      << levels.challengeLevels.size() << ", daily " << levels.dailyLevels.size() << '\n';
+  return 0;
+}
+
+nlohmann::json levelDataToJson(const LevelData& level) {
+  json tubes = json::array();
+  for (const TubeData& tube : level.tubeDatas) {
+    json ids = json::array();
+    for (const ColorData* c : tube.colorDatas) ids.push_back(c ? json(c->id) : json(nullptr));
+    tubes.push_back(std::move(ids));
+  }
+  return json{{"tubeDatas", std::move(tubes)},
+              {"empetyTubeCount", level.empetyTubeCount},
+              {"tubeToComplete", level.tubeToComplete}};
+}
+
+}  // namespace game

@@ -1,0 +1,72 @@
+#pragma once
+// Reading the authored content under a content folder, and checking it.
+//
+// Files (paths relative to the content folder):
+//   palette.json            {"colors": [{"id": 0, "name": "red", "color": "#E53935FF"}, ...]}
+//   items.json              {"items": [{"id": 1, "name": "Classic", "itemType": "Tube", ...}, ...]}
+//   levels/levels.json      {"levels": [<level>, ...]}                      -> levels
+//   levels/daily.json       {"levels": [<level>, ...]}                      -> dailyLevels
+//   levels/lucky.json       {"levels": [{"requiredLevel": 0, "levelData": <level>}, ...]}
+//                                                                           -> luckyChallengeLevels
+//   levels/challenge.json   same shape as lucky.json                        -> challengeLevels
+// where <level> is {"tubeDatas": [[0, 3, 3, 1], ...], "empetyTubeCount": 2, "tubeToComplete": 0},
+// each tube a list of palette colour ids, bottom layer first.
+//
+// Loading is strict: unknown keys, duplicate keys, missing required keys and wrong types are all
+// errors. Every error names the file and the entry. Solvability is not judged here.
+#include <cstddef>
+#include <filesystem>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "game/board/catalogues.h"
+
+namespace game {
+
+struct ContentError {
+  std::string file;     // as the content folder was given, joined with the file's relative path
+  std::string where;    // entry inside the file ("levels[12].levelData.tubeDatas[3]"), or empty
+  std::string message;
+
+  // "file: where: message", or "file: message" when `where` is empty.
+  std::string toString() const;
+};
+
+inline constexpr const char* kPaletteFile = "palette.json";
+inline constexpr const char* kItemsFile = "items.json";
+inline constexpr const char* kLevelsFile = "levels/levels.json";
+inline constexpr const char* kLuckyFile = "levels/lucky.json";
+inline constexpr const char* kChallengeFile = "levels/challenge.json";
+inline constexpr const char* kDailyFile = "levels/daily.json";
+
+// Reads and checks every content file. Appends each problem found to `errors` and returns nullptr
+// if there was any; otherwise returns the content with all three catalogues filled, in file order.
+// Checks: file present and readable, JSON syntax (with line and column), types, unknown and
+// duplicate keys; palette ids unique, colour values unique and well-formed hex; items of a known
+// itemType, with a sprite inside the content folder, the fields their kind uses, unique ids, and
+// items 1 (Tube) and 101 (Background) present; each level with at least one filled tube, at most
+// four known colour ids per tube and a non-negative empetyTubeCount; requiredLevel non-negative;
+// at least two daily levels; at least as many lucky entries as levels, and lucky entries 0 and 1
+// (the tutorial) present with at least 2 and 3 tubes.
+std::unique_ptr<Content> loadContent(const std::filesystem::path& contentDir,
+                                     std::vector<ContentError>& errors);
+
+// Appends an error for every item whose sprite image is not a regular file under contentDir.
+// Not part of loadContent; callers run it once the images are expected to exist.
+void checkItemAssets(const Content& content, const std::filesystem::path& contentDir,
+                     std::vector<ContentError>& errors);
+
+// The command-line content check. On success writes
+// "content ok: N colours, N items, levels N, lucky N, challenge N, daily N" to `out` and returns 0;
+// otherwise writes one line per error (and a count) to `err` and returns 1.
+int checkContentMain(const std::filesystem::path& contentDir, std::ostream& out, std::ostream& err);
+
+// One level in the file form above (colour records written as their ids), for tools that write
+// level lists. loadContent reads it back to an equal level.
+nlohmann::json levelDataToJson(const LevelData& level);
+
+}  // namespace game
