@@ -86,7 +86,7 @@ TEST(DateTimeCivil, InvalidFieldsAndTicksThrow) {
   EXPECT_THROW(DateTime(2024, 1, 1, 0, 0, 60), std::out_of_range);
   EXPECT_THROW(DateTime(int64_t{-1}), std::out_of_range);
   EXPECT_THROW(DateTime(DateTime::MaxTicks + 1), std::out_of_range);
-  EXPECT_NO_THROW(DateTime(DateTime::MaxTicks));
+  EXPECT_NO_THROW(DateTime{DateTime::MaxTicks});
 }
 
 TEST(DateTimeArithmetic, ShiftsDateAndDifference) {

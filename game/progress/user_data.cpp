@@ -1,0 +1,116 @@
+#include "game/progress/user_data.h"
+
+#include <algorithm>
+
+namespace game {
+
+UserData::UserData() {
+  setGoldAmount(500);
+  skipChance = MAXSKIPCHANCE;
+  speedChance = MAXSPEEDCHANCE;
+  undoChance = MAXUNDOCHANCE;
+  extraTubeChance = MAXEXTRATUBECHANCE;
+}
+
+void UserData::setGoldAmount(int32_t value) {
+  _goldAmount = value;
+  OnGoldChange.invoke();
+}
+
+int UserData::addGoldListener(std::function<void()> listener) {
+  return OnGoldChange.add(std::move(listener));
+}
+
+void UserData::removeGoldListener(int token) { OnGoldChange.remove(token); }
+
+engine::DateTime UserData::LastTimeResetToolChance() const {
+  return engine::DateTime::fromBinary(lastTimeResetToolChance);
+}
+
+void UserData::setLastTimeResetToolChance(const engine::DateTime& time) {
+  const int64_t packed = time.toBinary();
+  if (packed != lastTimeResetToolChance) lastTimeResetToolChance = packed;
+}
+
+void UserData::toJson(nlohmann::ordered_json& out) const {
+  out["isTutorial"] = isTutorial;
+  out["currentLevel"] = currentLevel;
+  out["bestLevel"] = bestLevel;
+  out["ownedItems"] = ownedItems;
+  out["currentEquipTubeID"] = currentEquipTubeID;
+  out["currentEquipBGID"] = currentEquipBGID;
+  out["enableMusic"] = enableMusic;
+  out["enableSFX"] = enableSFX;
+  out["isTutorialUndo"] = isTutorialUndo;
+  out["isTutorialSkip"] = isTutorialSkip;
+  out["isTutorialSpeedUp"] = isTutorialSpeedUp;
+  out["isTutorialExtraTube"] = isTutorialExtraTube;
+  out["bestScoreDailyChallenge"] = bestScoreDailyChallenge;
+  out["_goldAmount"] = _goldAmount;
+  out["skipChance"] = skipChance;
+  out["MAXSKIPCHANCE"] = MAXSKIPCHANCE;
+  out["speedChance"] = speedChance;
+  out["MAXSPEEDCHANCE"] = MAXSPEEDCHANCE;
+  out["undoChance"] = undoChance;
+  out["MAXUNDOCHANCE"] = MAXUNDOCHANCE;
+  out["extraTubeChance"] = extraTubeChance;
+  out["MAXEXTRATUBECHANCE"] = MAXEXTRATUBECHANCE;
+  out["isSpeedingUp"] = isSpeedingUp;
+  out["maxAvailableLevelSpeedingUp"] = maxAvailableLevelSpeedingUp;
+}
+
+void UserData::fromJson(const nlohmann::json& in) {
+  readField(in, "isTutorial", isTutorial);
+  readField(in, "currentLevel", currentLevel);
+  readField(in, "bestLevel", bestLevel);
+  readField(in, "ownedItems", ownedItems);
+  readField(in, "currentEquipTubeID", currentEquipTubeID);
+  readField(in, "currentEquipBGID", currentEquipBGID);
+  readField(in, "enableMusic", enableMusic);
+  readField(in, "enableSFX", enableSFX);
+  readField(in, "isTutorialUndo", isTutorialUndo);
+  readField(in, "isTutorialSkip", isTutorialSkip);
+  readField(in, "isTutorialSpeedUp", isTutorialSpeedUp);
+  readField(in, "isTutorialExtraTube", isTutorialExtraTube);
+  readField(in, "bestScoreDailyChallenge", bestScoreDailyChallenge);
+  readField(in, "_goldAmount", _goldAmount);
+  readField(in, "skipChance", skipChance);
+  readField(in, "MAXSKIPCHANCE", MAXSKIPCHANCE);
+  readField(in, "speedChance", speedChance);
+  readField(in, "MAXSPEEDCHANCE", MAXSPEEDCHANCE);
+  readField(in, "undoChance", undoChance);
+  readField(in, "MAXUNDOCHANCE", MAXUNDOCHANCE);
+  readField(in, "extraTubeChance", extraTubeChance);
+  readField(in, "MAXEXTRATUBECHANCE", MAXEXTRATUBECHANCE);
+  readField(in, "isSpeedingUp", isSpeedingUp);
+  readField(in, "maxAvailableLevelSpeedingUp", maxAvailableLevelSpeedingUp);
+}
+
+int UserData::GoldListeners::add(std::function<void()> listener) {
+  if (!listener) return 0;
+  const int token = nextToken_++;
+  entries_.emplace_back(token, std::move(listener));
+  return token;
+}
+
+void UserData::GoldListeners::remove(int token) {
+  std::erase_if(entries_, [token](const auto& entry) { return entry.first == token; });
+}
+
+// Runs the listeners attached when the call began, in the order attached, skipping any that an earlier
+// one detached. Each runs from its own copy, so a listener may detach itself safely.
+void UserData::GoldListeners::invoke() {
+  if (entries_.empty()) return;
+  std::vector<int> tokens;
+  tokens.reserve(entries_.size());
+  for (const auto& entry : entries_) tokens.push_back(entry.first);
+  for (const int token : tokens) {
+    const auto it = std::find_if(entries_.begin(), entries_.end(),
+                                 [token](const auto& entry) { return entry.first == token; });
+    if (it == entries_.end()) continue;
+    const std::function<void()> listener = it->second;
+    listener();
+  }
+}
+
+}  // namespace game

@@ -1,0 +1,94 @@
+#pragma once
+// The player record: progress, gold, settings, booster allowances and equipped items, kept as one JSON
+// record under "PlayerData". Fields are listed in their stored order; every public field except the
+// gold listeners is stored under its own name (the gold under "_goldAmount"). The refill time is not
+// stored, so it reads as 0001-01-01 again whenever a record is created or loaded.
+#include <cstdint>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <utility>
+#include <vector>
+
+#include "engine/core/date_time.h"
+#include "game/progress/storage_data_base.h"
+
+namespace game {
+
+class UserData : public StorageDataBase<UserData> {
+ private:
+  // Listeners belong to the object they were attached to: a copy starts with none, and assigning
+  // another record's values keeps the target's own listeners.
+  class GoldListeners {
+   public:
+    GoldListeners() = default;
+    GoldListeners(const GoldListeners&) {}
+    GoldListeners& operator=(const GoldListeners&) { return *this; }
+
+    int add(std::function<void()> listener);
+    void remove(int token);
+    void invoke();
+
+   private:
+    std::vector<std::pair<int, std::function<void()>>> entries_;
+    int nextToken_ = 1;
+  };
+
+ public:
+  bool isTutorial = true;
+  int32_t currentLevel = 0;
+  int32_t bestLevel = 0;
+  std::vector<int32_t> ownedItems;
+  int32_t currentEquipTubeID = 1;
+  int32_t currentEquipBGID = 101;
+  bool enableMusic = true;
+  bool enableSFX = true;
+  bool isTutorialUndo = true;
+  bool isTutorialSkip = true;
+  bool isTutorialSpeedUp = true;
+  bool isTutorialExtraTube = true;
+  int32_t bestScoreDailyChallenge = 0;
+  // Read and write through goldAmount() and setGoldAmount() so that listeners hear of changes.
+  int32_t _goldAmount = 0;
+
+ private:
+  GoldListeners OnGoldChange;
+
+ public:
+  int32_t skipChance = 0;
+  int32_t MAXSKIPCHANCE = 3;
+  int32_t speedChance = 0;
+  int32_t MAXSPEEDCHANCE = 0;
+  int32_t undoChance = 0;
+  int32_t MAXUNDOCHANCE = 3;
+  int32_t extraTubeChance = 0;
+  int32_t MAXEXTRATUBECHANCE = 3;
+
+ private:
+  // The packed date-time of the last allowance refill.
+  int64_t lastTimeResetToolChance = 0;
+
+ public:
+  bool isSpeedingUp = false;
+  int32_t maxAvailableLevelSpeedingUp = 0;
+
+  // A new record: 500 gold and each allowance filled to its maximum.
+  UserData();
+
+  int32_t goldAmount() const { return _goldAmount; }
+  // Stores the value, then runs every attached listener, even when the value did not change.
+  void setGoldAmount(int32_t value);
+  // Attaches a listener to gold changes and returns the token that detaches it. An empty function
+  // attaches nothing and gives 0. A listener may attach or detach listeners while it runs; one
+  // detached that way is not run afterwards.
+  int addGoldListener(std::function<void()> listener);
+  void removeGoldListener(int token);
+
+  engine::DateTime LastTimeResetToolChance() const;
+  // Stores the packed form of `time` unless the field already holds exactly that.
+  void setLastTimeResetToolChance(const engine::DateTime& time);
+
+  void toJson(nlohmann::ordered_json& out) const;
+  void fromJson(const nlohmann::json& in);
+};
+
+}  // namespace game
