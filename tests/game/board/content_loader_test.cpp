@@ -152,8 +152,9 @@ class TutorialLevels : public ::testing::Test {
   }
 
   bool won() const {
-    return completions_ >= game::rules::requiredCompletions(
-                               level_->tubeToComplete, static_cast<int>(level_->tubeDatas.size()));
+    return game::rules::isWon(completions_,
+                              game::rules::requiredCompletions(
+                                  level_->tubeToComplete, static_cast<int>(level_->tubeDatas.size())));
   }
 
   std::unique_ptr<game::Content> content_;
@@ -220,6 +221,8 @@ struct Breakage {
   std::function<void(ContentCopy&)> apply;
   const char* expected;  // substring of one error line
 };
+
+void PrintTo(const Breakage& b, std::ostream* os) { *os << b.name; }
 
 class BrokenContent : public ContentCopy, public ::testing::WithParamInterface<Breakage> {};
 
