@@ -1,1 +1,76 @@
-int main() { return 0; }
+// colorpour: the desktop and headless entry point.
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <random>
+#include <thread>
+
+#include "app/driver.h"
+#include "app/game_app.h"
+#include "app/options.h"
+#include "app/run_modes.h"
+#include "engine/core/log.h"
+#include "engine/platform/data_paths.h"
+
+namespace {
+volatile std::sig_atomic_t stopRequested = 0;
+void onSignal(int) { stopRequested = 1; }
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  auto opts = app::parseOptions(args, error);
+  if (!opts) {
+    std::cerr << "colorpour: " << error << "\nTry 'colorpour --help' for the options.\n";
+    return 2;
+  }
+  if (opts->help) {
+    std::cout << app::helpText();
+    return 0;
+  }
+  if (opts->version) {
+    std::cout << "colorpour " << COLORPOUR_VERSION << "\n";
+    return 0;
+  }
+
+  const std::filesystem::path contentDir = app::findContentDir(opts->contentDir, argv[0]);
+  if (opts->checkContent) return app::checkContent(contentDir, std::cout, std::cerr);
+  if (opts->solve) return app::solve(*opts->solve, contentDir, std::cout, std::cerr);
+
+  app::AppConfig config;
+  config.contentDir = contentDir;
+  config.dataDir = opts->dataDir ? std::filesystem::path(*opts->dataDir) : engine::defaultDataDir();
+  config.seed = opts->seed ? *opts->seed : std::random_device{}();
+
+  if (opts->screenshot) return app::screenshot(config, *opts->screenshot, opts->frames, std::cerr);
+
+  if (opts->driver) engine::Log::setEcho(true);  // diagnostics on stderr; replies alone on stdout
+  auto game = app::GameApp::create(config, error);
+  if (!game) {
+    std::cerr << error;
+    return 1;
+  }
+
+  if (opts->driver) {
+    game->launch();
+    app::Driver driver(*game);
+    return driver.run(std::cin, std::cout);
+  }
+  if (!opts->headless) return app::playWindowed(*game, std::cerr);
+
+  // Headless play: the game runs at 60 frames a second with no window until interrupted.
+  std::signal(SIGINT, onSignal);
+  std::signal(SIGTERM, onSignal);
+  std::cerr << "colorpour: running headless (no window); press Ctrl+C to stop\n";
+  game->launch();
+  auto next = std::chrono::steady_clock::now();
+  while (!stopRequested) {
+    game->frame(1.0 / 60);
+    next += std::chrono::microseconds(16667);
+    std::this_thread::sleep_until(next);
+  }
+  game->quit();
+  return 0;
+}

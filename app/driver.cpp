@@ -1,0 +1,319 @@
+#include "app/driver.h"
+
+#include <cmath>
+#include <istream>
+#include <ostream>
+#include <stdexcept>
+
+#include "engine/core/camera.h"
+#include "engine/core/date_time.h"
+#include "engine/core/log.h"
+#include "game/board/game_controller.h"
+#include "game/board/move_recorder.h"
+#include "game/board/tube_controller.h"
+#include "game/progress/game_manager.h"
+#include "game/shell/main_ui.h"
+
+namespace app {
+namespace {
+using json = nlohmann::ordered_json;
+
+struct CommandError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+json ok() { return json{{"ok", true}}; }
+
+const json& need(const json& cmd, const char* key) {
+  if (!cmd.contains(key)) throw CommandError(std::string("missing \"") + key + "\"");
+  return cmd.at(key);
+}
+
+int64_t needInt(const json& cmd, const char* key) {
+  const json& v = need(cmd, key);
+  if (!v.is_number_integer()) throw CommandError(std::string("\"") + key + "\" must be an integer");
+  return v.get<int64_t>();
+}
+
+double optNumber(const json& cmd, const char* key, double def) {
+  if (!cmd.contains(key)) return def;
+  const json& v = cmd.at(key);
+  if (!v.is_number()) throw CommandError(std::string("\"") + key + "\" must be a number");
+  return v.get<double>();
+}
+
+std::string needText(const json& cmd, const char* key) {
+  const json& v = need(cmd, key);
+  if (!v.is_string()) throw CommandError(std::string("\"") + key + "\" must be a text");
+  return v.get<std::string>();
+}
+
+game::GameController* controller() { return game::GameController::instance.get(); }
+
+std::string textOf(const engine::GameObject& o) {
+  if (auto* t = o.getComponent<engine::Text>()) return t->text;
+  for (auto* c : o.children())
+    if (auto* t = c->getComponent<engine::Text>()) return t->text;
+  return "";
+}
+}  // namespace
+
+int Driver::run(std::istream& in, std::ostream& out) {
+  std::string line;
+  while (!quit_ && std::getline(in, line)) {
+    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    out << handle(line).dump() << '\n';
+    out.flush();
+  }
+  if (!quit_) app_.quit();  // end of input: leave as the application does
+  return 0;
+}
+
+json Driver::handle(const std::string& line) {
+  json cmd;
+  try {
+    cmd = json::parse(line);
+  } catch (const json::parse_error& e) {
+    return json{{"ok", false}, {"error", std::string("bad JSON: ") + e.what()}};
+  }
+  if (!cmd.is_object()) return json{{"ok", false}, {"error", "a command is a JSON object"}};
+  try {
+    return dispatch(cmd);
+  } catch (const CommandError& e) {
+    return json{{"ok", false}, {"error", e.what()}};
+  } catch (const json::exception& e) {
+    return json{{"ok", false}, {"error", e.what()}};
+  }
+}
+
+void Driver::tapScreen(engine::Vec2 p) {
+  auto& in = app_.world().input();
+  in.queuePointer({engine::PointerEvent::Type::Down, p, 0});
+  in.queuePointer({engine::PointerEvent::Type::Up, p, 0});
+}
+
+json Driver::dispatch(const json& cmd) {
+  const std::string name = cmd.contains("cmd") && cmd["cmd"].is_string() ? cmd["cmd"].get<std::string>() : "";
+  if (name.empty()) throw CommandError("missing \"cmd\"");
+
+  if (name == "frames") {
+    const int64_t n = cmd.contains("n") ? needInt(cmd, "n") : 1;
+    const double dt = optNumber(cmd, "dt", 1.0 / 60);
+    if (n < 0 || n > 10'000'000) throw CommandError("\"n\" must be from 0 to 10000000");
+    if (!(dt >= 0) || dt > 10) throw CommandError("\"dt\" must be from 0 to 10 seconds");
+    for (int64_t i = 0; i < n; ++i) app_.frame(dt);
+    json r = ok();
+    r["frame"] = app_.world().time().frameCount;
+    return r;
+  }
+  if (name == "tap") {
+    const int64_t i = needInt(cmd, "tube");
+    auto* gc = controller();
+    if (!gc) throw CommandError("no level is loaded");
+    if (i < 0 || i >= static_cast<int64_t>(gc->tubes.size()))
+      throw CommandError("no tube " + std::to_string(i) + " (the board has " + std::to_string(gc->tubes.size()) + ")");
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam) throw CommandError("no camera");
+    tapScreen(cam->worldToScreen(gc->tubes[static_cast<std::size_t>(i)]->transform().position()));
+    return ok();
+  }
+  if (name == "tapAt") {
+    const double x = optNumber(cmd, "x", NAN), y = optNumber(cmd, "y", NAN);
+    if (std::isnan(x) || std::isnan(y)) throw CommandError("\"x\" and \"y\" are required numbers");
+    tapScreen({static_cast<float>(x), static_cast<float>(y)});
+    return ok();
+  }
+  if (name == "key") {
+    const std::string key = needText(cmd, "key");
+    if (key.empty()) throw CommandError("\"key\" must not be empty");
+    app_.world().input().queueKeyDown(key);
+    app_.world().input().queueKeyUp(key);
+    return ok();
+  }
+  if (name == "click") {
+    const std::string control = needText(cmd, "control");
+    for (auto& o : app_.world().objects()) {
+      if (o->name() != control || o->destroyPending()) continue;
+      if (auto* b = o->getComponent<engine::Button>()) {
+        if (!b->isActiveAndEnabled()) throw CommandError("control \"" + control + "\" is not active");
+        if (!b->interactable) throw CommandError("control \"" + control + "\" is not interactable");
+        b->click();
+        return ok();
+      }
+      if (auto* t = o->getComponent<engine::Toggle>()) {
+        if (!t->isActiveAndEnabled()) throw CommandError("control \"" + control + "\" is not active");
+        if (!t->interactable) throw CommandError("control \"" + control + "\" is not interactable");
+        t->click();
+        return ok();
+      }
+    }
+    throw CommandError("no control named \"" + control + "\"");
+  }
+  if (name == "undo") {
+    auto* gc = controller();
+    if (!gc || !gc->moveRecorder) throw CommandError("no level is loaded");
+    gc->moveRecorder->Undo();
+    return ok();
+  }
+  if (name == "state") {
+    json r = ok();
+    r["state"] = state();
+    return r;
+  }
+  if (name == "prefs") {
+    json r = ok();
+    r["prefs"] = prefs();
+    return r;
+  }
+  if (name == "setPref") {
+    const std::string key = needText(cmd, "key");
+    auto& s = app_.store();
+    if (cmd.contains("int")) {
+      const json& v = cmd["int"];
+      if (!v.is_number_integer() || v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX)
+        throw CommandError("\"int\" must be a 32-bit integer");
+      s.setInt(key, v.get<int32_t>());
+    } else if (cmd.contains("float")) {
+      if (!cmd["float"].is_number()) throw CommandError("\"float\" must be a number");
+      s.setFloat(key, cmd["float"].get<float>());
+    } else if (cmd.contains("text")) {
+      if (!cmd["text"].is_string()) throw CommandError("\"text\" must be a text");
+      s.setString(key, cmd["text"].get<std::string>());
+    } else {
+      throw CommandError("setPref needs one of \"int\", \"float\", \"text\"");
+    }
+    if (!s.save()) throw CommandError("the store could not be written (see log)");
+    return ok();
+  }
+  if (name == "deletePrefs") {
+    app_.store().deleteAll();
+    if (!app_.store().save()) throw CommandError("the store could not be written (see log)");
+    return ok();
+  }
+  if (name == "reload") {
+    auto* gc = controller();
+    if (!gc) throw CommandError("no level is loaded");
+    gc->ReloadScene();
+    return ok();
+  }
+  if (name == "relaunch") {
+    app_.relaunch();
+    return ok();
+  }
+  if (name == "clock") {
+    const std::string text = needText(cmd, "now");
+    auto t = engine::DateTime::parse(text);
+    if (!t) throw CommandError("\"now\" must look like 2026-12-24T09:30:00, not '" + text + "'");
+    app_.world().clock().setLocalNowTicks(t->ticks());
+    return ok();
+  }
+  if (name == "events") {
+    json list = json::array();
+    for (const auto& e : app_.analytics().events()) {
+      json params = json::object();
+      for (const auto& p : e.params)
+        std::visit([&](const auto& v) { params[p.name] = v; }, p.value);
+      list.push_back({{"name", e.name}, {"params", params}});
+    }
+    json r = ok();
+    r["events"] = list;
+    return r;
+  }
+  if (name == "log") {
+    json list = json::array();
+    for (const auto& l : engine::Log::lines())
+      list.push_back({{"level", l.level == engine::LogLevel::Error ? "error" : "info"}, {"text", l.text}});
+    json r = ok();
+    r["log"] = list;
+    return r;
+  }
+  if (name == "quit") {
+    app_.quit();
+    quit_ = true;
+    return ok();
+  }
+  throw CommandError("unknown command \"" + name + "\"");
+}
+
+json Driver::state() {
+  engine::World& w = app_.world();
+  json s;
+  s["scene"] = w.activeScene();
+  auto* gc = controller();
+  engine::Camera* cam = engine::Camera::main();
+  if (gc && gc->levelData) {
+    s["mode"] = game::gameModeName(gc->gameMode);
+    s["level"] = gc->level;
+    s["levelText"] = gc->levelText ? json(gc->levelText->text) : json(nullptr);
+    s["tubesToComplete"] = gc->tubesToComplete;
+    s["completedTube"] = gc->completedTube;
+    s["tubeCount"] = gc->tubeCount;
+    json selected = nullptr;
+    json tubes = json::array();
+    for (std::size_t i = 0; i < gc->tubes.size(); ++i) {
+      const game::TubeController* t = gc->tubes[i];
+      if (t == gc->firstBottle) selected = i;
+      json layers = json::array();
+      for (int k = 0; k < t->numberOfColorsInBottle; ++k) layers.push_back(engine::toHex(t->bottleColors[static_cast<std::size_t>(k)]));
+      json covered = json::array();
+      for (int k = 0; k < 3; ++k)
+        if (t->blocks[static_cast<std::size_t>(k)] && t->blocks[static_cast<std::size_t>(k)]->activeSelf()) covered.push_back(k);
+      json screen = json::array();
+      if (cam) {
+        const engine::Vec2 p = cam->worldToScreen(t->transform().position());
+        screen = {p.x, p.y};
+      }
+      tubes.push_back({{"instanceIndex", t->instanceIndex},
+                       {"layers", layers},
+                       {"covered", covered},
+                       {"completed", t->isCompleted},
+                       {"interactable", t->interactable},
+                       {"canMove", t->canMove},
+                       {"selected", t == gc->firstBottle},
+                       {"screen", screen}});
+    }
+    s["selected"] = selected;
+    s["tubes"] = tubes;
+  } else {
+    s["mode"] = nullptr;
+    s["level"] = nullptr;
+    s["levelText"] = nullptr;
+    s["tubesToComplete"] = nullptr;
+    s["completedTube"] = nullptr;
+    s["tubeCount"] = nullptr;
+    s["selected"] = nullptr;
+    s["tubes"] = json::array();
+  }
+  json controls = json::array();
+  json panels = json::array();
+  for (auto& o : w.objects()) {
+    if (o->destroyPending()) continue;
+    if (auto* b = o->getComponent<engine::Button>())
+      controls.push_back({{"name", o->name()}, {"active", o->activeInHierarchy()}, {"interactable", b->interactable}, {"text", textOf(*o)}});
+    else if (auto* t = o->getComponent<engine::Toggle>())
+      controls.push_back({{"name", o->name()}, {"active", o->activeInHierarchy()}, {"interactable", t->interactable},
+                          {"text", textOf(*o)}, {"isOn", t->isOn()}});
+    if (o->getComponent<game::MainUI>() && o->activeInHierarchy()) panels.push_back(o->name());
+  }
+  s["controls"] = controls;
+  s["panels"] = panels;
+  if (game::GameManager::instance && game::GameManager::instance->userData)
+    s["player"] = json::parse(game::GameManager::instance->userData->ToJSonString());
+  else
+    s["player"] = nullptr;
+  return s;
+}
+
+json Driver::prefs() {
+  json list = json::array();
+  for (const auto& e : app_.store().entries()) {
+    switch (e.type) {
+      case engine::PrefType::Int: list.push_back({{"key", e.key}, {"type", "int"}, {"value", e.i}}); break;
+      case engine::PrefType::Float: list.push_back({{"key", e.key}, {"type", "float"}, {"value", e.f}}); break;
+      case engine::PrefType::Text: list.push_back({{"key", e.key}, {"type", "text"}, {"value", e.s}}); break;
+    }
+  }
+  return list;
+}
+
+}  // namespace app

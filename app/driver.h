@@ -1,0 +1,31 @@
+#pragma once
+// The automation driver: one JSON command per input line, exactly one JSON reply line per command.
+#include <iosfwd>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/game_app.h"
+
+namespace app {
+
+class Driver {
+ public:
+  explicit Driver(GameApp& app) : app_(app) {}
+  // Handles one line; returns the reply object. Sets `quit` when the game should exit.
+  nlohmann::ordered_json handle(const std::string& line);
+  bool quitRequested() const { return quit_; }
+  // Reads commands from `in` until end of input or "quit"; returns the exit code.
+  int run(std::istream& in, std::ostream& out);
+
+ private:
+  nlohmann::ordered_json dispatch(const nlohmann::ordered_json& cmd);
+  nlohmann::ordered_json state();
+  nlohmann::ordered_json prefs();
+  void tapScreen(engine::Vec2 p);
+
+  GameApp& app_;
+  bool quit_ = false;
+};
+
+}  // namespace app

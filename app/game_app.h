@@ -1,0 +1,63 @@
+#pragma once
+// One run of the game: the world with its two scenes, the preference store, the loaded content and
+// the service providers. The platform (desktop window, browser, headless driver) calls frame() once
+// per displayed frame; nothing in here blocks.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/core/world.h"
+#include "engine/platform/preference_store.h"
+#include "engine/platform/sound_player.h"
+#include "game/board/catalogues.h"
+#include "services/analytics.h"
+
+namespace app {
+
+struct AppConfig {
+  std::filesystem::path dataDir;
+  std::filesystem::path contentDir;
+  uint64_t seed = 0;
+};
+
+class GameApp {
+ public:
+  // Loads and checks the content; on a content fault returns null with every error in `error`.
+  static std::unique_ptr<GameApp> create(const AppConfig& config, std::string& error);
+  ~GameApp();
+
+  // Opens the start screen, as the application does at launch.
+  void launch();
+  void frame(double realSeconds);
+  // As if the process had been killed and started again: nothing saved, every object destroyed, the
+  // store re-read from disk, the launch sequence run again.
+  void relaunch();
+  // The application loses or regains the foreground.
+  void pause(bool paused);
+  // The save the application makes when it quits.
+  void quit();
+
+  engine::World& world() { return *world_; }
+  engine::PreferenceStore& store() { return *store_; }
+  services::RecordingAnalytics& analytics() { return analytics_; }
+  engine::RecordingSoundPlayer& sound() { return sound_; }
+  const game::Content& content() const { return *content_; }
+  const AppConfig& config() const { return config_; }
+
+ private:
+  GameApp() = default;
+  void buildWorld();
+
+  AppConfig config_;
+  std::unique_ptr<game::Content> content_;
+  std::unique_ptr<engine::PreferenceStore> store_;
+  std::unique_ptr<engine::World> world_;
+  services::RecordingAnalytics analytics_;
+  engine::RecordingSoundPlayer sound_;
+};
+
+// Where the content folder is: the given one, the installed copy next to the program, or the source tree.
+std::filesystem::path findContentDir(const std::optional<std::string>& given, const char* argv0);
+
+}  // namespace app

@@ -1,0 +1,109 @@
+#include "app/options.h"
+
+#include <charconv>
+
+namespace app {
+namespace {
+bool parseUnsigned(const std::string& s, uint64_t& out) {
+  if (s.empty()) return false;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+}  // namespace
+
+std::string helpText() {
+  return "Usage: colorpour [OPTIONS]\n"
+         "Pour runs of coloured liquid between tubes until every colour stands alone.\n"
+         "\n"
+         "Options:\n"
+         "  --help                 show this help and exit\n"
+         "  --version              show the version and exit\n"
+         "  --data-dir DIR         where the saved game lives (default $XDG_DATA_HOME/colorpour,\n"
+         "                         else ~/.local/share/colorpour)\n"
+         "  --content-dir DIR      read the game's content from DIR instead of the installed copy\n"
+         "  --seed N               seed every random draw of the run (N: 0 to 2^64-1)\n"
+         "  --headless             run without a window (no display needed)\n"
+         "  --driver               with --headless: read JSON commands from standard input, one per\n"
+         "                         line, and answer each with one JSON line (see README)\n"
+         "  --screenshot FILE      render --frames frames without a display and write a PNG\n"
+         "  --frames N             frames to run before the screenshot (default 60)\n"
+         "  --check-content        check every content file and prove every level solvable; exit 1\n"
+         "                         on any fault, naming the file and the entry\n"
+         "  --solve FILE|LIST:N    print a solution of a level file, or of entry N of a shipped list\n"
+         "                         (levels, lucky, challenge, daily)\n"
+         "\n"
+         "Exit codes: 0 success, 1 failure, 2 bad command line.\n";
+}
+
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
+  Options o;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](const char* name) -> std::optional<std::string> {
+      if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+        error = std::string("option ") + name + " needs a value";
+        return std::nullopt;
+      }
+      return args[++i];
+    };
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--driver") {
+      o.driver = true;
+    } else if (a == "--check-content") {
+      o.checkContent = true;
+    } else if (a == "--data-dir") {
+      auto v = value("--data-dir");
+      if (!v) return std::nullopt;
+      if (v->empty()) {
+        error = "option --data-dir needs a directory";
+        return std::nullopt;
+      }
+      o.dataDir = *v;
+    } else if (a == "--content-dir") {
+      auto v = value("--content-dir");
+      if (!v) return std::nullopt;
+      o.contentDir = *v;
+    } else if (a == "--seed") {
+      auto v = value("--seed");
+      if (!v) return std::nullopt;
+      uint64_t n = 0;
+      if (!parseUnsigned(*v, n)) {
+        error = "option --seed needs a whole number from 0 to 18446744073709551615, not '" + *v + "'";
+        return std::nullopt;
+      }
+      o.seed = n;
+    } else if (a == "--solve") {
+      auto v = value("--solve");
+      if (!v) return std::nullopt;
+      o.solve = *v;
+    } else if (a == "--screenshot") {
+      auto v = value("--screenshot");
+      if (!v) return std::nullopt;
+      o.screenshot = *v;
+    } else if (a == "--frames") {
+      auto v = value("--frames");
+      if (!v) return std::nullopt;
+      uint64_t n = 0;
+      if (!parseUnsigned(*v, n) || n < 1 || n > 1000000) {
+        error = "option --frames needs a whole number from 1 to 1000000, not '" + *v + "'";
+        return std::nullopt;
+      }
+      o.frames = static_cast<int>(n);
+    } else {
+      error = "unknown option '" + a + "'";
+      return std::nullopt;
+    }
+  }
+  if (o.driver && !o.headless) {
+    error = "--driver needs --headless";
+    return std::nullopt;
+  }
+  return o;
+}
+
+}  // namespace app

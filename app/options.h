@@ -1,0 +1,28 @@
+#pragma once
+// The command line.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+  bool help = false;
+  bool version = false;
+  bool headless = false;
+  bool driver = false;
+  bool checkContent = false;
+  std::optional<std::string> solve;
+  std::optional<std::string> screenshot;
+  int frames = 60;
+  std::optional<std::string> dataDir;
+  std::optional<std::string> contentDir;
+  std::optional<uint64_t> seed;
+};
+
+// Parses argv; on failure returns nothing and puts a readable reason in `error`.
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
+std::string helpText();
+
+}  // namespace app

@@ -1,0 +1,387 @@
+#include "game/board/game_controller.h"
+
+#include <algorithm>
+
+#include "engine/core/date_time.h"
+#include "engine/core/log.h"
+#include "engine/core/physics2d.h"
+#include "engine/core/camera.h"
+#include "engine/core/world.h"
+#include "engine/platform/preference_store.h"
+#include "game/board/database_controller.h"
+#include "game/board/move_recorder.h"
+#include "game/board/tube_controller.h"
+#include "game/board/tube_pos_ui.h"
+#include "game/modes/daily_challenge_controller.h"
+#include "game/modes/game_result_controller.h"
+#include "game/modes/lucky_challenge_controller.h"
+#include "game/modes/top_menu_ui.h"
+#include "game/progress/game_manager.h"
+#include "game/progress/item_save_data.h"
+#include "game/progress/preference_keys.h"
+#include "game/progress/speed_up_controller.h"
+#include "game/progress/tutorial_controller.h"
+#include "game/progress/ui_tool_zone.h"
+#include "game/shell/effect_group.h"
+#include "game/shell/scene_controller.h"
+#include "game/shell/sound_local_assets.h"
+#include "services/analytics.h"
+
+namespace game {
+
+const char* gameModeName(GameMode m) {
+  switch (m) {
+    case GameMode::Default: return "Default";
+    case GameMode::Challenge: return "Challenge";
+    case GameMode::DailyChallenge: return "DailyChallenge";
+    case GameMode::LuckyChallenge: return "LuckyChallenge";
+  }
+  return "Default";
+}
+
+namespace {
+engine::PreferenceStore& prefs() { return *engine::PreferenceStore::current(); }
+UserData& user() { return *GameManager::instance->userData; }
+
+void setInteractable(engine::GameObject* o, bool on) {
+  if (!o) return;
+  if (auto* b = o->getComponent<engine::Button>()) b->interactable = on;
+}
+
+// Content rules keep stored indexes inside their lists; should broken content or a hand-edited store
+// break that, play the nearest level and say so rather than read past the list.
+template <class List>
+int32_t clampIndex(int32_t index, const List& list, const char* listName) {
+  const int32_t n = static_cast<int32_t>(list.size());
+  if (index >= 0 && index < n) return index;
+  const int32_t fixed = std::clamp(index, 0, std::max(0, n - 1));
+  engine::Log::error(std::string("Level ") + std::to_string(index) + " is outside " + listName + " (" +
+                     std::to_string(n) + " entries); playing level " + std::to_string(fixed));
+  return fixed;
+}
+
+engine::DateTime localNow(engine::World& w) {
+  return engine::DateTime(w.clock().localNowTicks(), engine::DateTimeKind::Local);
+}
+}  // namespace
+
+void GameController::awake() {
+  if (!instance) instance = this;
+}
+
+void GameController::start() {
+  const PreferenceKeys& keys = PreferenceKeys::keys();
+  // 1-2
+  if (itemSaveData) itemSaveData->load();
+  PlayLocalMusic("bgm", false);
+
+  // 3. Daily availability.
+  if (prefs().getString(keys.lastLoginDate, "").empty()) {
+    if (dailyChallengeCon) {
+      if (dailyChallengeCon->startButton) dailyChallengeCon->startButton->interactable = true;
+      dailyChallengeCon->isAvailable = true;
+    }
+    prefs().setInt(keys.dailyChAvailable, 1);
+    prefs().setString(keys.lastLoginDate, localNow(world()).toText());
+  } else {
+    startRoutine(checkLoginDate());
+  }
+
+  // 4. The mode.
+  const int32_t stored = prefs().getInt(keys.gameMode, 0);
+  GameMode mode = GameMode::Default;
+  if (user().bestLevel >= 2) {
+    mode = GameMode::LuckyChallenge;
+    user().isTutorial = false;
+  } else if (stored == 3) {
+    mode = GameMode::LuckyChallenge;
+  } else if (stored == 2) {
+    mode = GameMode::DailyChallenge;
+  } else if (stored == 1) {
+    mode = GameMode::Challenge;
+  }
+
+  // 5-6
+  setUpMode(mode);
+  if (topMenuUI) topMenuUI->RefreshUI();
+
+  // 7-9
+  extraTubeCount = prefs().getInt(keys.extraTubeCount + std::to_string(static_cast<int>(gameMode)), 0);
+  if (tubePosUI) tubePosUI->startUp();
+  if (levelText) levelText->text = "Level " + std::to_string(level);
+
+  // 10. The equipped skin.
+  const ItemDatabase* items = DatabaseController::instance->itemData;
+  if (const ItemData* tube = items->getItemById(user().currentEquipTubeID)) {
+    tubeBorderSprite = tube->sprite;
+    tubeFillShader = tube->shader;
+    waveShader = tube->waveShader;
+    pourParticle = tube->pourParticle;
+    useWave = tube->useWave;
+  }
+  if (const ItemData* bg = items->getItemById(user().currentEquipBGID)) backgroundSprite = bg->sprite;
+  SetBgSpriteTex();
+
+  // 11-13
+  tubesToComplete = levelData->tubeToComplete > 0 ? levelData->tubeToComplete
+                                                  : static_cast<int32_t>(levelData->tubeDatas.size());
+  startRoutine(spawnTubes());
+  logLevelEvent("Level_Start");
+}
+
+void GameController::setUpMode(GameMode mode) {
+  const PreferenceKeys& keys = PreferenceKeys::keys();
+  const LevelDatabase& db = *DatabaseController::instance->levelData;
+  auto remove = [this](engine::GameObject* o) {
+    if (o) world().destroy(o);
+  };
+  auto show = [](engine::GameObject* o, bool on) {
+    if (o) o->setActive(on);
+  };
+  gameMode = mode;
+  switch (mode) {
+    case GameMode::LuckyChallenge:
+      level = clampIndex(prefs().getInt(keys.levelGameMode + "3", 0), db.luckyChallengeLevels, "luckyChallengeLevels");
+      levelData = db.luckyChallengeLevels[static_cast<std::size_t>(level)].levelData;
+      remove(dailyChallengeButton);
+      remove(challengeButton);
+      setInteractable(luckyChallengeButton, false);
+      show(luckyChallengeQuitButton, true);
+      if (levelText) show(&levelText->gameObject(), true);
+      show(skipButton, false);
+      if (luckyChallengeCon) luckyChallengeCon->isActive = true;
+      services::AnalyticsService::current().logEvent("MysteryMode_Start");
+      break;
+    case GameMode::DailyChallenge: {
+      const int32_t count = static_cast<int32_t>(db.dailyLevels.size());
+      level = world().random().range(1, count);
+      level = clampIndex(level, db.dailyLevels, "dailyLevels");
+      levelData = db.dailyLevels[static_cast<std::size_t>(level)];
+      remove(luckyChallengeButton);
+      remove(challengeButton);
+      setInteractable(dailyChallengeButton, false);
+      show(dailyChallengeQuitButton, true);
+      show(skipButton, false);
+      if (undoButton) undoButton->interactable = false;
+      if (restartButton) restartButton->interactable = false;
+      if (dailyChallengeCon) dailyChallengeCon->isActive = true;
+      services::AnalyticsService::current().logEvent("DailyMode_Start");
+      break;
+    }
+    case GameMode::Challenge:
+      level = clampIndex(prefs().getInt(keys.levelGameMode + "1", 0), db.challengeLevels, "challengeLevels");
+      levelData = db.challengeLevels[static_cast<std::size_t>(level)].levelData;
+      remove(dailyChallengeButton);
+      remove(luckyChallengeButton);
+      setInteractable(challengeButton, false);
+      show(challengeQuitButton, true);
+      if (levelText) show(&levelText->gameObject(), false);
+      show(skipButton, false);
+      services::AnalyticsService::current().logEvent("FeverMode_Start");
+      break;
+    case GameMode::Default:
+      level = clampIndex(user().bestLevel, db.luckyChallengeLevels, "luckyChallengeLevels");
+      levelData = db.luckyChallengeLevels[static_cast<std::size_t>(level)].levelData;
+      if (user().isTutorial) {
+        if (toolZone) toolZone->closePanel();
+        if (itemSaveData) {
+          for (int32_t id : {1, 202, 101}) itemSaveData->ownedItems.push_back(id);
+          itemSaveData->save();
+        }
+        if (tutorialController) tutorialController->startRoutine(tutorialController->StartTutorial());
+      } else if (toolZone) {
+        toolZone->openPanel();
+      }
+      break;
+  }
+}
+
+void GameController::logLevelEvent(const char* name) {
+  services::AnalyticsService::current().logEvent(
+      name, {{services::AnalyticsService::kParameterLevel, int64_t{level}},
+             {"GameMode", std::string(gameModeName(gameMode))}});
+}
+
+TubeController* GameController::createTube(const TubeData& data) {
+  engine::GameObject* slot = tubePosPf ? world().instantiate(tubePosPf, tubePosGrid) : nullptr;
+  engine::GameObject* obj = world().instantiate(tubePf, tubeParent);
+  auto* tube = obj->getComponent<TubeController>();
+  tube->instanceIndex = tubeCount;
+  tube->borderSprite = tubeBorderSprite;
+  tube->fillShader = tubeFillShader;
+  tube->pourParticlePf = pourParticle;
+  tube->useWave = useWave;
+  if (useWave) tube->waveShader = waveShader;
+  tube->posPoint = slot;
+  tube->startUp(data);
+  return tube;
+}
+
+engine::Routine GameController::spawnTubes() {
+  const bool daily = dailyChallengeCon && dailyChallengeCon->isActive;
+  for (const TubeData& data : levelData->tubeDatas) {
+    TubeController* t = createTube(data);
+    if (daily) t->setSpecialTube();
+    tubes.push_back(t);
+    tubeCount += 1;
+  }
+  for (int32_t i = 0; i < levelData->empetyTubeCount + extraTubeCount; ++i) {
+    TubeController* t = createTube(*empetyTubeData);
+    if (daily) t->setSpecialTube();
+    tubes.push_back(t);
+    tubeCount += 1;
+  }
+  co_await engine::endOfFrame();
+  for (TubeController* t : tubes) {
+    t->getOriginalPos();
+    t->transform().setPosition(t->originalPos);
+  }
+  if (speedUpCon) speedUpCon->startUp();
+}
+
+engine::Routine GameController::spawnEmpetyTube() {
+  TubeController* t = createTube(*empetyTubeData);
+  engine::Ref<TubeController> ref(t);
+  co_await engine::endOfFrame();
+  if (!ref) co_return;
+  tubes.push_back(t);
+  t->getOriginalPos();
+  t->transform().setPosition(t->originalPos);
+  moveTubes();
+  tubeCount += 1;
+}
+
+engine::Routine GameController::spawnCustomTube(const TubeData* tubeData) {
+  TubeController* t = createTube(*tubeData);
+  if (dailyChallengeCon && dailyChallengeCon->isActive) t->setSpecialTube();
+  engine::Ref<TubeController> ref(t);
+  co_await engine::endOfFrame();
+  if (!ref) co_return;
+  tubes.push_back(t);
+  t->getOriginalPos();
+  t->transform().setPosition(t->originalPos);
+  moveTubes();
+  tubeCount += 1;
+}
+
+void GameController::moveTubes() {
+  for (TubeController* t : tubes) t->move();
+}
+
+void GameController::interactTube(TubeController* tube) {
+  engine::Camera* cam = engine::Camera::main();
+  engine::BoxCollider2D* hit = nullptr;
+  if (cam) {
+    const engine::Vec3 w = cam->screenToWorld(world().input().pointerPosition());
+    hit = engine::Physics2D::overlapPoint({w.x, w.y});
+  }
+  if (!hit && !tube) return;
+  if (hit && !tube) tube = hit->gameObject().getComponent<TubeController>();
+  if (!tube || !tube->interactable) return;
+
+  if (!firstBottle) {
+    if (!tube->isCompleted && tube->numberOfColorsInBottle > 0 && tube->canMove) {
+      firstBottle = tube;
+      tube->select();
+    } else {
+      tube->deselect();
+      firstBottle = nullptr;
+    }
+  } else if (tube == firstBottle) {
+    firstBottle->deselect();
+    firstBottle = nullptr;
+  } else if (tube->isCompleted) {
+    // Dropped: the lifted tube stays lifted.
+  } else {
+    TubeController* f = firstBottle;
+    secondBottle = tube;
+    f->deselect();
+    f->tubeControllerRef = tube;
+    f->updateTopColorValues();
+    tube->updateTopColorValues();
+    if (tube->fillBottleCheck(f->topColor)) {
+      firstBottle = nullptr;
+      f->startColorTransfer();
+    } else {
+      firstBottle = tube;
+      tube->select();
+    }
+  }
+  secondBottle = nullptr;
+}
+
+void GameController::addCompletedTube() {
+  completedTube += 1;
+  if (completedTube >= tubesToComplete && gameResultCon) gameResultCon->levelComplete();
+}
+
+void GameController::spawnExplosion(engine::Vec3 pos) {
+  if (!explosionPf) return;
+  engine::GameObject* e = world().instantiate(explosionPf, nullptr);
+  e->transform().localPosition = pos;
+  e->transform().localRotation = 0;
+}
+
+void GameController::ReloadScene() {
+  if (EffectGroup* fx = EffectGroup::Instance()) fx->StopEffectWin();
+  world().loadScene(world().activeScene());
+  if (topMenuUI) topMenuUI->RefreshUI();
+  logLevelEvent("Level_Restart");
+}
+
+TubeController* GameController::getTubeByInstanceIndex(int32_t index) const {
+  if (!tubeParent) return nullptr;
+  for (engine::GameObject* child : tubeParent->children())
+    if (auto* t = child->getComponent<TubeController>(); t && t->instanceIndex == index) return t;
+  return nullptr;
+}
+
+void GameController::reset() {
+  prefs().deleteAll();
+  if (SceneController* sc = SceneController::instance.get()) world().loadScene(sc->startScreen);
+}
+
+void GameController::update() { CheckResetToolChance(); }
+
+void GameController::CheckResetToolChance() {
+  // The booster allowances refill here every two hours once the boosters are in the game.
+}
+
+void GameController::SetBgSpriteTex() {
+  bgSpriteTex = backgroundSprite;
+  if (background) background->sprite = bgSpriteTex;
+}
+
+void GameController::switchGameMode(int32_t index) {
+  prefs().setInt(PreferenceKeys::keys().gameMode, index);
+  ReloadScene();
+}
+
+void GameController::goDefaultGameMode() {
+  prefs().setInt(PreferenceKeys::keys().gameMode, 0);
+  if (GameController* gc = instance.get()) gc->ReloadScene();
+}
+
+engine::Routine GameController::checkLoginDate() {
+  const PreferenceKeys& keys = PreferenceKeys::keys();
+  for (;;) {
+    const engine::DateTime now = localNow(world());
+    const std::string text = prefs().getString(keys.lastLoginDate, "");
+    engine::DateTime stored = now;
+    if (!text.empty()) {
+      // A text that no longer parses counts as another day, so the daily run cannot stay locked.
+      stored = engine::DateTime::parse(text).value_or(engine::DateTime());
+    }
+    if (now.date() != stored.date()) {
+      if (dailyChallengeCon) {
+        if (dailyChallengeCon->startButton) dailyChallengeCon->startButton->interactable = true;
+        dailyChallengeCon->isAvailable = true;
+      }
+      prefs().setInt(keys.dailyChAvailable, 1);
+      prefs().setString(keys.lastLoginDate, now.toText());
+    }
+    co_await engine::seconds(5);
+  }
+}
+
+}  // namespace game

@@ -1,0 +1,111 @@
+#pragma once
+// The level scene's central component: chooses mode and level at start, creates the tubes, turns taps
+// into selections and pours, counts completed tubes and reloads the scene for the next level.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+#include "engine/ui/widgets.h"
+#include "game/board/catalogues.h"
+
+namespace game {
+
+class TubeController;
+class GameResultController;
+class TubePosUI;
+class MoveRecorder;
+class SpeedUpController;
+class TutorialController;
+class DailyChallengeController;
+class LuckyChallengeController;
+class ItemSaveData;
+class UIToolZone;
+class TopMenuUI;
+
+enum class GameMode : int32_t { Default = 0, Challenge = 1, DailyChallenge = 2, LuckyChallenge = 3 };
+const char* gameModeName(GameMode m);
+
+// A template: builds an object tree under `parent` and returns its root.
+using ObjectTemplate = std::function<engine::GameObject*(engine::World&, engine::GameObject* parent)>;
+
+class GameController : public engine::Component {
+ public:
+  static inline engine::Ref<GameController> instance;
+
+  int32_t level = 0;
+  const LevelData* levelData = nullptr;
+  const TubeData* empetyTubeData = nullptr;  // configured
+  TubeController* firstBottle = nullptr;
+  TubeController* secondBottle = nullptr;
+  ObjectTemplate tubePf;  // configured
+  int32_t tubeCount = 0;
+  int32_t tubesToComplete = 0;
+  std::vector<TubeController*> tubes;
+  engine::GameObject* tubeParent = nullptr;   // configured
+  engine::GameObject* tubePosGrid = nullptr;  // configured
+  ObjectTemplate tubePosPf;                   // configured
+  int32_t completedTube = 0;
+  GameResultController* gameResultCon = nullptr;
+  TubePosUI* tubePosUI = nullptr;
+  MoveRecorder* moveRecorder = nullptr;
+  SpeedUpController* speedUpCon = nullptr;
+  TutorialController* tutorialController = nullptr;
+  DailyChallengeController* dailyChallengeCon = nullptr;
+  LuckyChallengeController* luckyChallengeCon = nullptr;
+  ItemSaveData* itemSaveData = nullptr;
+  ObjectTemplate explosionPf;
+  GameMode gameMode = GameMode::Default;
+  engine::Image* background = nullptr;
+  std::string tubeBorderSprite;
+  std::string tubeFillShader;
+  std::string waveShader;
+  std::string pourParticle;
+  bool useWave = false;
+  std::string backgroundSprite;
+  std::string bgSpriteTex;
+  int32_t maxTubeCount = 12;
+  int32_t extraTubeCount = 0;
+  UIToolZone* toolZone = nullptr;
+  TopMenuUI* topMenuUI = nullptr;
+  engine::Text* levelText = nullptr;
+  engine::GameObject* challengeButton = nullptr;
+  engine::GameObject* challengeQuitButton = nullptr;
+  engine::GameObject* dailyChallengeButton = nullptr;
+  engine::GameObject* dailyChallengeQuitButton = nullptr;
+  engine::GameObject* luckyChallengeButton = nullptr;
+  engine::GameObject* luckyChallengeQuitButton = nullptr;
+  engine::GameObject* skipButton = nullptr;
+  engine::Button* undoButton = nullptr;
+  engine::Button* restartButton = nullptr;
+  float timeCheckResetToolInterval = 5;
+
+  void interactTube(TubeController* tube);
+  engine::Routine spawnTubes();
+  engine::Routine spawnEmpetyTube();
+  engine::Routine spawnCustomTube(const TubeData* tubeData);
+  void addCompletedTube();
+  void spawnExplosion(engine::Vec3 pos);
+  void ReloadScene();
+  TubeController* getTubeByInstanceIndex(int32_t index) const;
+  void reset();
+  void moveTubes();
+  void CheckResetToolChance();
+  void SetBgSpriteTex();
+  void switchGameMode(int32_t index);
+  void goDefaultGameMode();
+  engine::Routine checkLoginDate();
+
+  void awake() override;
+  void start() override;
+  void update() override;
+
+ private:
+  TubeController* createTube(const TubeData& data);
+  void setUpMode(GameMode mode);
+  void logLevelEvent(const char* name);
+};
+
+}  // namespace game

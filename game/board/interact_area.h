@@ -1,0 +1,21 @@
+#pragma once
+// A full-screen catcher of pointer releases under everything else: a release taps the board there.
+#include "engine/core/input.h"
+#include "engine/core/object.h"
+
+namespace game {
+
+class GameController;
+
+class InteractArea : public engine::Component, public engine::PointerTarget {
+ public:
+  GameController* gc = nullptr;
+
+  int pointerOrder() const override { return -1000; }
+  bool hitTestScreen(engine::Vec2) const override { return true; }
+  void onPointerUp(const engine::PointerEvent&) override;
+  void onEnable() override;
+  void onDisable() override;
+};
+
+}  // namespace game

@@ -1,0 +1,59 @@
+#include "game/board/move_recorder.h"
+
+#include "game/board/game_controller.h"
+#include "game/board/tube_controller.h"
+#include "game/progress/game_manager.h"
+#include "game/progress/ui_tool_zone.h"
+
+namespace game {
+
+void MoveRecorder::start() {
+  gc = GameController::instance.get();
+  if (uIToolZone) uIToolZone->RefreshUndoUI();
+}
+
+void MoveRecorder::record(const TubeController& source, const TubeController& receiver) {
+  moveList.push_back({source.instanceIndex, receiver.instanceIndex, source.topColor,
+                      source.numberOfColorsToTransfer, source.isCompleted, receiver.isCompleted});
+}
+
+void MoveRecorder::markCompleted(int32_t instanceIndex) {
+  for (auto it = moveList.rbegin(); it != moveList.rend(); ++it)
+    if (it->secondTubeId == instanceIndex) {
+      it->secondTubeIsCompleted = true;
+      return;
+    }
+}
+
+void MoveRecorder::Undo() {
+  if (moveList.empty() || !undoAllowed || !gc) return;
+  for (auto* t : gc->tubes)
+    if (!t->fillingTubes.empty()) return;
+  undoAllowed = false;
+  const TubeMoveRecord rec = moveList.back();
+  moveList.pop_back();
+
+  if (TubeController* s = gc->getTubeByInstanceIndex(rec.firstTubeId)) {
+    s->toFill(s->fillAmounts[static_cast<std::size_t>(std::min(4, rec.colorAmount + s->numberOfColorsInBottle))]);
+    for (int i = 0; i < rec.colorAmount && s->numberOfColorsInBottle + i < 4; ++i)
+      s->bottleColors[static_cast<std::size_t>(s->numberOfColorsInBottle + i)] = rec.color;
+    s->numberOfColorsInBottle = std::min(4, s->numberOfColorsInBottle + rec.colorAmount);
+    s->updateColorsOnShader();
+    s->updateTopColorValues();
+    s->isCompleted = rec.firstTubeIsCompleted;
+    if (rec.firstTubeIsCompleted) gc->completedTube += 1;
+  }
+  if (TubeController* t = gc->getTubeByInstanceIndex(rec.secondTubeId)) {
+    t->toFill(t->fillAmounts[static_cast<std::size_t>(std::max(0, t->numberOfColorsInBottle - rec.colorAmount))]);
+    t->numberOfColorsInBottle = std::max(0, t->numberOfColorsInBottle - rec.colorAmount);
+    t->updateColorsOnShader();
+    t->updateTopColorValues();
+    t->isCompleted = false;
+    if (rec.secondTubeIsCompleted) gc->completedTube -= 1;
+  }
+  if (GameManager::instance && GameManager::instance->userData) GameManager::instance->userData->undoChance -= 1;
+  if (uIToolZone) uIToolZone->RefreshUndoUI();
+  undoAllowed = true;
+}
+
+}  // namespace game

@@ -1,0 +1,40 @@
+#pragma once
+// Every finished pour is recorded; Undo takes back the most recent one, completion included.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/color.h"
+#include "engine/core/object.h"
+
+namespace game {
+
+class GameController;
+class TubeController;
+class UIToolZone;
+
+struct TubeMoveRecord {
+  int32_t firstTubeId = 0;
+  int32_t secondTubeId = 0;
+  engine::Color color{};
+  int32_t colorAmount = 0;
+  bool firstTubeIsCompleted = false;
+  bool secondTubeIsCompleted = false;
+};
+
+class MoveRecorder : public engine::Component {
+ public:
+  GameController* gc = nullptr;
+  UIToolZone* uIToolZone = nullptr;
+  std::vector<TubeMoveRecord> moveList;
+  bool undoAllowed = true;
+
+  // At the moment a source's stream stops.
+  void record(const TubeController& source, const TubeController& receiver);
+  // The receiving tube `instanceIndex` was completed by the newest pour into it.
+  void markCompleted(int32_t instanceIndex);
+  void Undo();
+
+  void start() override;
+};
+
+}  // namespace game

@@ -1,0 +1,204 @@
+#include "game/board/tube_controller.h"
+
+#include <algorithm>
+
+#include "engine/core/world.h"
+#include "game/board/game_controller.h"
+#include "game/board/move_recorder.h"
+#include "game/board/pour_rules.h"
+#include "game/modes/daily_challenge_controller.h"
+#include "game/modes/lucky_challenge_controller.h"
+#include "game/progress/game_manager.h"
+
+namespace game {
+namespace {
+constexpr engine::Color kCoverGrey{0.5f, 0.5f, 0.5f, 1.0f};
+bool same(const engine::Color& a, const engine::Color& b) { return engine::sameColor(a, b); }
+bool luckyActive(const GameController* gc) { return gc && gc->luckyChallengeCon && gc->luckyChallengeCon->isActive; }
+}  // namespace
+
+void TubeController::startUp(const TubeData& data) {
+  tubeData = &data;
+  gc = GameController::instance.get();
+  numberOfColorsInBottle = static_cast<int32_t>(std::min<std::size_t>(data.colorDatas.size(), kCapacity));
+  blockIndex = std::max(0, numberOfColorsInBottle - 2);
+  for (int i = 0; i < numberOfColorsInBottle; ++i)
+    bottleColors[static_cast<std::size_t>(i)] = data.colorDatas[static_cast<std::size_t>(i)]->color;
+
+  sortingOrder = instanceIndex;
+  maskSprite = borderSprite;
+  ++startTriggers;
+  toFill(fillAmounts[static_cast<std::size_t>(numberOfColorsInBottle)]);
+  updateColorsOnShader();
+
+  updateTopColorValues();
+
+  if (luckyActive(gc)) {
+    for (int s = 0; s < std::min(numberOfColorsInBottle, 3); ++s) {
+      if (auto* b = blocks[static_cast<std::size_t>(s)]) b->setActive(true);
+      setLayerColor(s + 1, kCoverGrey);
+    }
+  }
+}
+
+void TubeController::updateTopColorValues() {
+  const int n = numberOfColorsInBottle;
+  if (n == 0) return;
+  topColor = bottleColors[static_cast<std::size_t>(n - 1)];
+  numberOfTopColorLayers = rules::topRunLength(bottleColors.data(), n, same);
+  rotationIndex = numberOfTopColorLayers - n + 3;
+}
+
+bool TubeController::fillBottleCheck(const engine::Color& colorToCheck) const {
+  return rules::canReceive(bottleColors.data(), numberOfColorsInBottle, colorToCheck, same);
+}
+
+void TubeController::startColorTransfer() {
+  TubeController& t = *tubeControllerRef;
+  deselect();
+  chooseRotationPointAndDirection();
+  t.canMove = false;
+  t.fillingTubes.push_back(this);
+
+  const int k = rules::pourAmount(numberOfTopColorLayers, t.numberOfColorsInBottle);
+  numberOfColorsToTransfer = k;
+  const int m = t.numberOfColorsInBottle;
+  for (int i = 0; i < k; ++i) {
+    t.bottleColors[static_cast<std::size_t>(m + i)] = topColor;
+    t.setLayerColor(m + i + 1, topColor);
+  }
+  rotationIndex = k - numberOfColorsInBottle + 3;
+  numberOfColorsInBottle -= k;
+  if (numberOfColorsInBottle - 2 < blockIndex) blockIndex = std::max(0, numberOfColorsInBottle - 2);
+  t.numberOfColorsInBottle += k;
+
+  if (luckyActive(gc)) {
+    if (blockIndex <= 1)
+      for (int s = 2; s > blockIndex; --s) uncover(s);
+    if (numberOfColorsInBottle <= 1) uncover(0);
+  }
+
+  sortingOrder = instanceIndex + 100;
+  t.sortingOrder = (gc ? gc->tubeCount : 0) + 2;
+  interactable = false;
+  setColliderEnabled(false);
+
+  // Without an animated pour the three rule steps follow at once; the outcome is the same.
+  onStreamStopped();
+  onUpright();
+  onBackHome();
+}
+
+void TubeController::uncover(int slot) {
+  if (auto* b = blocks[static_cast<std::size_t>(slot)]) b->setActive(false);
+  setLayerColor(slot + 1, bottleColors[static_cast<std::size_t>(slot)]);
+}
+
+void TubeController::onStreamStopped() {
+  TubeController& t = *tubeControllerRef;
+  if (gc && gc->moveRecorder) gc->moveRecorder->record(*this, t);
+  std::erase(t.fillingTubes, this);
+  if (t.fillingTubes.empty()) {
+    t.toFill(t.fillAmounts[static_cast<std::size_t>(t.numberOfColorsInBottle)]);
+    t.interactable = true;
+    t.canMove = true;
+  }
+}
+
+void TubeController::onUpright() {
+  updateTopColorValues();
+  TubeController& t = *tubeControllerRef;
+  if (t.numberOfColorsInBottle == kCapacity && t.fillingTubes.empty()) t.completeCheck();
+}
+
+void TubeController::onBackHome() {
+  interactable = true;
+  const bool tutorial = GameManager::instance && GameManager::instance->userData &&
+                        GameManager::instance->userData->isTutorial;
+  // While the tutorial runs, it alone taps tubes.
+  setColliderEnabled(!tutorial);
+}
+
+void TubeController::completeCheck() {
+  if (isCompleted || numberOfColorsInBottle < kCapacity) return;
+  if (!rules::isFullOfOneColour(bottleColors.data(), numberOfColorsInBottle, same)) return;
+  isCompleted = true;
+  if (gc && gc->moveRecorder) gc->moveRecorder->markCompleted(instanceIndex);
+  if (gc) gc->spawnExplosion(transform().position());
+
+  if (gc && gc->dailyChallengeCon && gc->dailyChallengeCon->isActive) {
+    auto* daily = gc->dailyChallengeCon;
+    daily->addScore(extraScore);
+    daily->timer += extraTime;
+    std::erase(gc->tubes, this);
+    gc->tubeCount -= 1;
+    if (posPoint) world().destroy(posPoint);
+    daily->spawn();
+    world().destroy(&gameObject());
+    return;
+  }
+  if (gc) gc->addCompletedTube();
+}
+
+void TubeController::setSpecialTube() {
+  extraTime = 30;
+  extraScore = 100;
+  const int r = world().random().range(1, 101);
+  int look = -1;
+  if (r <= 10)
+    look = 0;
+  else if (r <= 15)
+    look = 1;
+  if (look < 0) return;
+  borderSprite = specialTubeSprites[static_cast<std::size_t>(look)];
+  maskSprite = borderSprite;
+  extraTime = 0;
+  extraScore = 1000;
+}
+
+void TubeController::select() { selectedLook = true; }
+void TubeController::deselect() { selectedLook = false; }
+
+void TubeController::getOriginalPos() {
+  const engine::Vec3 p = posPoint ? posPoint->transform().position() : transform().position();
+  originalPos = {p.x, p.y, 0};
+}
+
+void TubeController::move() {
+  getOriginalPos();
+  isMoving = true;
+}
+
+void TubeController::updateColorsOnShader() {
+  for (int i = 0; i < 4; ++i) setLayerColor(i + 1, bottleColors[static_cast<std::size_t>(i)]);
+}
+
+void TubeController::chooseRotationPointAndDirection() {
+  // The pivot and tilt direction follow from where the receiver stands (used by the animated pour).
+  if (!tubeControllerRef) return;
+  const float here = transform().position().x, there = tubeControllerRef->transform().position().x;
+  if (here > there) {
+    choosenRotationPoint = leftRotationPoint;
+    directionMultiplier = -1;
+  } else {
+    choosenRotationPoint = rightRotationPoint;
+    directionMultiplier = 1;
+  }
+}
+
+void TubeController::setColliderEnabled(bool on) {
+  if (collider) collider->setEnabled(on);
+}
+
+void TubeController::update() {
+  if (!isMoving || !posPoint) return;
+  const engine::Vec3 p3 = posPoint->transform().position();
+  const engine::Vec3 target{p3.x, p3.y, 0};
+  const engine::Vec3 c = transform().position();
+  engine::Vec3 next = engine::moveTowards({c.x, c.y, 0}, target, moveSpeed * world().time().deltaTime);
+  next.z = 0;
+  transform().setPosition(next);
+  if (engine::distance(next, target) < 0.001f) isMoving = false;
+}
+
+}  // namespace game

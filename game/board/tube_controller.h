@@ -1,0 +1,101 @@
+#pragma once
+// One tube of the board: its stack of up to four liquid layers and every rule about them. The model
+// settles a pour the moment it begins (counts, colour slots, amount); the animation only shows what
+// has already happened and calls back in at fixed points.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/color.h"
+#include "engine/core/object.h"
+#include "engine/core/physics2d.h"
+#include "game/board/catalogues.h"
+
+namespace game {
+
+class GameController;
+
+class TubeController : public engine::Component {
+ public:
+  static constexpr int kCapacity = 4;
+
+  GameController* gc = nullptr;
+  int32_t instanceIndex = 0;
+  const TubeData* tubeData = nullptr;
+  std::array<engine::Color, 4> bottleColors{};  // template colours until startUp writes the layers
+  std::array<float, 5> fillAmounts{};
+  std::array<float, 4> rotationValues{};
+  int32_t rotationIndex = 0;
+  int32_t numberOfColorsInBottle = 4;
+  engine::Color topColor{};
+  int32_t numberOfTopColorLayers = 1;
+  TubeController* tubeControllerRef = nullptr;
+  int32_t numberOfColorsToTransfer = 0;
+  engine::GameObject* leftRotationPoint = nullptr;
+  engine::GameObject* rightRotationPoint = nullptr;
+  engine::GameObject* choosenRotationPoint = nullptr;
+  float directionMultiplier = 1;
+  engine::Vec3 originalPos{};
+  engine::Vec3 startPosition{};
+  engine::Vec3 endPosition{};
+  std::string pourParticlePf;
+  bool isCompleted = false;
+  float timeToRotate = 0.5f;
+  float moveSpeed = 4;
+  bool interactable = true;
+  bool canMove = true;
+  engine::GameObject* posPoint = nullptr;
+  bool isMoving = false;
+  bool useWave = false;
+  engine::GameObject* waveFx = nullptr;
+  std::vector<TubeController*> fillingTubes;
+  std::array<std::string, 2> specialTubeSprites{};
+  float extraTime = 0;
+  int32_t extraScore = 0;
+  std::array<engine::GameObject*, 3> blocks{};
+  int32_t blockIndex = 0;
+  engine::BoxCollider2D* collider = nullptr;
+
+  // What the tube shows; the renderer reads these.
+  std::string borderSprite;    // outline image (also the mask's image)
+  std::string maskSprite;
+  std::string fillShader;
+  std::string waveShader;
+  float fillAmount = 0;        // "_FillAmount"
+  std::array<engine::Color, 4> layerColors{};  // "_C1".."_C4"
+  int sortingOrder = 0;
+  bool selectedLook = false;   // the lifted look ("Selected")
+  int startTriggers = 0;       // times the appearing animation ("Start") was fired
+
+  void startUp(const TubeData& data);
+  void updateTopColorValues();
+  bool fillBottleCheck(const engine::Color& colorToCheck) const;
+  void startColorTransfer();
+  void completeCheck();
+  void setSpecialTube();
+  void select();
+  void deselect();
+  void getOriginalPos();
+  void move();
+
+  // Presentation.
+  void toFill(float f) { fillAmount = f; }
+  void updateColorsOnShader();
+  void setLayerColor(int n, const engine::Color& c) { layerColors[static_cast<std::size_t>(n - 1)] = c; }
+  void chooseRotationPointAndDirection();
+
+  // The rule steps that follow a pour's start, in order: the stream stops (record, release the
+  // receiver), the source is upright (top values, the receiver's completion test), the source is home.
+  void onStreamStopped();
+  void onUpright();
+  void onBackHome();
+
+  void setColliderEnabled(bool on);
+  void update() override;
+
+ private:
+  void uncover(int slot);
+};
+
+}  // namespace game

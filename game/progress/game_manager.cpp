@@ -1,0 +1,35 @@
+#include "game/progress/game_manager.h"
+
+namespace game {
+
+void GameManager::LoadUserData() {
+  if (auto loaded = UserData::LoadData("PlayerData"))
+    userData = std::make_unique<UserData>(std::move(*loaded));
+  else
+    userData = std::make_unique<UserData>();
+}
+
+void GameManager::SaveUserData() {
+  if (userData) userData->SaveData("PlayerData");
+}
+
+void GameManager::awake() {
+  if (!instance) instance = this;
+  LoadUserData();
+  SaveUserData();
+}
+
+void GameManager::start() { startRoutine(WaitingForFinishInitial()); }
+
+engine::Routine GameManager::WaitingForFinishInitial() {
+  if (adsInit) adsInit();
+  co_return;
+}
+
+void GameManager::onApplicationPause(bool paused) {
+  if (paused) SaveUserData();
+}
+
+void GameManager::onApplicationQuit() { SaveUserData(); }
+
+}  // namespace game

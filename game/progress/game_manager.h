@@ -1,0 +1,33 @@
+#pragma once
+// The long-lived owner of the player record. The first one created registers; a later one (a copy
+// brought by another load of the start screen) is neither registered nor destroyed. The record is
+// loaded and stored back at creation, and saved when the application is paused or quits.
+#include <memory>
+
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+#include "game/progress/user_data.h"
+
+namespace game {
+
+class GameManager : public engine::Component {
+ public:
+  static inline engine::Ref<GameManager> instance;
+  std::unique_ptr<UserData> userData;
+
+  // Reached at first start to bring up advertising; the ad manager installs it.
+  static inline void (*adsInit)() = nullptr;
+
+  void LoadUserData();
+  void SaveUserData();
+
+  void awake() override;
+  void start() override;
+  void onApplicationPause(bool paused) override;
+  void onApplicationQuit() override;
+
+ private:
+  engine::Routine WaitingForFinishInitial();
+};
+
+}  // namespace game

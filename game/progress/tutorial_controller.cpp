@@ -1,0 +1,10 @@
+#include "game/progress/tutorial_controller.h"
+
+namespace game {
+
+engine::Routine TutorialController::StartTutorial() {
+  started = true;
+  co_return;
+}
+
+}  // namespace game

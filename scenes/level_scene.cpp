@@ -1,0 +1,197 @@
+#include "engine/core/camera.h"
+#include "engine/core/physics2d.h"
+#include "engine/core/world.h"
+#include "engine/ui/widgets.h"
+#include "game/board/database_controller.h"
+#include "game/board/game_controller.h"
+#include "game/board/interact_area.h"
+#include "game/board/move_recorder.h"
+#include "game/board/shortcut_controller.h"
+#include "game/board/tube_controller.h"
+#include "game/board/tube_pos_ui.h"
+#include "game/modes/daily_challenge_controller.h"
+#include "game/modes/game_result_controller.h"
+#include "game/modes/lucky_challenge_controller.h"
+#include "game/modes/top_menu_ui.h"
+#include "game/progress/item_save_data.h"
+#include "game/progress/preference_keys.h"
+#include "game/progress/speed_up_controller.h"
+#include "game/progress/tutorial_controller.h"
+#include "game/progress/ui_tool_zone.h"
+#include "game/shell/effect_group.h"
+#include "scenes/scenes.h"
+
+namespace game::scenes {
+
+void buildStartScreen(engine::World& w, const Content& content);
+
+namespace {
+
+// ---- tuning ----------------------------------------------------------------------------------------
+// Tube body, world units (1 unit = 100 reference pixels).
+constexpr float kTubeWidth = 1.1f;
+constexpr float kTubeHeight = 3.7f;
+// Liquid fill for 0..4 layers, and the tilt for each pour (indexed by layers the source keeps: 3..0).
+constexpr std::array<float, 5> kFillAmounts{0.0f, 0.25f, 0.5f, 0.75f, 1.0f};
+constexpr std::array<float, 4> kRotationValues{54.0f, 71.0f, 83.0f, 90.0f};
+
+// The shared record every empty tube starts from.
+const TubeData& emptyTubeRecord() {
+  static const TubeData empty;
+  return empty;
+}
+
+engine::GameObject* buttonObject(engine::World& w, engine::GameObject* parent, const char* name,
+                                 const char* label) {
+  engine::GameObject* o = w.createObject(name, parent);
+  o->addComponent<engine::Button>();
+  o->addComponent<engine::Text>()->text = label;
+  return o;
+}
+
+engine::GameObject* slotTemplate(engine::World& w, engine::GameObject* parent) {
+  return w.createObject("TubeSlot", parent);
+}
+
+void buildLevel(engine::World& w, const Content& content) {
+  engine::GameObject* root = w.createObject("Level");
+  root->addComponent<PreferenceKeys>();
+  auto* db = root->addComponent<DatabaseController>();
+  db->levelData = &content.levelDatabase();
+  db->itemData = &content.itemDatabase();
+  db->colorData = &content.colorDatabase();
+
+  engine::GameObject* camObj = w.createObject("Main Camera", root);
+  camObj->addComponent<engine::Camera>();
+
+  engine::GameObject* bg = w.createObject("Background", root);
+  auto* bgImage = bg->addComponent<engine::Image>();
+
+  // The board: slots laid out under the grid; tubes under their own parent, following their slots.
+  engine::GameObject* grid = w.createObject("TubePosGrid", root);
+  grid->transform().localPosition = {0, -0.4f, 0};
+  auto* posUI = grid->addComponent<TubePosUI>();
+  engine::GameObject* tubes = w.createObject("Tubes", root);
+
+  // Mode components.
+  engine::GameObject* modes = w.createObject("Modes", root);
+  auto* result = modes->addComponent<GameResultController>();
+  auto* daily = modes->addComponent<DailyChallengeController>();
+  auto* lucky = modes->addComponent<LuckyChallengeController>();
+  auto* speed = modes->addComponent<SpeedUpController>();
+  auto* tutorial = modes->addComponent<TutorialController>();
+  auto* items = modes->addComponent<ItemSaveData>();
+  auto* recorder = modes->addComponent<MoveRecorder>();
+
+  // UI.
+  engine::GameObject* ui = w.createObject("Canvas", root);
+  engine::GameObject* levelText = w.createObject("LevelText", ui);
+  auto* levelLabel = levelText->addComponent<engine::Text>();
+  engine::GameObject* restart = buttonObject(w, ui, "RestartButton", "Restart");
+  engine::GameObject* toolZoneObj = w.createObject("ToolZone", ui);
+  auto* toolZone = toolZoneObj->addComponent<UIToolZone>();
+  engine::GameObject* undo = buttonObject(w, toolZoneObj, "UndoButton", "Undo");
+  engine::GameObject* undoCount = w.createObject("UndoCount", undo);
+  toolZone->undoChanceText = undoCount->addComponent<engine::Text>();
+  recorder->uIToolZone = toolZone;
+  undo->getComponent<engine::Button>()->onClick.push_back([recorder] { recorder->Undo(); });
+  engine::GameObject* skip = buttonObject(w, toolZoneObj, "SkipButton", "Skip");
+
+  engine::GameObject* topMenu = w.createObject("TopMenu", ui);
+  auto* top = topMenu->addComponent<TopMenuUI>();
+  for (const char* n : {"IconDefault", "IconFever", "IconDaily", "IconMystery"}) {
+    engine::GameObject* icon = w.createObject(n, topMenu);
+    icon->setActive(false);
+    top->iconModeState.push_back(icon);
+  }
+  engine::GameObject* challengeBtn = buttonObject(w, ui, "ChallengeButton", "Fever");
+  engine::GameObject* challengeQuit = buttonObject(w, ui, "ChallengeQuitButton", "Quit");
+  engine::GameObject* dailyBtn = buttonObject(w, ui, "DailyChallengeButton", "Daily");
+  engine::GameObject* dailyQuit = buttonObject(w, ui, "DailyChallengeQuitButton", "Quit");
+  engine::GameObject* luckyBtn = buttonObject(w, ui, "LuckyChallengeButton", "Mystery");
+  engine::GameObject* luckyQuit = buttonObject(w, ui, "LuckyChallengeQuitButton", "Quit");
+  for (auto* q : {challengeQuit, dailyQuit, luckyQuit}) q->setActive(false);
+  daily->startButton = dailyBtn->getComponent<engine::Button>();
+
+  engine::GameObject* effects = w.createObject("EffectGroup", root);
+  auto* fx = effects->addComponent<EffectGroup>();
+  fx->effectWin1 = w.createObject("EffectWin1", effects);
+  fx->effectWin2 = w.createObject("EffectWin2", effects);
+  fx->effectWin1->setActive(false);
+  fx->effectWin2->setActive(false);
+
+  // The controller and its configured references.
+  engine::GameObject* gcObj = w.createObject("GameController", root);
+  auto* gc = gcObj->addComponent<GameController>();
+  gc->empetyTubeData = &emptyTubeRecord();
+  gc->tubePf = buildTube;
+  gc->tubeParent = tubes;
+  gc->tubePosGrid = grid;
+  gc->tubePosPf = slotTemplate;
+  gc->gameResultCon = result;
+  gc->tubePosUI = posUI;
+  gc->moveRecorder = recorder;
+  gc->speedUpCon = speed;
+  gc->tutorialController = tutorial;
+  gc->dailyChallengeCon = daily;
+  gc->luckyChallengeCon = lucky;
+  gc->itemSaveData = items;
+  gc->background = bgImage;
+  gc->toolZone = toolZone;
+  gc->topMenuUI = top;
+  gc->levelText = levelLabel;
+  gc->challengeButton = challengeBtn;
+  gc->challengeQuitButton = challengeQuit;
+  gc->dailyChallengeButton = dailyBtn;
+  gc->dailyChallengeQuitButton = dailyQuit;
+  gc->luckyChallengeButton = luckyBtn;
+  gc->luckyChallengeQuitButton = luckyQuit;
+  gc->skipButton = skip;
+  gc->undoButton = undo->getComponent<engine::Button>();
+  gc->restartButton = restart->getComponent<engine::Button>();
+  restart->getComponent<engine::Button>()->onClick.push_back([gc] { gc->ReloadScene(); });
+  // The quit buttons leave their mode for the main progression.
+  for (auto* q : {challengeQuit, dailyQuit, luckyQuit})
+    q->getComponent<engine::Button>()->onClick.push_back([gc] { gc->goDefaultGameMode(); });
+
+  engine::GameObject* input = w.createObject("InteractArea", root);
+  input->addComponent<InteractArea>();
+  input->addComponent<ShortcutController>();
+}
+
+}  // namespace
+
+engine::GameObject* buildTube(engine::World& w, engine::GameObject* parent) {
+  engine::GameObject* o = w.createObject("Tube", parent);
+  auto* t = o->addComponent<TubeController>();
+  t->fillAmounts = kFillAmounts;
+  t->rotationValues = kRotationValues;
+  const engine::Color white{1, 1, 1, 1};
+  t->bottleColors = {white, white, white, white};
+  auto* col = o->addComponent<engine::BoxCollider2D>();
+  col->size = {kTubeWidth + 0.3f, kTubeHeight + 0.3f};
+  t->collider = col;
+  t->leftRotationPoint = w.createObject("LeftRotationPoint", o);
+  t->leftRotationPoint->transform().localPosition = {-kTubeWidth / 2, kTubeHeight / 2, 0};
+  t->rightRotationPoint = w.createObject("RightRotationPoint", o);
+  t->rightRotationPoint->transform().localPosition = {kTubeWidth / 2, kTubeHeight / 2, 0};
+  const float layerHeight = (kTubeHeight - 0.3f) / 4;
+  for (int s = 0; s < 3; ++s) {
+    engine::GameObject* cover = w.createObject("Block" + std::to_string(s), o);
+    cover->transform().localPosition = {0, -kTubeHeight / 2 + 0.15f + layerHeight * (static_cast<float>(s) + 0.5f), 0};
+    cover->setActive(false);
+    t->blocks[static_cast<std::size_t>(s)] = cover;
+  }
+  t->waveFx = w.createObject("WaveFx", o);
+  w.createObject("Wave", t->waveFx);
+  t->waveFx->setActive(false);
+  t->specialTubeSprites = {"images/tube_special_gold.png", "images/tube_special_rainbow.png"};
+  return o;
+}
+
+void registerScenes(engine::World& world, const Content& content) {
+  world.registerScene(kStartScreen, "StartScreen", [&content](engine::World& w) { buildStartScreen(w, content); });
+  world.registerScene(kLevel, "Level", [&content](engine::World& w) { buildLevel(w, content); });
+}
+
+}  // namespace game::scenes

@@ -1,0 +1,18 @@
+#pragma once
+// The game's two scenes, built in code, and the templates they use. Tuning values of the level scene
+// (tube template values, slot spacing) live in level_scene.cpp.
+#include "engine/core/world.h"
+#include "game/board/catalogues.h"
+
+namespace game::scenes {
+
+inline constexpr int kStartScreen = 0;
+inline constexpr int kLevel = 1;
+
+// Registers both scenes with the world; `content` must outlive the world's use of them.
+void registerScenes(engine::World& world, const Content& content);
+
+// The tube template: a tube object with its TubeController, hit area, pivots, covers and wave.
+engine::GameObject* buildTube(engine::World& world, engine::GameObject* parent);
+
+}  // namespace game::scenes
