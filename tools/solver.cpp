@@ -1,0 +1,255 @@
+#include "tools/solver.h"
+
+#include <algorithm>
+#include <queue>
+
+#include "game/board/pour_rules.h"
+#include "tools/packed_board.h"
+
+namespace tools {
+namespace {
+
+using namespace packed;
+static_assert(kMaxTubes == Solver::kMaxTubes && kMaxColours == Solver::kMaxColours);
+
+// Lower bound on the moves still needed when the goal is to complete every colour (each colour's
+// layers a multiple of four and the required count all of them): every pour removes at most one
+// boundary between runs inside a tube, or merges at most one surplus bottom run of its colour
+// (a colour with r layers left needs ceil(r / 4) tubes in the end).
+class LowerBound {
+ public:
+  LowerBound(const Encoded& e, const std::vector<TubeInfo>& info) : info_(info), n_(e.n), required_(e.required) {
+    std::vector<int> layers(static_cast<std::size_t>(e.colours) + 1, 0);
+    int completable = 0;
+    for (int t = 0; t < e.n; ++t) {
+      const TubeInfo& ti = info[e.root.code[static_cast<std::size_t>(t)]];
+      for (int i = 0; i < ti.count; ++i) ++layers[ti.slots[static_cast<std::size_t>(i)]];
+    }
+    fullGoal_ = true;
+    for (int c = 1; c <= e.colours; ++c) {
+      if (layers[static_cast<std::size_t>(c)] % 4 != 0) fullGoal_ = false;
+      completable += layers[static_cast<std::size_t>(c)] / 4;
+    }
+    fullGoal_ = fullGoal_ && required_ >= completable;
+    colours_ = e.colours;
+  }
+
+  int operator()(const State& s) const {
+    const int byCompletions = std::max(0, std::max(required_, 1) - s.completions);
+    if (!fullGoal_) return byCompletions;
+    std::array<int, 16> bottoms{};
+    std::array<int, 16> layers{};
+    int boundaries = 0;
+    for (int t = 0; t < n_; ++t) {
+      if (isCompleted(s, t)) continue;
+      const TubeInfo& ti = info_[s.code[static_cast<std::size_t>(t)]];
+      if (ti.count == 0) continue;
+      ++bottoms[ti.slots[0]];
+      for (int i = 0; i < ti.count; ++i) {
+        ++layers[ti.slots[static_cast<std::size_t>(i)]];
+        if (i > 0 && ti.slots[static_cast<std::size_t>(i)] != ti.slots[static_cast<std::size_t>(i - 1)]) ++boundaries;
+      }
+    }
+    int surplus = 0;
+    for (int c = 1; c <= colours_; ++c) {
+      surplus += std::max(0, bottoms[static_cast<std::size_t>(c)] - (layers[static_cast<std::size_t>(c)] + 3) / 4);
+    }
+    return std::max(byCompletions, boundaries + surplus);
+  }
+
+ private:
+  const std::vector<TubeInfo>& info_;
+  int n_;
+  int required_;
+  int colours_ = 0;
+  bool fullGoal_ = false;
+};
+
+// Best-first search over states; weight 1 is A*, a larger weight trades optimality for speed.
+Solver::Result bestFirst(const Encoded& e, std::uint64_t maxStates, int weight) {
+  const auto& info = tubeTable();
+  Solver::Result result;
+  const LowerBound bound(e, info);
+  const KeyMaker keys(e.n);
+  StateTable table(keys.words());
+
+  struct Node {
+    State state;
+    std::uint32_t parent;
+    Move move;
+    int g;
+  };
+  std::vector<Node> nodes;
+  struct Open {
+    int f;
+    int g;
+    std::uint32_t node;
+    bool operator<(const Open& o) const { return f != o.f ? f > o.f : g < o.g; }
+  };
+  std::priority_queue<Open> open;
+  std::vector<std::uint64_t> key(static_cast<std::size_t>(keys.words()));
+
+  auto pathTo = [&nodes](std::uint32_t index) {
+    std::vector<Move> moves;
+    while (nodes[index].parent != index) {
+      moves.push_back(nodes[index].move);
+      index = nodes[index].parent;
+    }
+    std::reverse(moves.begin(), moves.end());
+    return moves;
+  };
+
+  nodes.push_back({e.root, 0, {}, 0});
+  keys.make(e.root, key.data());
+  table.insert(key.data(), 0);
+  open.push({weight * bound(e.root), 0, 0});
+  std::vector<Pour> moves;
+  while (!open.empty()) {
+    const Open top = open.top();
+    open.pop();
+    if (nodes[top.node].g != top.g) continue;  // a shorter way here was found after this entry
+    const State state = nodes[top.node].state;
+    if (won(state, e.required)) {
+      result.outcome = Solver::Outcome::Solved;
+      result.moves = pathTo(top.node);
+      result.optimal = weight == 1;
+      result.states = table.size();
+      return result;
+    }
+    ++result.expanded;
+    generateMoves(state, e.n, info, moves);
+    for (const Pour& p : moves) {
+      const State child = applyPour(state, p, info);
+      keys.make(child, key.data());
+      const int g = top.g + 1;
+      auto [slot, isNew] = table.insert(key.data(), static_cast<std::uint32_t>(nodes.size()));
+      if (!isNew) {
+        Node& known = nodes[*slot];
+        if (known.g <= g) continue;
+        known = {child, top.node, {p.source, p.target}, g};
+        open.push({g + weight * bound(child), g, *slot});
+        continue;
+      }
+      nodes.push_back({child, top.node, {p.source, p.target}, g});
+      open.push({g + weight * bound(child), g, static_cast<std::uint32_t>(nodes.size() - 1)});
+      if (table.size() >= maxStates) {
+        result.outcome = Solver::Outcome::OutOfBudget;
+        result.states = table.size();
+        return result;
+      }
+    }
+  }
+  result.outcome = Solver::Outcome::Unsolvable;
+  result.states = table.size();
+  return result;
+}
+
+}  // namespace
+
+const char* outcomeName(Solver::Outcome outcome) {
+  switch (outcome) {
+    case Solver::Outcome::Solved: return "solved";
+    case Solver::Outcome::Unsolvable: return "unsolvable";
+    case Solver::Outcome::OutOfBudget: return "out of budget";
+  }
+  return "?";
+}
+
+std::optional<std::string> Solver::supports(const Puzzle& puzzle) {
+  if (static_cast<int>(puzzle.tubes.size()) > kMaxTubes) {
+    return "more than " + std::to_string(kMaxTubes) + " tubes";
+  }
+  std::vector<int> seen;
+  for (const auto& t : puzzle.tubes) {
+    if (static_cast<int>(t.size()) > game::rules::kCapacity) return "a tube holds more than four layers";
+    for (int c : t) {
+      if (c < 0) return "a negative colour index";
+      if (std::find(seen.begin(), seen.end(), c) == seen.end()) seen.push_back(c);
+    }
+  }
+  if (static_cast<int>(seen.size()) > kMaxColours) {
+    return "more than " + std::to_string(kMaxColours) + " distinct colours";
+  }
+  return std::nullopt;
+}
+
+Solver::Result Solver::solve(const Puzzle& puzzle) const {
+  Result result;
+  if (supports(puzzle)) return result;
+  const Encoded e = encode(puzzle);
+  const auto& info = tubeTable();
+  if (won(e.root, e.required)) {
+    result.outcome = Outcome::Solved;
+    return result;
+  }
+  const KeyMaker keys(e.n);
+  StateTable table(keys.words());
+  std::vector<std::uint64_t> key(static_cast<std::size_t>(keys.words()));
+
+  struct Frame {
+    State state;
+    std::size_t begin, end, next;  // its moves in `pours`
+    Move via;                      // the move that led here
+  };
+  std::vector<Frame> stack;
+  std::vector<Pour> pours;
+  std::vector<Pour> scratch;
+
+  auto push = [&](const State& s, Move via) {
+    generateMoves(s, e.n, info, scratch);
+    const std::size_t begin = pours.size();
+    pours.insert(pours.end(), scratch.begin(), scratch.end());
+    stack.push_back({s, begin, pours.size(), begin, via});
+    ++result.expanded;
+  };
+
+  keys.make(e.root, key.data());
+  table.insert(key.data(), 0);
+  push(e.root, {});
+  while (!stack.empty()) {
+    Frame& f = stack.back();
+    if (f.next == f.end) {
+      pours.resize(f.begin);
+      stack.pop_back();
+      ++result.deadEnds;
+      continue;
+    }
+    const Pour p = pours[f.next++];
+    const State child = applyPour(f.state, p, info);
+    if (won(child, e.required)) {
+      for (std::size_t i = 1; i < stack.size(); ++i) result.moves.push_back(stack[i].via);
+      result.moves.push_back({p.source, p.target});
+      result.outcome = Outcome::Solved;
+      result.states = table.size();
+      return result;
+    }
+    keys.make(child, key.data());
+    if (!table.insert(key.data(), 0).second) continue;
+    if (table.size() >= limits_.maxStates) {
+      result.outcome = Outcome::OutOfBudget;
+      result.states = table.size();
+      return result;
+    }
+    push(child, {p.source, p.target});
+  }
+  result.outcome = Outcome::Unsolvable;
+  result.states = table.size();
+  return result;
+}
+
+Solver::Result Solver::solveShortest(const Puzzle& puzzle) const {
+  Result result;
+  if (supports(puzzle)) return result;
+  const Encoded e = encode(puzzle);
+  result = bestFirst(e, limits_.maxStates, 1);
+  if (result.outcome != Outcome::OutOfBudget) return result;
+  const std::uint64_t spent = result.states;
+  result = bestFirst(e, limits_.maxStates, 3);
+  result.states += spent;
+  if (result.outcome != Outcome::OutOfBudget) return result;
+  Result any = solve(puzzle);
+  any.states += result.states;
+  return any;
+}
+
+}  // namespace tools

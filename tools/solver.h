@@ -1,0 +1,65 @@
+#pragma once
+// Exact solver for the board's pour rules (game/board/pour_rules.h).
+//
+// solve() answers "is this puzzle winnable, and how": a depth-first search over board states with a
+// visited set of canonical states (tube order does not matter), so it either returns a move list
+// that wins, proves that no winning sequence exists by exhausting every reachable state, or gives up
+// when the state budget runs out. Only moves that cannot change the answer are pruned:
+//  - of several empty tubes only the first is tried as a target (the others give the same state);
+//  - of several tubes with identical content only the first is tried as a source, and as a target;
+//  - a tube holding layers of one colour only is never poured whole into an empty tube unless that
+//    completes it (the result is the same board with two tubes swapped).
+// Moves are tried best first: completions, then pours onto a matching colour, then into empty tubes.
+//
+// solveShortest() measures: an A* search with a lower bound that never overestimates, so the move
+// list it returns is a shortest one when `optimal` is set. When the budget runs out it finishes with
+// a weighted search instead and returns a near-shortest list with `optimal` clear.
+//
+// Limits of the state encoding: at most kMaxTubes tubes and kMaxColours distinct colours, at most four
+// layers per tube (see supports()).
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/puzzle.h"
+
+namespace tools {
+
+class Solver {
+ public:
+  static constexpr int kMaxTubes = 32;
+  static constexpr int kMaxColours = 15;
+
+  enum class Outcome { Solved, Unsolvable, OutOfBudget };
+
+  struct Limits {
+    std::uint64_t maxStates = 3'000'000;  // distinct states stored before giving up
+  };
+
+  struct Result {
+    Outcome outcome = Outcome::OutOfBudget;
+    std::vector<Move> moves;         // a winning sequence when Solved
+    bool optimal = false;            // solveShortest only: the sequence is proved shortest
+    std::uint64_t states = 0;        // distinct states stored
+    std::uint64_t expanded = 0;      // states whose moves were generated
+    std::uint64_t deadEnds = 0;      // solve only: states left with every move tried and failed
+  };
+
+  Solver() = default;
+  explicit Solver(Limits limits) : limits_(limits) {}
+
+  // Why the puzzle cannot be encoded (too many tubes or colours, a tube over four layers,
+  // a negative colour), or none.
+  static std::optional<std::string> supports(const Puzzle& puzzle);
+
+  Result solve(const Puzzle& puzzle) const;
+  Result solveShortest(const Puzzle& puzzle) const;
+
+ private:
+  Limits limits_;
+};
+
+const char* outcomeName(Solver::Outcome outcome);
+
+}  // namespace tools
