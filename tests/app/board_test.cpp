@@ -1,0 +1,375 @@
+// The board through a whole game: level start, taps through the real hit test, keys, pours and
+// completion, in every mode the board distinguishes.
+#include <gtest/gtest.h>
+
+#include "engine/core/color.h"
+#include <set>
+
+#include "game/board/move_recorder.h"
+#include "game/modes/daily_challenge_controller.h"
+#include "game/modes/game_result_controller.h"
+#include "game/modes/lucky_challenge_controller.h"
+#include "game/progress/ui_tool_zone.h"
+#include "harness.h"
+#include "services/analytics.h"
+
+using testing_support::Game;
+using testing_support::Lists;
+
+namespace {
+
+// A returning player past the tutorial, playing `level` as the only fever-mode level.
+std::unique_ptr<Game> feverGame(const std::string& level) {
+  Lists lists;
+  lists.challenge = {level};
+  auto g = std::make_unique<Game>(lists);
+  g->setPlayer(R"("bestLevel": 1, "isTutorial": false)");
+  g->launch();
+  g->gc().switchGameMode(1);
+  g->frames(2);
+  EXPECT_EQ(g->gc().gameMode, game::GameMode::Challenge);
+  return g;
+}
+
+std::string hex(const engine::Color& c) { return engine::toHex(c); }
+const std::string kRed = "#E53935FF", kOrange = "#FF8A1FFF", kYellow = "#FFDA3AFF";
+
+TEST(TubeRules, TopValuesAfterFilling) {
+  auto g = feverGame(R"({"tubeDatas": [[0, 2, 2, 2], [2, 0, 2, 2], [3]], "empetyTubeCount": 1, "tubeToComplete": 0})");
+  EXPECT_EQ(hex(g->tube(0).topColor), kYellow);
+  EXPECT_EQ(g->tube(0).numberOfTopColorLayers, 3);
+  EXPECT_EQ(g->tube(0).rotationIndex, 2);
+  EXPECT_EQ(g->tube(1).numberOfTopColorLayers, 2);
+  EXPECT_EQ(g->tube(1).rotationIndex, 1);
+  EXPECT_EQ(g->tube(2).rotationIndex, 3);
+  // An empty tube keeps its previous values when refreshed.
+  auto& empty = g->tube(3);
+  empty.rotationIndex = 7;
+  empty.updateTopColorValues();
+  EXPECT_EQ(empty.rotationIndex, 7);
+}
+
+struct PourCase {
+  const char* name;
+  const char* level;  // tube 0 pours into tube 1
+  int moved, sourceAfter, targetAfter;
+};
+
+class PourAmounts : public ::testing::TestWithParam<PourCase> {};
+
+TEST_P(PourAmounts, MovesTheTopRunOrAsMuchAsFits) {
+  const PourCase& c = GetParam();
+  auto g = feverGame(c.level);
+  g->tap(0);
+  g->tap(1);
+  auto& s = g->tube(0);
+  EXPECT_EQ(s.numberOfColorsToTransfer, c.moved);
+  EXPECT_EQ(g->layers(0), c.sourceAfter);
+  EXPECT_EQ(g->layers(1), c.targetAfter);
+  EXPECT_EQ(g->gc().moveRecorder->moveList.size(), 1u);
+  EXPECT_EQ(g->gc().moveRecorder->moveList.back().colorAmount, c.moved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PourAmounts,
+    ::testing::Values(
+        PourCase{"RunOfThreeIntoEmpty", R"({"tubeDatas": [[0, 2, 2, 2]], "empetyTubeCount": 1, "tubeToComplete": 0})", 3, 1, 3},
+        PourCase{"RunOfThreeIntoTwoFree", R"({"tubeDatas": [[0, 2, 2, 2], [1, 2]], "empetyTubeCount": 0, "tubeToComplete": 0})", 2, 2, 4},
+        PourCase{"RunOfThreeIntoOneFree", R"({"tubeDatas": [[0, 2, 2, 2], [1, 1, 2]], "empetyTubeCount": 0, "tubeToComplete": 0})", 1, 3, 4},
+        PourCase{"SingleOntoMatchingTop", R"({"tubeDatas": [[3, 2], [2]], "empetyTubeCount": 0, "tubeToComplete": 0})", 1, 1, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TubeRules, AFullOneColourTubeEmptiesIntoAnEmptyOneWhichCompletes) {
+  // Tube 0 starts full of one colour: not completed, so it may pour; the receiver completes.
+  auto g = feverGame(R"({"tubeDatas": [[2, 2, 2, 2], [0, 0, 0, 0]], "empetyTubeCount": 1, "tubeToComplete": 1})");
+  EXPECT_FALSE(g->tube(0).isCompleted);
+  g->tap(0);
+  g->tap(2);
+  EXPECT_EQ(g->layers(0), 0);
+  EXPECT_TRUE(g->tube(2).isCompleted);
+  EXPECT_EQ(g->gc().completedTube, 1);
+  EXPECT_EQ(g->gc().gameResultCon->levelCompleteCount, 1);
+  EXPECT_TRUE(g->gc().moveRecorder->moveList.back().secondTubeIsCompleted);
+}
+
+TEST(TubeRules, TwoSourcesIntoOneReceiverCompleteItOnlyWithTheSecond) {
+  auto g = feverGame(R"({"tubeDatas": [[0, 2, 2], [1, 2, 2]], "empetyTubeCount": 1, "tubeToComplete": 0})");
+  g->tap(0);
+  g->tap(2);
+  EXPECT_EQ(g->layers(2), 2);
+  EXPECT_FALSE(g->tube(2).isCompleted);
+  g->tap(1);
+  g->tap(2);
+  EXPECT_EQ(g->layers(2), 4);
+  EXPECT_TRUE(g->tube(2).isCompleted);
+  EXPECT_TRUE(g->tube(2).fillingTubes.empty());
+  EXPECT_TRUE(g->tube(2).canMove);
+  EXPECT_EQ(g->gc().completedTube, 1);
+  EXPECT_EQ(g->gc().tubesToComplete, 2);
+  EXPECT_EQ(g->gc().gameResultCon->levelCompleteCount, 0);
+  // The newest pour into the receiver carries the completion.
+  const auto& moves = g->gc().moveRecorder->moveList;
+  ASSERT_EQ(moves.size(), 2u);
+  EXPECT_FALSE(moves[0].secondTubeIsCompleted);
+  EXPECT_TRUE(moves[1].secondTubeIsCompleted);
+}
+
+// ---- the tap table ----------------------------------------------------------------------------------
+// Tubes: 0 [red, orange], 1 [orange x3], 2 [green, teal, green, teal] (full), 3 empty.
+const char* kTapLevel = R"({"tubeDatas": [[0, 1], [1, 1, 1], [4, 5, 4, 5]], "empetyTubeCount": 1, "tubeToComplete": 0})";
+
+struct TapCase {
+  const char* name;
+  std::vector<int> taps;  // -1: complete tube 1 first (pour 0 into 1)
+  int selected;           // list position of the lifted tube, -1 none
+  std::vector<int> layersAfter;
+};
+
+class TapTable : public ::testing::TestWithParam<TapCase> {};
+
+TEST_P(TapTable, EachStateAndTapDoesWhatTheTableSays) {
+  const TapCase& c = GetParam();
+  auto g = feverGame(kTapLevel);
+  for (int t : c.taps) {
+    if (t == -1) {
+      g->tap(0);
+      g->tap(1);
+      ASSERT_TRUE(g->tube(1).isCompleted);
+    } else {
+      g->tap(static_cast<std::size_t>(t));
+    }
+  }
+  game::TubeController* sel = g->gc().firstBottle;
+  EXPECT_EQ(sel ? sel->instanceIndex : -1, c.selected);
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(g->layers(i), c.layersAfter[i]) << "tube " << i;
+    EXPECT_EQ(g->tube(i).selectedLook, static_cast<int>(i) == c.selected) << "tube " << i;
+  }
+  EXPECT_EQ(g->gc().secondBottle, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, TapTable,
+    ::testing::Values(TapCase{"NothingSelectedTapFilledSelects", {0}, 0, {2, 3, 4, 0}},
+                      TapCase{"NothingSelectedTapEmptySelectsNothing", {3}, -1, {2, 3, 4, 0}},
+                      TapCase{"NothingSelectedTapCompletedSelectsNothing", {-1, 1}, -1, {1, 4, 4, 0}},
+                      TapCase{"SelectedTapItselfDrops", {0, 0}, -1, {2, 3, 4, 0}},
+                      TapCase{"SelectedTapCompletedKeepsSelection", {-1, 0, 1}, 0, {1, 4, 4, 0}},
+                      TapCase{"SelectedTapReceiverPours", {0, 3}, -1, {1, 3, 4, 1}},
+                      TapCase{"SelectedTapFullOtherTopMovesSelection", {0, 2}, 2, {2, 3, 4, 0}},
+                      TapCase{"SelectionMovedToFullTubeWithoutTheFirstRowTests", {3, 0, 2, 2}, -1, {2, 3, 4, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TapTable, ATubeBeingFilledCannotBeLiftedAndAMissedTapIsIgnored) {
+  auto g = feverGame(kTapLevel);
+  g->tube(1).canMove = false;
+  g->tap(1);
+  EXPECT_EQ(g->gc().firstBottle, nullptr);
+  // A tap on empty space with nothing given changes nothing.
+  g->world().input().queuePointer({engine::PointerEvent::Type::Down, {5, 5}, 0});
+  g->world().input().queuePointer({engine::PointerEvent::Type::Up, {5, 5}, 0});
+  g->frames(1);
+  EXPECT_EQ(g->gc().firstBottle, nullptr);
+  g->tap(0);
+  g->tube(0).interactable = false;  // a pouring tube ignores taps
+  g->tap(0);
+  EXPECT_EQ(g->gc().firstBottle, &g->tube(0));
+}
+
+TEST(Shortcuts, KeyNineTapsEveryTubeFromTheNinthInOrderWithinOneFrame) {
+  auto g = feverGame(
+      R"({"tubeDatas": [[5], [5], [6], [6], [7], [7], [8], [8], [0, 1], [1], [2]], "empetyTubeCount": 0, "tubeToComplete": 0})");
+  ASSERT_EQ(g->gc().tubeCount, 11);
+  g->key("9");  // taps 9th (lift), 10th (pour onto matching top), 11th (lift)
+  EXPECT_EQ(g->layers(8), 1);
+  EXPECT_EQ(g->layers(9), 2);
+  EXPECT_EQ(g->gc().firstBottle, &g->tube(10));
+  g->key("1");
+  EXPECT_EQ(g->gc().firstBottle, &g->tube(0));  // key 1 addresses the first tube; lift moves there
+}
+
+struct CompleteCase {
+  int tubeToComplete, expected;
+};
+class WinningCount : public ::testing::TestWithParam<CompleteCase> {};
+TEST_P(WinningCount, ZeroOrLessMeansOnePerFilledTube) {
+  const auto& c = GetParam();
+  auto g = feverGame(R"({"tubeDatas": [[0,0,0,1], [1,1,1,2], [2,2,2,3], [3,3,3,0], [4,4,4,4]], "empetyTubeCount": 2, "tubeToComplete": )" +
+                     std::to_string(c.tubeToComplete) + "}");
+  EXPECT_EQ(g->gc().tubesToComplete, c.expected);
+  EXPECT_EQ(g->gc().tubeCount, 7);
+}
+INSTANTIATE_TEST_SUITE_P(Cases, WinningCount, ::testing::Values(CompleteCase{0, 5}, CompleteCase{-1, 5}, CompleteCase{3, 3}));
+
+// ---- mode choice -----------------------------------------------------------------------------------
+
+struct ModeCase {
+  int stored, bestLevel;
+  game::GameMode mode;
+};
+class ModeChoice : public ::testing::TestWithParam<ModeCase> {};
+
+TEST_P(ModeChoice, StoredModeCountsOnlyBelowBestLevelTwo) {
+  const auto& c = GetParam();
+  Lists lists;
+  lists.lucky.push_back(R"({"tubeDatas": [[0, 1], [1, 0]], "empetyTubeCount": 1, "tubeToComplete": 0})");
+  lists.daily = {testing_support::kTutorial0, testing_support::kTutorial1, testing_support::kTutorial1};
+  Game g(lists);
+  g.setPlayer(R"("bestLevel": )" + std::to_string(c.bestLevel) + R"(, "isTutorial": true)");
+  g.prefs().setInt("ChallengeLevel3", 2);
+  g.launch();
+  g.gc().switchGameMode(c.stored);
+  g.frames(2);
+  EXPECT_EQ(g.gc().gameMode, c.mode);
+  EXPECT_EQ(g.gc().luckyChallengeCon->isActive, c.mode == game::GameMode::LuckyChallenge);
+  if (c.bestLevel >= 2) {
+    EXPECT_FALSE(g.player().isTutorial);
+  }
+  if (c.mode == game::GameMode::LuckyChallenge) {
+    EXPECT_EQ(g.gc().level, 2);
+  }
+  if (c.mode == game::GameMode::DailyChallenge) {
+    EXPECT_GE(g.gc().level, 1);
+    EXPECT_LE(g.gc().level, 2);
+  }
+  if (c.mode == game::GameMode::Default) {
+    EXPECT_EQ(g.gc().level, c.bestLevel);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ModeChoice,
+                         ::testing::Values(ModeCase{0, 0, game::GameMode::Default}, ModeCase{1, 0, game::GameMode::Challenge},
+                                           ModeCase{2, 1, game::GameMode::DailyChallenge},
+                                           ModeCase{3, 1, game::GameMode::LuckyChallenge},
+                                           ModeCase{7, 1, game::GameMode::Default},
+                                           ModeCase{1, 2, game::GameMode::LuckyChallenge},
+                                           ModeCase{2, 2, game::GameMode::LuckyChallenge},
+                                           ModeCase{0, 2, game::GameMode::LuckyChallenge}));
+
+TEST(ModeChoice, DailyLevelsNeverDrawEntryZero) {
+  Lists lists;
+  lists.daily = {testing_support::kTutorial0, testing_support::kTutorial1, testing_support::kTutorial1};
+  std::set<int> seen;
+  for (uint64_t seed = 1; seed <= 12; ++seed) {
+    Game g(lists, seed);
+    g.setPlayer(R"("bestLevel": 1)");
+    g.launch();
+    g.gc().switchGameMode(2);
+    g.frames(2);
+    seen.insert(g.gc().level);
+    EXPECT_TRUE(g.gc().dailyChallengeCon->isActive);
+    EXPECT_FALSE(g.gc().undoButton->interactable);
+    EXPECT_FALSE(g.gc().restartButton->interactable);
+  }
+  EXPECT_EQ(seen, (std::set<int>{1, 2}));
+}
+
+TEST(MysteryMode, CoversLiftAsPoursExposeLowerLayers) {
+  Lists lists;
+  lists.lucky.push_back(R"({"tubeDatas": [[0, 1, 2, 3], [4, 5]], "empetyTubeCount": 3, "tubeToComplete": 0})");
+  Game g(lists);
+  g.setPlayer(R"("bestLevel": 2, "isTutorial": false)");
+  g.prefs().setInt("ChallengeLevel3", 2);
+  g.launch();
+  ASSERT_EQ(g.gc().gameMode, game::GameMode::LuckyChallenge);
+  auto covered = [&](std::size_t i) {
+    std::vector<int> out;
+    for (int s = 0; s < 3; ++s)
+      if (g.tube(i).blocks[static_cast<std::size_t>(s)]->activeSelf()) out.push_back(s);
+    return out;
+  };
+  const std::string grey = "#808080FF";
+  EXPECT_EQ(covered(0), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(covered(1), (std::vector<int>{0, 1}));  // a short tube has every layer covered
+  EXPECT_EQ(hex(g.tube(0).layerColors[2]), grey);
+  EXPECT_EQ(hex(g.tube(0).layerColors[3]), "#A6E22EFF");
+
+  const std::vector<std::vector<int>> expected{{0, 1}, {0}, {}};
+  for (std::size_t k = 0; k < 3; ++k) {
+    g.tap(0);
+    g.tap(2 + k);
+    EXPECT_EQ(covered(0), expected[k]) << "after pour " << k;
+  }
+  EXPECT_EQ(hex(g.tube(0).layerColors[0]), kRed);
+  // Pours into a tube never cover or uncover it.
+  EXPECT_TRUE(covered(2).empty());
+  EXPECT_EQ(covered(1), (std::vector<int>{0, 1}));
+}
+
+TEST(LevelStart, ANewPlayerGetsTheTutorialLevelAndTheStarterItems) {
+  Game g;
+  g.launch();
+  EXPECT_EQ(g.world().activeScene(), 1);
+  EXPECT_EQ(g.gc().gameMode, game::GameMode::Default);
+  EXPECT_EQ(g.gc().level, 0);
+  EXPECT_EQ(g.gc().levelText->text, "Level 0");
+  EXPECT_FALSE(g.gc().toolZone->gameObject().activeSelf());  // booster panel closed
+  EXPECT_EQ(g.prefs().getString("JsonSaveData"), R"({"ownedItems":[1,202,101]})");
+  EXPECT_EQ(g.prefs().getInt("DailyChAvailable"), 1);
+  EXPECT_FALSE(g.prefs().getString("lastLoginDate").empty());
+
+  const auto& events = g.app().analytics().events();
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back().name, "Level_Start");
+  ASSERT_EQ(events.back().params.size(), 2u);
+  EXPECT_EQ(events.back().params[0].name, "level");
+  EXPECT_EQ(std::get<int64_t>(events.back().params[0].value), 0);
+  EXPECT_EQ(std::get<std::string>(events.back().params[1].value), "Default");
+
+  // Every load of a tutorial level appends the starter items again.
+  const std::size_t before = events.size();
+  g.gc().ReloadScene();
+  g.frames(2);
+  EXPECT_EQ(g.prefs().getString("JsonSaveData"), R"({"ownedItems":[1,202,101,1,202,101]})");
+  EXPECT_EQ(g.app().analytics().events()[before].name, "Level_Restart");
+}
+
+TEST(LevelStart, ExtraTubesAreStoredPerModeAndComeBackOnRestart) {
+  auto g = feverGame(R"({"tubeDatas": [[0, 1], [1, 0]], "empetyTubeCount": 1, "tubeToComplete": 0})");
+  EXPECT_EQ(g->gc().tubeCount, 3);
+  g->prefs().setInt("ExtraTubeCount1", 2);
+  g->gc().ReloadScene();
+  g->frames(2);
+  EXPECT_EQ(g->gc().tubeCount, 5);
+  EXPECT_EQ(g->gc().extraTubeCount, 2);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(g->tube(static_cast<std::size_t>(i)).instanceIndex, i);
+  EXPECT_EQ(g->gc().getTubeByInstanceIndex(4), &g->tube(4));
+  EXPECT_EQ(g->gc().getTubeByInstanceIndex(5), nullptr);
+}
+
+TEST(LevelStart, TubesStandOnTheirSlotsAfterTheFirstFrame) {
+  auto g = feverGame(R"({"tubeDatas": [[0, 1], [1, 0], [2], [3]], "empetyTubeCount": 2, "tubeToComplete": 0})");
+  for (std::size_t i = 0; i < g->gc().tubes.size(); ++i) {
+    auto& t = g->tube(i);
+    const engine::Vec3 slot = t.posPoint->transform().position();
+    EXPECT_FLOAT_EQ(t.transform().position().x, slot.x);
+    EXPECT_FLOAT_EQ(t.transform().position().y, slot.y);
+  }
+  EXPECT_NE(g->tube(0).transform().position().x, g->tube(1).transform().position().x);
+}
+
+TEST(DailyRun, CompletedTubesLeaveTheBoardWithTheirRewards) {
+  Lists lists;
+  lists.daily = {testing_support::kTutorial0, R"({"tubeDatas": [[2, 2, 2], [0, 2]], "empetyTubeCount": 1, "tubeToComplete": 0})"};
+  Game g(lists);
+  g.setPlayer(R"("bestLevel": 1, "isTutorial": false)");
+  g.launch();
+  g.gc().switchGameMode(2);
+  g.frames(2);
+  ASSERT_EQ(g.gc().level, 1);
+  for (auto* t : g.gc().tubes) EXPECT_TRUE(t->extraScore == 100 || t->extraScore == 1000);
+  const int reward = g.tube(0).extraScore;
+  const float timeBefore = g.gc().dailyChallengeCon->timer;
+  const float timeReward = g.tube(0).extraTime;
+  g.tap(1);
+  g.tap(0);  // the fourth yellow completes tube 0
+  g.frames(1);
+  EXPECT_EQ(g.gc().tubeCount, 2);
+  ASSERT_EQ(g.gc().tubes.size(), 2u);
+  EXPECT_EQ(g.gc().dailyChallengeCon->score, reward);
+  EXPECT_FLOAT_EQ(g.gc().dailyChallengeCon->timer, timeBefore + timeReward);
+  EXPECT_EQ(g.gc().getTubeByInstanceIndex(0), nullptr);
+  EXPECT_EQ(g.gc().completedTube, 0);  // daily completions are not counted towards a win
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+// The automation driver as a script sees it: the real program, JSON lines in and out.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+class DriverTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("colorpour-driver-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir / "content" / "levels");
+    const fs::path shipped = COLORPOUR_TEST_CONTENT;
+    for (const char* f : {"palette.json", "items.json"}) fs::copy_file(shipped / f, dir / "content" / f);
+    for (const char* f : {"levels.json", "lucky.json", "challenge.json", "daily.json"})
+      fs::copy_file(shipped / "levels" / f, dir / "content" / "levels" / f);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // Runs the driver over `commands` and returns one parsed reply per command.
+  std::vector<json> run(const std::vector<json>& commands, const std::string& contentDir = "") {
+    {
+      std::ofstream in(dir / "in.jsonl");
+      for (const auto& c : commands) in << c.dump() << "\n";
+    }
+    const std::string cmd = std::string(COLORPOUR_BINARY) + " --headless --driver --seed 5 --data-dir '" +
+                            (dir / "data").string() + "'" +
+                            (contentDir.empty() ? "" : " --content-dir '" + contentDir + "'") + " < '" +
+                            (dir / "in.jsonl").string() + "' 2> '" + (dir / "err.txt").string() + "'";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    char buf[4096];
+    while (std::size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    exitCode = pclose(p);
+    std::vector<json> replies;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) replies.push_back(json::parse(line));
+    return replies;
+  }
+
+  fs::path dir;
+  int exitCode = -1;
+};
+
+TEST_F(DriverTest, EveryCommandGetsExactlyOneReplyAndMistakesDoNotStopIt) {
+  auto r = run({json{{"cmd", "frames"}, {"n", 40}}, json{{"cmd", "nope"}}, json{{"cmd", "tap"}, {"tube", 99}},
+                json{{"cmd", "frames"}, {"n", "x"}}, json{{"cmd", "setPref"}, {"key", "A"}, {"int", 3}},
+                json{{"cmd", "prefs"}}, json{{"cmd", "clock"}, {"now", "2026-13-01T00:00:00"}},
+                json{{"cmd", "log"}}, json{{"cmd", "quit"}}});
+  ASSERT_EQ(r.size(), 9u);
+  EXPECT_TRUE(r[0]["ok"]);
+  for (int i : {1, 2, 3, 6}) {
+    EXPECT_FALSE(r[static_cast<std::size_t>(i)]["ok"]) << i;
+    EXPECT_TRUE(r[static_cast<std::size_t>(i)]["error"].is_string()) << i;
+  }
+  EXPECT_TRUE(r[4]["ok"]);
+  bool found = false;
+  for (const auto& e : r[5]["prefs"])
+    if (e["key"] == "A") found = e["type"] == "int" && e["value"] == 3;
+  EXPECT_TRUE(found);
+  EXPECT_EQ(exitCode, 0);
+}
+
+TEST_F(DriverTest, BadJsonIsAnsweredAndTheDriverGoesOn) {
+  {
+    std::ofstream in(dir / "raw.jsonl");
+    in << "{not json\n[1,2]\n{\"cmd\":\"quit\"}\n";
+  }
+  const std::string cmd = std::string(COLORPOUR_BINARY) + " --headless --driver --data-dir '" + (dir / "data").string() +
+                          "' < '" + (dir / "raw.jsonl").string() + "' 2>/dev/null";
+  FILE* p = popen(cmd.c_str(), "r");
+  std::string out;
+  char buf[4096];
+  while (std::size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+  EXPECT_EQ(pclose(p), 0);
+  std::istringstream lines(out);
+  std::vector<json> r;
+  for (std::string line; std::getline(lines, line);) r.push_back(json::parse(line));
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_FALSE(r[0]["ok"]);
+  EXPECT_FALSE(r[1]["ok"]);
+  EXPECT_TRUE(r[2]["ok"]);
+}
+
+// Pours the top run of `from` onto `to` in an independent model of the rules.
+void pour(std::vector<std::vector<std::string>>& tubes, std::size_t from, std::size_t to) {
+  auto& s = tubes[from];
+  auto& t = tubes[to];
+  const std::string top = s.back();
+  while (!s.empty() && s.back() == top && t.size() < 4) {
+    t.push_back(top);
+    s.pop_back();
+  }
+}
+
+TEST_F(DriverTest, AScriptPlaysAMysteryLevelToTheWinWithTapsAlone) {
+  // A level of two mixed tubes and two empty ones, as the third entry of the main progression.
+  json lucky = json::parse(std::ifstream(dir / "content" / "levels" / "lucky.json"));
+  lucky["levels"][2] = {{"requiredLevel", 2},
+                        {"levelData", {{"tubeDatas", {{0, 1, 0, 1}, {1, 0, 1, 0}}}, {"empetyTubeCount", 2}, {"tubeToComplete", 0}}}};
+  std::ofstream(dir / "content" / "levels" / "lucky.json") << lucky.dump();
+
+  const std::vector<std::pair<int, int>> solution{{0, 2}, {1, 3}, {0, 3}, {1, 2}, {0, 2}, {1, 3}, {1, 2}, {0, 3}};
+  std::vector<json> cmds{json{{"cmd", "setPref"}, {"key", "PlayerData"}, {"text", R"({"bestLevel":2,"isTutorial":false})"}},
+                         json{{"cmd", "setPref"}, {"key", "ChallengeLevel3"}, {"int", 2}},
+                         json{{"cmd", "relaunch"}},
+                         json{{"cmd", "frames"}, {"n", 40}},
+                         json{{"cmd", "state"}}};
+  for (auto [a, b] : solution) {
+    cmds.push_back({{"cmd", "tap"}, {"tube", a}});
+    cmds.push_back({{"cmd", "frames"}});
+    cmds.push_back({{"cmd", "tap"}, {"tube", b}});
+    cmds.push_back({{"cmd", "frames"}});
+    cmds.push_back({{"cmd", "state"}});
+  }
+  cmds.push_back({{"cmd", "events"}});
+  cmds.push_back({{"cmd", "quit"}});
+  auto r = run(cmds, (dir / "content").string());
+  ASSERT_EQ(r.size(), cmds.size()) << std::ifstream(dir / "err.txt").rdbuf();
+  for (const auto& reply : r) ASSERT_TRUE(reply["ok"]) << reply.dump();
+
+  const json& start = r[4]["state"];
+  EXPECT_EQ(start["mode"], "LuckyChallenge");
+  EXPECT_EQ(start["level"], 2);
+  EXPECT_EQ(start["levelText"], "Level 2");
+  EXPECT_EQ(start["tubesToComplete"], 2);
+  ASSERT_EQ(start["tubes"].size(), 4u);
+  EXPECT_EQ(start["tubes"][0]["covered"], json({0, 1, 2}));
+
+  std::vector<std::vector<std::string>> model;
+  for (const auto& t : start["tubes"]) model.push_back(t["layers"].get<std::vector<std::string>>());
+  for (std::size_t m = 0; m < solution.size(); ++m) {
+    pour(model, static_cast<std::size_t>(solution[m].first), static_cast<std::size_t>(solution[m].second));
+    const json& s = r[5 + m * 5 + 4]["state"];
+    for (std::size_t t = 0; t < model.size(); ++t)
+      EXPECT_EQ(s["tubes"][t]["layers"].get<std::vector<std::string>>(), model[t]) << "move " << m << " tube " << t;
+    EXPECT_TRUE(s["selected"].is_null());
+  }
+  const json& last = r[5 + (solution.size() - 1) * 5 + 4]["state"];
+  EXPECT_EQ(last["completedTube"], 2);
+  EXPECT_TRUE(last["tubes"][2]["completed"]);
+  EXPECT_TRUE(last["tubes"][3]["completed"]);
+  for (const auto& t : last["tubes"]) EXPECT_TRUE(t["covered"].empty());
+
+  const json& events = r[r.size() - 2]["events"];
+  std::vector<std::string> names;
+  for (const auto& e : events) names.push_back(e["name"]);
+  EXPECT_EQ(names.back(), "Level_Start");
+  EXPECT_EQ(events.back()["params"]["GameMode"], "LuckyChallenge");
+  EXPECT_NE(std::find(names.begin(), names.end(), "MysteryMode_Start"), names.end());
+}
+
+TEST_F(DriverTest, RelaunchKeepsWhatWasSavedOnlyAndQuitSaves) {
+  auto r = run({json{{"cmd", "frames"}, {"n", 40}}, json{{"cmd", "state"}}, json{{"cmd", "relaunch"}},
+                json{{"cmd", "frames"}, {"n", 40}}, json{{"cmd", "state"}}, json{{"cmd", "quit"}}});
+  ASSERT_EQ(r.size(), 6u);
+  EXPECT_EQ(r[1]["state"]["scene"], 1);
+  EXPECT_EQ(r[4]["state"]["scene"], 1);
+  EXPECT_EQ(r[4]["state"]["player"]["_goldAmount"], 500);
+  EXPECT_TRUE(fs::exists(dir / "data" / "prefs.json"));
+  const json saved = json::parse(std::ifstream(dir / "data" / "prefs.json"));
+  EXPECT_TRUE(saved["entries"].contains("PlayerData"));
+  EXPECT_EQ(saved["entries"]["GameMode"]["int"], 0);
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+#pragma once
+// A whole game in a temporary folder: content written from the test's own level lists, a fresh data
+// folder, launched headless and stepped frame by frame.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/game_app.h"
+#include "engine/core/camera.h"
+#include "engine/core/log.h"
+#include "game/board/game_controller.h"
+#include "game/board/tube_controller.h"
+#include "game/progress/game_manager.h"
+
+namespace testing_support {
+
+namespace fs = std::filesystem;
+
+// The shipped tutorial levels, so lists stay valid content.
+inline const char* kTutorial0 = R"({"tubeDatas": [[0], [0, 0, 0]], "empetyTubeCount": 0, "tubeToComplete": 1})";
+inline const char* kTutorial1 = R"({"tubeDatas": [[4, 4, 1, 1], [1, 1], [4, 4]], "empetyTubeCount": 0, "tubeToComplete": 2})";
+
+struct Lists {
+  std::vector<std::string> lucky{kTutorial0, kTutorial1};
+  std::vector<std::string> challenge{kTutorial0};
+  std::vector<std::string> daily{kTutorial0, kTutorial1};
+};
+
+class Game {
+ public:
+  explicit Game(const Lists& lists = {}, uint64_t seed = 7) {
+    static int counter = 0;
+    root_ = fs::temp_directory_path() / ("colorpour-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "content" / "levels");
+    const fs::path shipped = COLORPOUR_TEST_CONTENT;
+    fs::copy_file(shipped / "palette.json", root_ / "content" / "palette.json");
+    fs::copy_file(shipped / "items.json", root_ / "content" / "items.json");
+    if (fs::exists(shipped / "images")) fs::copy(shipped / "images", root_ / "content" / "images", fs::copy_options::recursive);
+    writeList("levels.json", lists.lucky, false, /*plain=*/true, lists.lucky.size());
+    writeList("lucky.json", lists.lucky, true, false, lists.lucky.size());
+    writeList("challenge.json", lists.challenge, true, false, lists.challenge.size());
+    writeList("daily.json", lists.daily, false, true, lists.daily.size());
+    app::AppConfig config{root_ / "data", root_ / "content", seed};
+    std::string error;
+    engine::Log::setEcho(false);
+    app_ = app::GameApp::create(config, error);
+    if (!app_) ADD_FAILURE() << error;
+  }
+  ~Game() {
+    app_.reset();
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+
+  app::GameApp& app() { return *app_; }
+  engine::World& world() { return app_->world(); }
+  engine::PreferenceStore& prefs() { return app_->store(); }
+
+  // A returning player: record fields as JSON (e.g. R"("bestLevel": 1, "isTutorial": false)").
+  void setPlayer(const std::string& fields) { prefs().setString("PlayerData", "{" + fields + "}"); }
+
+  // Launches and runs until the level scene has placed its tubes.
+  void launch() {
+    app_->launch();
+    frames(40);
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) app_->frame(1.0 / 60);
+  }
+  game::GameController& gc() { return *game::GameController::instance; }
+  game::TubeController& tube(std::size_t i) { return *gc().tubes.at(i); }
+  game::UserData& player() { return *game::GameManager::instance->userData; }
+
+  // A real tap: press and release over the tube's centre, through the hit test, in the next frame.
+  void tap(std::size_t i) {
+    const engine::Vec2 p = engine::Camera::main()->worldToScreen(tube(i).transform().position());
+    world().input().queuePointer({engine::PointerEvent::Type::Down, p, 0});
+    world().input().queuePointer({engine::PointerEvent::Type::Up, p, 0});
+    frames(1);
+  }
+  void key(const char* k) {
+    world().input().queueKeyDown(k);
+    world().input().queueKeyUp(k);
+    frames(1);
+  }
+
+  int layers(std::size_t i) { return tube(i).numberOfColorsInBottle; }
+
+ private:
+  void writeList(const char* file, const std::vector<std::string>& levels, bool cards, bool, std::size_t) {
+    std::ofstream f(root_ / "content" / "levels" / file);
+    f << "{\"levels\": [";
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+      if (i) f << ",";
+      if (cards)
+        f << "{\"requiredLevel\": " << i << ", \"levelData\": " << levels[i] << "}";
+      else
+        f << levels[i];
+    }
+    f << "]}";
+  }
+
+  fs::path root_;
+  std::unique_ptr<app::GameApp> app_;
+};
+
+}  // namespace testing_support
