@@ -4,16 +4,16 @@
 #include <ostream>
 
 #include "game/board/content_loader.h"
+#include "tools/content_proof.h"
 
 namespace app {
 
 int checkContent(const std::filesystem::path& contentDir, std::ostream& out, std::ostream& err) {
-  return game::checkContentMain(contentDir, out, err);
+  return tools::proveContentMain(contentDir, out, err);
 }
 
-int solve(const std::string&, const std::filesystem::path&, std::ostream&, std::ostream& err) {
-  err << "colorpour: --solve is not available in this build\n";
-  return 1;
+int solve(const std::string& what, const std::filesystem::path& contentDir, std::ostream& out, std::ostream& err) {
+  return tools::solveMain(what, contentDir, out, err);
 }
 
 int screenshot(const AppConfig&, const std::string&, int, std::ostream& err) {
