@@ -16,6 +16,7 @@
 #include "game/progress/item_save_data.h"
 #include "game/progress/preference_keys.h"
 #include "game/progress/speed_up_controller.h"
+#include "game/progress/tube_pointer.h"
 #include "game/progress/tutorial_controller.h"
 #include "game/progress/ui_tool_zone.h"
 #include "game/shell/effect_group.h"
@@ -112,6 +113,30 @@ void buildLevel(engine::World& w, const Content& content) {
   engine::GameObject* luckyQuit = buttonObject(w, ui, "LuckyChallengeQuitButton", "Quit");
   for (auto* q : {challengeQuit, dailyQuit, luckyQuit}) q->setActive(false);
   daily->startButton = dailyBtn->getComponent<engine::Button>();
+
+  // The tutorial's hand and hint.
+  engine::GameObject* pointerObj = w.createObject("TubePointer", root);
+  auto* pointer = pointerObj->addComponent<TubePointer>();
+  pointerObj->addComponent<engine::Button>()->onClick.push_back([pointer] { pointer->release(); });
+  pointer->iconPointer = w.createObject("IconPointer", pointerObj);
+  pointer->iconTrue = w.createObject("IconTrue", root);
+  pointer->iconFalse = w.createObject("IconFalse", root);
+  pointer->iconTrue->setActive(false);
+  pointer->iconFalse->setActive(false);
+  pointerObj->setActive(false);
+  tutorial->pointer = pointer;
+  engine::GameObject* hint = w.createObject("HintText", ui);
+  tutorial->textHint = hint->addComponent<engine::Text>();
+  hint->setActive(false);
+  tutorial->hints = {"Tap the hand to lift this tube",
+                     "Now tap the hand to pour it here",
+                     "Well done! A tube of one colour is complete",
+                     "Lift this tube again",
+                     "Pour onto the same colour: the green mark",
+                     "Lift it once more",
+                     "Now the other tube takes the colour",
+                     "Pour it!",
+                     "You're ready. Sort every colour to win"};
 
   engine::GameObject* effects = w.createObject("EffectGroup", root);
   auto* fx = effects->addComponent<EffectGroup>();

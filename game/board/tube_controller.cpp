@@ -9,6 +9,8 @@
 #include "game/modes/daily_challenge_controller.h"
 #include "game/modes/lucky_challenge_controller.h"
 #include "game/progress/game_manager.h"
+#include "game/progress/tube_pointer.h"
+#include "game/progress/tutorial_controller.h"
 
 namespace game {
 namespace {
@@ -115,8 +117,10 @@ void TubeController::onBackHome() {
   interactable = true;
   const bool tutorial = GameManager::instance && GameManager::instance->userData &&
                         GameManager::instance->userData->isTutorial;
-  // While the tutorial runs, it alone taps tubes.
+  // While the tutorial runs, it alone taps tubes: the hand shows again instead.
   setColliderEnabled(!tutorial);
+  if (tutorial && gc && gc->tutorialController && gc->tutorialController->pointer)
+    if (auto* hand = gc->tutorialController->pointer->iconPointer) hand->setActive(true);
 }
 
 void TubeController::completeCheck() {

@@ -9,6 +9,8 @@
 #include "game/modes/daily_challenge_controller.h"
 #include "game/modes/game_result_controller.h"
 #include "game/modes/lucky_challenge_controller.h"
+#include "game/progress/tube_pointer.h"
+#include "game/progress/tutorial_controller.h"
 #include "game/progress/ui_tool_zone.h"
 #include "harness.h"
 #include "services/analytics.h"
@@ -370,6 +372,57 @@ TEST(DailyRun, CompletedTubesLeaveTheBoardWithTheirRewards) {
   EXPECT_FLOAT_EQ(g.gc().dailyChallengeCon->timer, timeBefore + timeReward);
   EXPECT_EQ(g.gc().getTubeByInstanceIndex(0), nullptr);
   EXPECT_EQ(g.gc().completedTube, 0);  // daily completions are not counted towards a win
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Tutorial, TheFirstLevelIsPlayedThroughTheHandAlone) {
+  Game g;
+  g.launch();
+  g.frames(30);
+  auto* pointer = g.gc().tutorialController->pointer;
+  ASSERT_TRUE(pointer->gameObject().activeSelf());
+  EXPECT_EQ(g.gc().tutorialController->textHint->text, g.gc().tutorialController->hints[0]);
+  g.tap(1);  // tubes take no taps while the tutorial runs (the hand is over tube 0)
+  EXPECT_EQ(g.gc().firstBottle, nullptr);
+  EXPECT_EQ(g.gc().tutorialController->currentStep(), 0);
+  pointer->release();  // step 1: lifts tube 0, points at tube 1
+  EXPECT_EQ(g.gc().firstBottle, &g.tube(0));
+  EXPECT_EQ(g.gc().tutorialController->curTube, &g.tube(1));
+  pointer->release();  // step 2: pours, and the level is won
+  EXPECT_TRUE(g.tube(1).isCompleted);
+  EXPECT_EQ(g.gc().gameResultCon->levelCompleteCount, 1);
+  EXPECT_FALSE(pointer->gameObject().activeSelf());
+}
+
+TEST(Tutorial, TheSecondLevelMarksTheRightAndWrongTargets) {
+  Game g;
+  g.setPlayer(R"("bestLevel": 1)");
+  g.launch();
+  g.frames(30);
+  ASSERT_EQ(g.gc().level, 1);
+  auto* tut = g.gc().tutorialController;
+  auto* p = tut->pointer;
+  EXPECT_EQ(tut->currentStep(), 3);
+  p->release();  // 4
+  EXPECT_FALSE(p->iconPointer->activeSelf());
+  EXPECT_NEAR(p->iconTrue->transform().position().x, g.tube(1).transform().position().x, 1e-4);
+  EXPECT_NEAR(p->iconFalse->transform().position().x, g.tube(2).transform().position().x, 1e-4);
+  p->release();  // 5: pours into tube 1
+  EXPECT_TRUE(g.tube(1).isCompleted);
+  p->release();  // 6
+  EXPECT_NEAR(p->iconTrue->transform().position().x, g.tube(2).transform().position().x, 1e-4);
+  EXPECT_NEAR(p->iconFalse->transform().position().x, g.tube(1).transform().position().x, 1e-4);
+  p->release();  // 7: pours into tube 2, the level is won
+  EXPECT_TRUE(g.tube(2).isCompleted);
+  EXPECT_EQ(g.gc().completedTube, 2);
+  EXPECT_EQ(g.gc().gameResultCon->levelCompleteCount, 1);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_FALSE(g.tube(i).collider->enabled()) << "tube " << i;
+  p->release();  // 8, then nothing more
+  p->release();
+  EXPECT_EQ(tut->currentStep(), 9);
 }
 
 }  // namespace
