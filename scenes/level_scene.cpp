@@ -20,6 +20,7 @@
 #include "game/progress/tutorial_controller.h"
 #include "game/progress/ui_tool_zone.h"
 #include "game/shell/effect_group.h"
+#include "game/shell/scene_controller.h"
 #include "scenes/scenes.h"
 
 namespace game::scenes {
@@ -56,6 +57,9 @@ engine::GameObject* slotTemplate(engine::World& w, engine::GameObject* parent) {
 
 void buildLevel(engine::World& w, const Content& content) {
   engine::GameObject* root = w.createObject("Level");
+  auto* sc = root->addComponent<SceneController>();
+  sc->startScreen = kStartScreen;
+  sc->level = kLevel;
   root->addComponent<PreferenceKeys>();
   auto* db = root->addComponent<DatabaseController>();
   db->levelData = &content.levelDatabase();
