@@ -52,8 +52,10 @@ enum ListId { kLucky = 0, kLevels = 1, kChallenge = 2, kDaily = 3 };
 LevelShape chooseShape(const std::vector<ShapeStats>& survey, const Plan& plan, Rng& rng) {
   std::vector<const ShapeStats*> pool;
   auto inWindow = [&](const ShapeStats& s) {
+    // Spread layouts (more filled tubes than colours) only once a board has four colours or more.
+    const bool spreadOk = s.shape.filledTubes == s.shape.colours || s.shape.colours >= 4;
     return s.shape.colours >= plan.colourLo && s.shape.colours <= plan.colourHi &&
-           s.shape.tubes() <= plan.maxTubes;
+           s.shape.tubes() <= plan.maxTubes && spreadOk;
   };
   for (const ShapeStats& s : survey) {
     if (inWindow(s) && s.p25 <= plan.target && plan.target <= s.p75) pool.push_back(&s);
@@ -187,7 +189,7 @@ LevelLists LevelRamp::build() const {
     const int trend = colourTrend(i, n);
     p.colourLo = std::max(2, trend - 2);
     p.colourHi = std::min(options_.maxColours, trend + 1);
-    p.maxTubes = options_.maxTubes;
+    p.maxTubes = std::min(options_.maxTubes, trend + 3);
     p.requiredLevel = i;
     return p;
   };
