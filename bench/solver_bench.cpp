@@ -1,0 +1,85 @@
+// Solver speed on the shipped content: states per second on its hardest levels, and the time to
+// prove every shipped level on one core (what `colorpour --check-content` does, without threads).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "game/board/content_loader.h"
+#include "tools/content_proof.h"
+#include "tools/puzzle.h"
+#include "tools/solver.h"
+
+namespace {
+
+struct Shipped {
+  std::unique_ptr<game::Content> content;
+  std::vector<tools::Puzzle> all;
+  std::vector<tools::Puzzle> hardest;  // the 20 whose proofs store the most states
+};
+
+const Shipped& shipped() {
+  static const Shipped s = [] {
+    Shipped out;
+    std::vector<game::ContentError> errors;
+    out.content = game::loadContent(COLORPOUR_SOURCE_CONTENT, errors);
+    if (!out.content) return out;
+    const game::LevelDatabase& db = out.content->levelDatabase();
+    for (const auto* l : db.levels) out.all.push_back(tools::puzzleFromLevel(*l));
+    for (const auto& l : db.luckyChallengeLevels) out.all.push_back(tools::puzzleFromLevel(*l.levelData));
+    for (const auto& l : db.challengeLevels) out.all.push_back(tools::puzzleFromLevel(*l.levelData));
+    for (const auto* l : db.dailyLevels) out.all.push_back(tools::puzzleFromLevel(*l));
+    std::vector<std::pair<std::uint64_t, std::size_t>> effort;
+    for (std::size_t i = 0; i < out.all.size(); ++i) effort.emplace_back(tools::Solver().solve(out.all[i]).states, i);
+    std::sort(effort.rbegin(), effort.rend());
+    for (std::size_t i = 0; i < effort.size() && i < 20; ++i) out.hardest.push_back(out.all[effort[i].second]);
+    return out;
+  }();
+  return s;
+}
+
+void runSolver(benchmark::State& state, bool shortest) {
+  const Shipped& s = shipped();
+  if (s.hardest.empty()) {
+    state.SkipWithError("shipped content does not load");
+    return;
+  }
+  const tools::Solver solver;
+  std::uint64_t states = 0;
+  for (auto _ : state) {
+    for (const tools::Puzzle& p : s.hardest) {
+      const tools::Solver::Result r = shortest ? solver.solveShortest(p) : solver.solve(p);
+      states += r.states;
+      benchmark::DoNotOptimize(r.moves.data());
+    }
+  }
+  state.counters["states/s"] = benchmark::Counter(static_cast<double>(states), benchmark::Counter::kIsRate);
+  state.counters["levels"] = static_cast<double>(s.hardest.size());
+}
+
+void BM_ProofOfHardestShippedLevels(benchmark::State& state) { runSolver(state, false); }
+void BM_ShortestSolutionOfHardestShippedLevels(benchmark::State& state) { runSolver(state, true); }
+
+void BM_ProveAllShippedLevelsOneCore(benchmark::State& state) {
+  const Shipped& s = shipped();
+  if (!s.content) {
+    state.SkipWithError("shipped content does not load");
+    return;
+  }
+  tools::ProofOptions options;
+  options.threads = 1;
+  std::size_t errors = 0;
+  for (auto _ : state) {
+    const tools::ProofReport report = tools::proveContent(*s.content, COLORPOUR_SOURCE_CONTENT, options);
+    errors += report.errors.size();
+  }
+  if (errors != 0) state.SkipWithError("the shipped content does not prove");
+  state.counters["levels"] = static_cast<double>(s.all.size());
+}
+
+BENCHMARK(BM_ProofOfHardestShippedLevels)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShortestSolutionOfHardestShippedLevels)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProveAllShippedLevelsOneCore)->Unit(benchmark::kMillisecond);
+
+}  // namespace
