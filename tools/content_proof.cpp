@@ -441,7 +441,7 @@ int solveMain(const std::string& arg, const fs::path& contentDir, std::ostream& 
     err << "cannot solve " << arg << ": " << *why << '\n';
     return 1;
   }
-  const Solver solver(Solver::Limits{2'000'000});
+  const Solver solver(Solver::Limits{1'000'000});
   Solver::Result r = solver.solveShortest(puzzle);
   if (r.outcome == Solver::Outcome::OutOfBudget) r = solver.solve(puzzle);
   if (r.outcome == Solver::Outcome::Unsolvable) {

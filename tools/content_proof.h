@@ -32,7 +32,7 @@ inline constexpr int kDailyFreeColours = 3;
 inline constexpr int kDailyMaxTubes = 12;
 
 struct ProofOptions {
-  std::uint64_t maxStates = 2'000'000;  // per level; a level needing more is reported unproved
+  std::uint64_t maxStates = 500'000;  // per level; a level needing more is reported unproved
   int threads = 0;                      // 0: one per hardware thread
 };
 

@@ -53,6 +53,7 @@ class Solver {
   // a negative colour), or none.
   static std::optional<std::string> supports(const Puzzle& puzzle);
 
+  // Both searches expect a puzzle that supports() accepts; any other gives OutOfBudget at once.
   Result solve(const Puzzle& puzzle) const;
   Result solveShortest(const Puzzle& puzzle) const;
 

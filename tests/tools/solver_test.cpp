@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <deque>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -99,6 +100,7 @@ struct KnownCase {
   int toComplete;
   bool winnable;
   int shortest;  // when winnable
+  friend void PrintTo(const KnownCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SolverKnownCases : public ::testing::TestWithParam<KnownCase> {};
