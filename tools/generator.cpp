@@ -1,6 +1,8 @@
 #include "tools/generator.h"
 
 #include <cmath>
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "game/board/pour_rules.h"
@@ -13,6 +15,11 @@ Generator::Generator(std::uint64_t seed, GeneratorOptions options) : rng_(seed),
 Puzzle Generator::layout(const LevelShape& shape) {
   const int k = shape.colours;
   const int f = shape.filledTubes;
+  if (k < 1 || k > 15 || f < k || f > game::rules::kCapacity * k || shape.emptyTubes < 0) {
+    throw std::invalid_argument("level shape out of range: " + std::to_string(k) + " colours, " +
+                                std::to_string(f) + " filled tubes, " + std::to_string(shape.emptyTubes) +
+                                " empty tubes");
+  }
   // Tube sizes: four each, then layers moved one at a time from a random tube with more than one
   // layer into each extra tube until the extra tube holds its drawn size.
   std::vector<int> sizes(static_cast<std::size_t>(f), 0);

@@ -44,7 +44,8 @@ class Generator {
   explicit Generator(std::uint64_t seed, GeneratorOptions options = {});
 
   // A random layout of the shape (not yet known to be winnable). Needs 1 <= colours <= 15,
-  // colours <= filledTubes <= 4 * colours.
+  // colours <= filledTubes <= 4 * colours and emptyTubes >= 0; throws std::invalid_argument
+  // otherwise.
   Puzzle layout(const LevelShape& shape);
 
   // Among up to `candidates` winnable layouts of the shape, the one whose difficulty score is

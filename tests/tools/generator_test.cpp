@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <stdexcept>
 
 #include "tools/difficulty.h"
 #include "tools/level_ramp.h"
@@ -31,10 +32,6 @@ TEST(Generator, SameSeedSameLevels) {
   EXPECT_EQ(la->puzzle.tubes, lb->puzzle.tubes);
   EXPECT_EQ(la->difficulty.score, lb->difficulty.score);
 }
-
-struct ShapeCase {
-  LevelShape shape;
-};
 
 class GeneratorShapes : public ::testing::TestWithParam<LevelShape> {};
 
@@ -66,6 +63,13 @@ TEST_P(GeneratorShapes, LayoutsHaveTheRequestedShape) {
 INSTANTIATE_TEST_SUITE_P(Shapes, GeneratorShapes,
                          ::testing::Values(LevelShape{2, 2, 2}, LevelShape{3, 5, 0}, LevelShape{7, 8, 1},
                                            LevelShape{14, 14, 2}, LevelShape{13, 15, 1}));
+
+TEST(Generator, RefusesImpossibleShapes) {
+  Generator g(1);
+  EXPECT_THROW(g.layout({0, 0, 2}), std::invalid_argument);
+  EXPECT_THROW(g.layout({3, 2, 2}), std::invalid_argument);   // fewer tubes than colours
+  EXPECT_THROW(g.layout({2, 9, 0}), std::invalid_argument);   // more tubes than layers
+}
 
 TEST(Generator, KeepsOnlyWinnableLevels) {
   // One spare tube for eight colours: most layouts cannot be won, so the filter must work.
