@@ -1,3 +1,9 @@
+#include <array>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+#include "engine/anim/animation_curve.h"
 #include "engine/core/camera.h"
 #include "engine/core/physics2d.h"
 #include "engine/core/world.h"
@@ -6,6 +12,8 @@
 #include "game/board/game_controller.h"
 #include "game/board/interact_area.h"
 #include "game/board/move_recorder.h"
+#include "game/board/pour_particle.h"
+#include "game/board/templates.h"
 #include "game/board/shortcut_controller.h"
 #include "game/board/tube_controller.h"
 #include "game/board/tube_pos_ui.h"
@@ -34,8 +42,43 @@ namespace {
 constexpr float kTubeWidth = 1.1f;
 constexpr float kTubeHeight = 3.7f;
 // Liquid fill for 0..4 layers, and the tilt for each pour (indexed by layers the source keeps: 3..0).
+// The fill amount is the liquid's share of the tube's inner height; the tilts are where a tube of
+// inner width/height 0.3 holding 3, 2, 1 or 0 layers has its surface at the pouring rim, so the stream
+// runs exactly while the level passes the rim.
 constexpr std::array<float, 5> kFillAmounts{0.0f, 0.25f, 0.5f, 0.75f, 1.0f};
-constexpr std::array<float, 4> kRotationValues{54.0f, 71.0f, 83.0f, 90.0f};
+constexpr std::array<float, 4> kRotationValues{59.0f, 73.3f, 81.5f, 90.0f};
+
+// Curves over the signed tilt angle (degrees), symmetric for pours to the left.
+engine::AnimationCurve symmetric(std::initializer_list<std::pair<float, float>> half) {
+  // Keys at -x and +x with slopes from the neighbouring keys (smooth, no overshoot at the ends).
+  std::vector<std::pair<float, float>> pts(half);
+  std::vector<engine::Keyframe> keys;
+  const std::size_t n = pts.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    float slope = 0;
+    if (i > 0 && i + 1 < n) slope = (pts[i + 1].second - pts[i - 1].second) / (pts[i + 1].first - pts[i - 1].first);
+    keys.push_back({pts[i].first, pts[i].second, slope, slope});
+    if (pts[i].first != 0) keys.push_back({-pts[i].first, pts[i].second, -slope, -slope});
+  }
+  return engine::AnimationCurve(std::move(keys));
+}
+
+const engine::AnimationCurve& fillCurve() {
+  static const engine::AnimationCurve c = symmetric({{0, 1.0f}, {35, 0.93f}, {kRotationValues[0], 0.75f},
+                                                     {kRotationValues[1], 0.5f}, {kRotationValues[2], 0.25f},
+                                                     {kRotationValues[3], 0.0f}});
+  return c;
+}
+// How much the liquid band must stretch so its surface stays level at this tilt.
+const engine::AnimationCurve& sarmCurve() {
+  static const engine::AnimationCurve c = symmetric({{0, 1.0f}, {45, 1.35f}, {70, 2.2f}, {90, 3.2f}});
+  return c;
+}
+// How fast the tilt runs: brisk while nothing flows, slower while the stream pours.
+const engine::AnimationCurve& speedCurve() {
+  static const engine::AnimationCurve c = symmetric({{0, 2.2f}, {50, 1.4f}, {75, 0.9f}, {90, 0.8f}});
+  return c;
+}
 
 // The shared record every empty tube starts from.
 const TubeData& emptyTubeRecord() {
@@ -195,6 +238,9 @@ engine::GameObject* buildTube(engine::World& w, engine::GameObject* parent) {
   auto* t = o->addComponent<TubeController>();
   t->fillAmounts = kFillAmounts;
   t->rotationValues = kRotationValues;
+  t->fillAmountCurve = fillCurve();
+  t->scaleAndRotationMultiplierCurve = sarmCurve();
+  t->rotationSpeedMultiplier = speedCurve();
   const engine::Color white{1, 1, 1, 1};
   t->bottleColors = {white, white, white, white};
   auto* col = o->addComponent<engine::BoxCollider2D>();
@@ -218,7 +264,15 @@ engine::GameObject* buildTube(engine::World& w, engine::GameObject* parent) {
   return o;
 }
 
+engine::GameObject* buildPourStream(engine::World& w, engine::GameObject* parent) {
+  engine::GameObject* o = w.createObject("PourStream", parent);
+  o->addComponent<PourParticle>();
+  return o;
+}
+
 void registerScenes(engine::World& world, const Content& content) {
+  registerTemplate("pour_splash", buildPourStream);
+  registerTemplate("pour_sparkle", buildPourStream);
   world.registerScene(kStartScreen, "StartScreen", [&content](engine::World& w) { buildStartScreen(w, content); });
   world.registerScene(kLevel, "Level", [&content](engine::World& w) { buildLevel(w, content); });
 }

@@ -14,5 +14,7 @@ void registerScenes(engine::World& world, const Content& content);
 
 // The tube template: a tube object with its TubeController, hit area, pivots, covers and wave.
 engine::GameObject* buildTube(engine::World& world, engine::GameObject* parent);
+// The pour stream template.
+engine::GameObject* buildPourStream(engine::World& world, engine::GameObject* parent);
 
 }  // namespace game::scenes

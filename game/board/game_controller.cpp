@@ -11,6 +11,7 @@
 #include "game/board/database_controller.h"
 #include "game/board/move_recorder.h"
 #include "game/board/tube_controller.h"
+#include "game/board/templates.h"
 #include "game/board/tube_pos_ui.h"
 #include "game/modes/daily_challenge_controller.h"
 #include "game/modes/game_result_controller.h"
@@ -116,7 +117,7 @@ void GameController::start() {
     tubeBorderSprite = tube->sprite;
     tubeFillShader = tube->shader;
     waveShader = tube->waveShader;
-    pourParticle = tube->pourParticle;
+    pourParticle = findTemplate(tube->pourParticle);
     useWave = tube->useWave;
   }
   if (const ItemData* bg = items->getItemById(user().currentEquipBGID)) backgroundSprite = bg->sprite;

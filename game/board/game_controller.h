@@ -62,7 +62,7 @@ class GameController : public engine::Component {
   std::string tubeBorderSprite;
   std::string tubeFillShader;
   std::string waveShader;
-  std::string pourParticle;
+  ObjectTemplate pourParticle;
   bool useWave = false;
   std::string backgroundSprite;
   std::string bgSpriteTex;

@@ -6,7 +6,9 @@
 #include "game/board/game_controller.h"
 #include "game/board/move_recorder.h"
 #include "game/board/pour_rules.h"
+#include "game/board/pour_particle.h"
 #include "game/modes/daily_challenge_controller.h"
+#include "game/shell/sound_local_assets.h"
 #include "game/modes/lucky_challenge_controller.h"
 #include "game/progress/game_manager.h"
 #include "game/progress/tube_pointer.h"
@@ -84,11 +86,7 @@ void TubeController::startColorTransfer() {
   t.sortingOrder = (gc ? gc->tubeCount : 0) + 2;
   interactable = false;
   setColliderEnabled(false);
-
-  // Without an animated pour the three rule steps follow at once; the outcome is the same.
-  onStreamStopped();
-  onUpright();
-  onBackHome();
+  startRoutine(moveBottle());
 }
 
 void TubeController::uncover(int slot) {
@@ -96,31 +94,146 @@ void TubeController::uncover(int slot) {
   setLayerColor(slot + 1, bottleColors[static_cast<std::size_t>(slot)]);
 }
 
-void TubeController::onStreamStopped() {
-  TubeController& t = *tubeControllerRef;
-  if (gc && gc->moveRecorder) gc->moveRecorder->record(*this, t);
-  std::erase(t.fillingTubes, this);
-  if (t.fillingTubes.empty()) {
-    t.toFill(t.fillAmounts[static_cast<std::size_t>(t.numberOfColorsInBottle)]);
-    t.interactable = true;
-    t.canMove = true;
+void TubeController::fillUp(float fillAmountToAdd) {
+  fillAmount += fillAmountToAdd;
+  if (waveFx) waveFx->transform().localPosition = {0, fillAmount + fillAmountToAdd, 0};
+}
+
+void TubeController::rotateAround(engine::Vec3 pivot, float degrees) {
+  const engine::Vec3 p = transform().position();
+  const engine::Vec2 r = engine::rotateDeg({p.x - pivot.x, p.y - pivot.y}, degrees);
+  transform().setPosition({pivot.x + r.x, pivot.y + r.y, p.z});
+  transform().setRotation(transform().rotation() + degrees);
+}
+
+engine::Routine TubeController::moveBottle() {
+  TubeController* t = tubeControllerRef.get();
+  startPosition = transform().position();
+  engine::GameObject* rim = choosenRotationPoint == leftRotationPoint ? t->rightRotationPoint : t->leftRotationPoint;
+  endPosition = rim ? rim->transform().position() : t->transform().position();
+  float progress = 0;
+  while (progress <= 1) {
+    transform().setPosition(engine::lerp(startPosition, endPosition, engine::clamp01(progress)));
+    progress += world().time().deltaTime * moveSpeed * 2;
+    co_await engine::endOfFrame();
+  }
+  transform().setPosition(endPosition);
+  startRoutine(rotateBottle());
+}
+
+engine::Routine TubeController::rotateBottle() {
+  float t = 0, lastAngleValue = 0;
+  const float A = directionMultiplier * rotationValues[static_cast<std::size_t>(rotationIndex)];
+  PourParticle* pourParticle = nullptr;
+  if (pourParticlePf) {
+    engine::GameObject* stream = world().instantiate(pourParticlePf, nullptr);
+    const engine::Vec3 at = choosenRotationPoint ? choosenRotationPoint->transform().position() : transform().position();
+    stream->transform().localPosition = at;
+    pourParticle = stream->getComponentInChildren<PourParticle>();
+    if (pourParticle) pourParticle->setSortingOrder((gc ? gc->tubeCount : 0) + 1);
+  }
+  engine::Ref<PourParticle> streamRef(pourParticle);
+  bool streaming = false;
+  const float sourceFill = fillAmounts[static_cast<std::size_t>(numberOfColorsToTransfer + numberOfColorsInBottle)];
+
+  while (t < timeToRotate) {
+    const float a = engine::clamp01(t / timeToRotate) * A;
+    const engine::Vec3 pivot = choosenRotationPoint ? choosenRotationPoint->transform().position() : transform().position();
+    rotateAround(pivot, lastAngleValue - a);
+    sarm = scaleAndRotationMultiplierCurve.evaluate(a);
+    if (sourceFill > fillAmountCurve.evaluate(a)) {
+      TubeController* target = tubeControllerRef.get();
+      if (useWave && target && target->waveFx) {
+        target->waveColor = topColor;
+        target->waveFx->setActive(true);
+      }
+      if (!streaming) {
+        streaming = true;
+        if (streamRef) {
+          streamRef->startUp(topColor);
+          streamRef->play();
+        }
+        PlayLocalSound("pourwater");
+      }
+      toFill(fillAmountCurve.evaluate(a));
+      if (target) target->fillUp(fillAmountCurve.evaluate(lastAngleValue) - fillAmountCurve.evaluate(a));
+    }
+    t += world().time().deltaTime * rotationSpeedMultiplier.evaluate(a);
+    lastAngleValue = a;
+    co_await engine::endOfFrame();
+  }
+
+  sarm = scaleAndRotationMultiplierCurve.evaluate(A);
+  toFill(fillAmountCurve.evaluate(A));
+  TubeController* target = tubeControllerRef.get();
+  if (target && target->useWave && target->fillingTubes.size() == 1) target->startRoutine(target->hideWaveFx());
+  if (streamRef) streamRef->stop();
+  releaseReceiver();
+  startRoutine(rotateBottleBack());
+}
+
+void TubeController::releaseReceiver() {
+  TubeController* t = tubeControllerRef.get();
+  if (!t) return;
+  if (gc && gc->moveRecorder) gc->moveRecorder->record(*this, *t);
+  std::erase(t->fillingTubes, this);
+  if (t->fillingTubes.empty()) {
+    t->toFill(t->fillAmounts[static_cast<std::size_t>(t->numberOfColorsInBottle)]);
+    t->interactable = true;
+    t->canMove = true;
   }
 }
 
-void TubeController::onUpright() {
+engine::Routine TubeController::rotateBottleBack() {
+  const float A = directionMultiplier * rotationValues[static_cast<std::size_t>(rotationIndex)];
+  float t = 0, lastAngleValue = A;
+  while (t < timeToRotate) {
+    const float a = A + (0 - A) * engine::clamp01(t / timeToRotate);
+    const engine::Vec3 pivot = choosenRotationPoint ? choosenRotationPoint->transform().position() : transform().position();
+    rotateAround(pivot, lastAngleValue - a);
+    sarm = scaleAndRotationMultiplierCurve.evaluate(a);
+    lastAngleValue = a;
+    t += world().time().deltaTime;
+    co_await engine::endOfFrame();
+  }
   updateTopColorValues();
-  TubeController& t = *tubeControllerRef;
-  if (t.numberOfColorsInBottle == kCapacity && t.fillingTubes.empty()) t.completeCheck();
+  transform().setRotation(0);
+  sarm = scaleAndRotationMultiplierCurve.evaluate(0);
+  TubeController* target = tubeControllerRef.get();
+  if (target && target->numberOfColorsInBottle == kCapacity && target->fillingTubes.empty()) target->completeCheck();
+  startRoutine(moveBottleBack());
 }
 
-void TubeController::onBackHome() {
+engine::Routine TubeController::moveBottleBack() {
+  co_await engine::endOfFrame();
+  startPosition = transform().position();
+  endPosition = originalPos;
+  float progress = 0;
+  while (progress <= 1) {
+    transform().setPosition(engine::lerp(startPosition, endPosition, engine::clamp01(progress)));
+    progress += world().time().deltaTime * moveSpeed * 2;
+    co_await engine::endOfFrame();
+  }
+  transform().setPosition(originalPos);
+  sortingOrder = instanceIndex;
+  if (TubeController* target = tubeControllerRef.get(); target && target->fillingTubes.empty())
+    target->sortingOrder = target->instanceIndex;
+
   interactable = true;
   const bool tutorial = GameManager::instance && GameManager::instance->userData &&
                         GameManager::instance->userData->isTutorial;
-  // While the tutorial runs, it alone taps tubes: the hand shows again instead.
-  setColliderEnabled(!tutorial);
-  if (tutorial && gc && gc->tutorialController && gc->tutorialController->pointer)
-    if (auto* hand = gc->tutorialController->pointer->iconPointer) hand->setActive(true);
+  if (tutorial) {
+    // The tutorial alone taps tubes: the hand shows again and the collider stays off.
+    if (gc && gc->tutorialController && gc->tutorialController->pointer)
+      if (auto* hand = gc->tutorialController->pointer->iconPointer) hand->setActive(true);
+  } else {
+    setColliderEnabled(true);
+  }
+}
+
+engine::Routine TubeController::hideWaveFx() {
+  co_await engine::seconds(0.2);
+  if (waveFx) waveFx->setActive(false);
 }
 
 void TubeController::completeCheck() {

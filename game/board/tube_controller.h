@@ -4,12 +4,15 @@
 // has already happened and calls back in at fixed points.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/color.h"
 #include "engine/core/object.h"
 #include "engine/core/physics2d.h"
+#include "engine/core/routine.h"
+#include "engine/anim/animation_curve.h"
 #include "game/board/catalogues.h"
 
 namespace game {
@@ -24,13 +27,16 @@ class TubeController : public engine::Component {
   int32_t instanceIndex = 0;
   const TubeData* tubeData = nullptr;
   std::array<engine::Color, 4> bottleColors{};  // template colours until startUp writes the layers
+  engine::AnimationCurve scaleAndRotationMultiplierCurve;
+  engine::AnimationCurve fillAmountCurve;
+  engine::AnimationCurve rotationSpeedMultiplier;
   std::array<float, 5> fillAmounts{};
   std::array<float, 4> rotationValues{};
   int32_t rotationIndex = 0;
   int32_t numberOfColorsInBottle = 4;
   engine::Color topColor{};
   int32_t numberOfTopColorLayers = 1;
-  TubeController* tubeControllerRef = nullptr;
+  engine::Ref<TubeController> tubeControllerRef;
   int32_t numberOfColorsToTransfer = 0;
   engine::GameObject* leftRotationPoint = nullptr;
   engine::GameObject* rightRotationPoint = nullptr;
@@ -39,7 +45,7 @@ class TubeController : public engine::Component {
   engine::Vec3 originalPos{};
   engine::Vec3 startPosition{};
   engine::Vec3 endPosition{};
-  std::string pourParticlePf;
+  std::function<engine::GameObject*(engine::World&, engine::GameObject*)> pourParticlePf;
   bool isCompleted = false;
   float timeToRotate = 0.5f;
   float moveSpeed = 4;
@@ -63,6 +69,8 @@ class TubeController : public engine::Component {
   std::string fillShader;
   std::string waveShader;
   float fillAmount = 0;        // "_FillAmount"
+  float sarm = 1;              // "_SARM"
+  engine::Color waveColor{1, 1, 1, 1};
   std::array<engine::Color, 4> layerColors{};  // "_C1".."_C4"
   int sortingOrder = 0;
   bool selectedLook = false;   // the lifted look ("Selected")
@@ -81,21 +89,26 @@ class TubeController : public engine::Component {
 
   // Presentation.
   void toFill(float f) { fillAmount = f; }
+  void fillUp(float fillAmountToAdd);
   void updateColorsOnShader();
   void setLayerColor(int n, const engine::Color& c) { layerColors[static_cast<std::size_t>(n - 1)] = c; }
   void chooseRotationPointAndDirection();
 
-  // The rule steps that follow a pour's start, in order: the stream stops (record, release the
-  // receiver), the source is upright (top values, the receiver's completion test), the source is home.
-  void onStreamStopped();
-  void onUpright();
-  void onBackHome();
+  // The pour, a chain of routines on the source started by startColorTransfer.
+  engine::Routine moveBottle();
+  engine::Routine rotateBottle();
+  engine::Routine rotateBottleBack();
+  engine::Routine moveBottleBack();
+  engine::Routine hideWaveFx();
 
   void setColliderEnabled(bool on);
   void update() override;
 
  private:
   void uncover(int slot);
+  // Turns the tube about the z axis through `pivot` (world) by `degrees` (counter-clockwise positive).
+  void rotateAround(engine::Vec3 pivot, float degrees);
+  void releaseReceiver();
 };
 
 }  // namespace game

@@ -65,6 +65,8 @@ TEST_P(PourAmounts, MovesTheTopRunOrAsMuchAsFits) {
   g->tap(0);
   g->tap(1);
   auto& s = g->tube(0);
+  EXPECT_EQ(g->layers(1), c.targetAfter) << "counts settle the moment the pour begins";
+  g->settle();
   EXPECT_EQ(s.numberOfColorsToTransfer, c.moved);
   EXPECT_EQ(g->layers(0), c.sourceAfter);
   EXPECT_EQ(g->layers(1), c.targetAfter);
@@ -88,6 +90,8 @@ TEST(TubeRules, AFullOneColourTubeEmptiesIntoAnEmptyOneWhichCompletes) {
   g->tap(0);
   g->tap(2);
   EXPECT_EQ(g->layers(0), 0);
+  EXPECT_FALSE(g->tube(2).isCompleted) << "completion waits for the source to stand upright again";
+  g->settle();
   EXPECT_TRUE(g->tube(2).isCompleted);
   EXPECT_EQ(g->gc().completedTube, 1);
   EXPECT_EQ(g->gc().gameResultCon->levelCompleteCount, 1);
@@ -103,6 +107,9 @@ TEST(TubeRules, TwoSourcesIntoOneReceiverCompleteItOnlyWithTheSecond) {
   g->tap(1);
   g->tap(2);
   EXPECT_EQ(g->layers(2), 4);
+  EXPECT_EQ(g->tube(2).fillingTubes.size(), 2u);
+  EXPECT_FALSE(g->tube(2).canMove);
+  g->settle();
   EXPECT_TRUE(g->tube(2).isCompleted);
   EXPECT_TRUE(g->tube(2).fillingTubes.empty());
   EXPECT_TRUE(g->tube(2).canMove);
@@ -136,6 +143,7 @@ TEST_P(TapTable, EachStateAndTapDoesWhatTheTableSays) {
     if (t == -1) {
       g->tap(0);
       g->tap(1);
+      g->settle();
       ASSERT_TRUE(g->tube(1).isCompleted);
     } else {
       g->tap(static_cast<std::size_t>(t));
@@ -291,6 +299,7 @@ TEST(MysteryMode, CoversLiftAsPoursExposeLowerLayers) {
     g.tap(0);
     g.tap(2 + k);
     EXPECT_EQ(covered(0), expected[k]) << "after pour " << k;
+    g.settle();
   }
   EXPECT_EQ(hex(g.tube(0).layerColors[0]), kRed);
   // Pours into a tube never cover or uncover it.
@@ -365,7 +374,7 @@ TEST(DailyRun, CompletedTubesLeaveTheBoardWithTheirRewards) {
   const float timeReward = g.tube(0).extraTime;
   g.tap(1);
   g.tap(0);  // the fourth yellow completes tube 0
-  g.frames(1);
+  g.settle();
   EXPECT_EQ(g.gc().tubeCount, 2);
   ASSERT_EQ(g.gc().tubes.size(), 2u);
   EXPECT_EQ(g.gc().dailyChallengeCon->score, reward);
@@ -392,6 +401,7 @@ TEST(Tutorial, TheFirstLevelIsPlayedThroughTheHandAlone) {
   EXPECT_EQ(g.gc().firstBottle, &g.tube(0));
   EXPECT_EQ(g.gc().tutorialController->curTube, &g.tube(1));
   pointer->release();  // step 2: pours, and the level is won
+  g.settle();
   EXPECT_TRUE(g.tube(1).isCompleted);
   EXPECT_EQ(g.gc().gameResultCon->levelCompleteCount, 1);
   EXPECT_FALSE(pointer->gameObject().activeSelf());
@@ -411,11 +421,13 @@ TEST(Tutorial, TheSecondLevelMarksTheRightAndWrongTargets) {
   EXPECT_NEAR(p->iconTrue->transform().position().x, g.tube(1).transform().position().x, 1e-4);
   EXPECT_NEAR(p->iconFalse->transform().position().x, g.tube(2).transform().position().x, 1e-4);
   p->release();  // 5: pours into tube 1
+  g.settle();
   EXPECT_TRUE(g.tube(1).isCompleted);
   p->release();  // 6
   EXPECT_NEAR(p->iconTrue->transform().position().x, g.tube(2).transform().position().x, 1e-4);
   EXPECT_NEAR(p->iconFalse->transform().position().x, g.tube(1).transform().position().x, 1e-4);
   p->release();  // 7: pours into tube 2, the level is won
+  g.settle();
   EXPECT_TRUE(g.tube(2).isCompleted);
   EXPECT_EQ(g.gc().completedTube, 2);
   EXPECT_EQ(g.gc().gameResultCon->levelCompleteCount, 1);

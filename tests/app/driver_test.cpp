@@ -122,7 +122,7 @@ TEST_F(DriverTest, AScriptPlaysAMysteryLevelToTheWinWithTapsAlone) {
     cmds.push_back({{"cmd", "tap"}, {"tube", a}});
     cmds.push_back({{"cmd", "frames"}});
     cmds.push_back({{"cmd", "tap"}, {"tube", b}});
-    cmds.push_back({{"cmd", "frames"}});
+    cmds.push_back({{"cmd", "frames"}, {"n", 120}});
     cmds.push_back({{"cmd", "state"}});
   }
   cmds.push_back({{"cmd", "events"}});

@@ -89,6 +89,9 @@ class Game {
     frames(1);
   }
 
+  // Lets every pour in flight finish (glide, tilt, stream, tilt back, glide home).
+  void settle() { frames(150); }
+
   int layers(std::size_t i) { return tube(i).numberOfColorsInBottle; }
 
  private:

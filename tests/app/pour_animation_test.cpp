@@ -1,0 +1,181 @@
+// The animated pour: pivots, tilt, stream and sound, release, drawing orders, the wave, the snap upright.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/platform/sound_player.h"
+#include "game/board/pour_particle.h"
+#include "harness.h"
+
+using testing_support::Game;
+using testing_support::Lists;
+
+namespace {
+
+std::unique_ptr<Game> fever(const std::string& level) {
+  Lists lists;
+  lists.challenge = {level};
+  auto g = std::make_unique<Game>(lists);
+  g->setPlayer(R"("bestLevel": 1, "isTutorial": false)");
+  g->launch();
+  g->gc().switchGameMode(1);
+  g->frames(2);
+  return g;
+}
+
+int pourSounds(Game& g) {
+  int n = 0;
+  for (const auto& r : g.app().sound().journal())
+    if (r.kind == engine::SoundRequest::Kind::Effect && r.clip == "sounds/pourwater.wav") ++n;
+  return n;
+}
+
+TEST(PourTemplate, TheFillCurveMeetsTheFillAmountsAtEveryTilt) {
+  auto g = fever(R"({"tubeDatas": [[0, 1]], "empetyTubeCount": 1, "tubeToComplete": 0})");
+  const auto& t = g->tube(0);
+  for (int i = 0; i < 4; ++i) {
+    const float angle = t.rotationValues[static_cast<std::size_t>(i)];
+    EXPECT_NEAR(t.fillAmountCurve.evaluate(angle), t.fillAmounts[static_cast<std::size_t>(3 - i)], 1e-6) << i;
+    EXPECT_NEAR(t.fillAmountCurve.evaluate(-angle), t.fillAmounts[static_cast<std::size_t>(3 - i)], 1e-6) << i;
+  }
+  EXPECT_GT(t.rotationSpeedMultiplier.evaluate(-45), 0);
+}
+
+struct PivotCase {
+  const char* name;
+  int source, target;
+  bool tipsLeft;
+};
+class Pivot : public ::testing::TestWithParam<PivotCase> {};
+
+TEST_P(Pivot, TheSourceTipsTowardsTheReceiverAndGlidesToItsNearRim) {
+  const auto& c = GetParam();
+  auto g = fever(R"({"tubeDatas": [[0, 1], [1]], "empetyTubeCount": 1, "tubeToComplete": 0})");
+  auto& s = g->tube(static_cast<std::size_t>(c.source));
+  auto& t = g->tube(static_cast<std::size_t>(c.target));
+  g->tap(static_cast<std::size_t>(c.source));
+  if (std::string(c.name) == "EqualXTipsRight") {
+    t.transform().setPosition(s.transform().position() + engine::Vec3{0, -1, 0});
+    g->gc().interactTube(&t);
+  } else {
+    g->tap(static_cast<std::size_t>(c.target));
+  }
+  EXPECT_EQ(s.directionMultiplier, c.tipsLeft ? -1.0f : 1.0f);
+  EXPECT_EQ(s.choosenRotationPoint, c.tipsLeft ? s.leftRotationPoint : s.rightRotationPoint);
+  const engine::Vec3 rim = (c.tipsLeft ? t.rightRotationPoint : t.leftRotationPoint)->transform().position();
+  EXPECT_EQ(s.endPosition, rim);
+  // Mid-tilt the angle has the direction's sign (counter-clockwise positive).
+  g->frames(20);
+  EXPECT_EQ(s.transform().rotation() > 0, c.tipsLeft);
+  g->settle();
+  EXPECT_FLOAT_EQ(s.transform().rotation(), 0);
+  EXPECT_EQ(s.transform().position(), s.originalPos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Pivot,
+                         ::testing::Values(PivotCase{"SourceOnTheLeftTipsRight", 0, 2, false},
+                                           PivotCase{"SourceOnTheRightTipsLeft", 1, 0, true},
+                                           PivotCase{"EqualXTipsRight", 0, 2, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PourAnimation, CountsSettleFirstThenTheStreamStartsOnlyWhenTheLevelReachesTheRim) {
+  auto g = fever(R"({"tubeDatas": [[0, 1]], "empetyTubeCount": 1, "tubeToComplete": 0})");
+  auto& s = g->tube(0);
+  auto& t = g->tube(1);
+  g->tap(0);
+  g->tap(1);
+  EXPECT_EQ(s.numberOfColorsInBottle, 1);  // before any animation frame
+  EXPECT_EQ(t.numberOfColorsInBottle, 1);
+  EXPECT_FALSE(s.interactable);
+  EXPECT_FALSE(t.canMove);
+  EXPECT_EQ(s.sortingOrder, 100);
+  EXPECT_EQ(t.sortingOrder, g->gc().tubeCount + 2);
+  EXPECT_FLOAT_EQ(t.fillAmount, 0);  // the receiver rises only during the stream
+
+  // Half full (two layers): nothing flows until the tilt passes the angle where the curve drops below 0.5.
+  const float half = s.fillAmounts[2];
+  bool flowedEarly = false;
+  int frames = 0;
+  while (pourSounds(*g) == 0 && frames < 200) {
+    const float angle = std::fabs(s.transform().rotation());
+    g->frames(1);
+    ++frames;
+    if (pourSounds(*g) > 0) flowedEarly = s.fillAmountCurve.evaluate(std::fabs(s.transform().rotation())) >= half;
+    (void)angle;
+  }
+  EXPECT_EQ(pourSounds(*g), 1);
+  EXPECT_FALSE(flowedEarly);
+  EXPECT_GT(t.fillAmount, 0);
+  g->settle();
+  EXPECT_EQ(pourSounds(*g), 1);  // once per pour
+  EXPECT_FLOAT_EQ(t.fillAmount, t.fillAmounts[1]);  // snapped to the exact level at the release
+  EXPECT_FLOAT_EQ(s.fillAmount, s.fillAmounts[1]);
+  EXPECT_EQ(s.sortingOrder, 0);
+  EXPECT_EQ(t.sortingOrder, 1);
+  EXPECT_TRUE(s.interactable);
+  EXPECT_TRUE(s.collider->enabled());
+}
+
+TEST(PourAnimation, TwoSourcesIntoOneTubeReleaseItAfterTheSecondAndHideTheWaveThen) {
+  auto g = fever(R"({"tubeDatas": [[0, 2, 2], [1, 2, 2]], "empetyTubeCount": 1, "tubeToComplete": 0})");
+  auto& a = g->tube(0);
+  auto& b = g->tube(1);
+  auto& t = g->tube(2);
+  ASSERT_TRUE(t.useWave);
+  g->tap(0);
+  g->tap(2);
+  g->frames(6);
+  g->tap(1);
+  g->tap(2);
+  ASSERT_EQ(t.fillingTubes.size(), 2u);
+  // Run until the first source has released: the receiver is still held by the second.
+  int guard = 0;
+  while (t.fillingTubes.size() == 2 && guard++ < 300) g->frames(1);
+  ASSERT_EQ(t.fillingTubes.size(), 1u);
+  EXPECT_FALSE(t.canMove);
+  EXPECT_EQ(t.sortingOrder, g->gc().tubeCount + 2);
+  EXPECT_TRUE(t.waveFx->activeSelf());
+  while (!t.fillingTubes.empty() && guard++ < 600) g->frames(1);
+  EXPECT_TRUE(t.canMove);
+  EXPECT_TRUE(t.waveFx->activeSelf());  // hidden 0.2 s after the last release
+  g->frames(14);
+  EXPECT_FALSE(t.waveFx->activeSelf());
+  g->settle();
+  EXPECT_TRUE(t.isCompleted);
+  EXPECT_EQ(t.sortingOrder, t.instanceIndex);
+  EXPECT_EQ(a.sortingOrder, 0);
+  EXPECT_EQ(b.sortingOrder, 1);
+}
+
+TEST(PourAnimation, TheSourceStandsExactlyUprightWhateverTheFrameTimes) {
+  for (double dt : {1.0 / 144, 1.0 / 30, 0.11, 0.3}) {
+    auto g = fever(R"({"tubeDatas": [[0, 1, 1]], "empetyTubeCount": 1, "tubeToComplete": 0})");
+    g->tap(0);
+    g->tap(1);
+    for (int i = 0; i < 400; ++i) g->app().frame(dt);
+    auto& s = g->tube(0);
+    EXPECT_FLOAT_EQ(s.transform().rotation(), 0) << dt;
+    EXPECT_EQ(s.transform().position(), s.originalPos) << dt;
+    EXPECT_FLOAT_EQ(s.sarm, s.scaleAndRotationMultiplierCurve.evaluate(0));
+  }
+}
+
+TEST(PourAnimation, TheStreamIsRemovedASecondAfterItStops) {
+  auto g = fever(R"({"tubeDatas": [[0, 1]], "empetyTubeCount": 1, "tubeToComplete": 0})");
+  g->tap(0);
+  g->tap(1);
+  int streams = 0;
+  for (int i = 0; i < 60; ++i) {
+    g->frames(1);
+    streams = 0;
+    g->world().forEach<game::PourParticle>([&](game::PourParticle&) { ++streams; });
+    if (streams) break;
+  }
+  EXPECT_EQ(streams, 1);
+  g->frames(200);
+  streams = 0;
+  g->world().forEach<game::PourParticle>([&](game::PourParticle&) { ++streams; });
+  EXPECT_EQ(streams, 0);
+}
+
+}  // namespace
