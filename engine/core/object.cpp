@@ -21,17 +21,12 @@ Vec3 Transform::transformPoint(Vec3 local) const {
 }
 
 Vec3 Transform::inverseTransformPoint(Vec3 world) const {
-  // Undo the chain from the root down.
-  std::vector<const Transform*> chain;
-  for (const GameObject* o = &owner_; o; o = o->parent()) chain.push_back(&o->transform());
-  Vec3 p = world;
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    const Transform& t = **it;
-    Vec2 r = rotateDeg({p.x - t.localPosition.x, p.y - t.localPosition.y}, -t.localRotation);
-    p = {t.localScale.x != 0 ? r.x / t.localScale.x : 0, t.localScale.y != 0 ? r.y / t.localScale.y : 0,
-         t.localScale.z != 0 ? (p.z - t.localPosition.z) / t.localScale.z : 0};
-  }
-  return p;
+  // Into the parent's space first, then undo this transform's own offset, rotation and scale.
+  const GameObject* parent = owner_.parent();
+  const Vec3 p = parent ? parent->transform().inverseTransformPoint(world) : world;
+  const Vec2 r = rotateDeg({p.x - localPosition.x, p.y - localPosition.y}, -localRotation);
+  return {localScale.x != 0 ? r.x / localScale.x : 0, localScale.y != 0 ? r.y / localScale.y : 0,
+          localScale.z != 0 ? (p.z - localPosition.z) / localScale.z : 0};
 }
 
 Vec3 Transform::position() const {

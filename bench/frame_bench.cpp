@@ -1,0 +1,84 @@
+// One frame of the level scene: 13 tubes, 4 pours in flight (held mid-tilt, streaming), headless.
+// Reports the time per frame and the heap allocations per steady frame (goal: none).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <new>
+
+#include "app/game_app.h"
+#include "engine/core/log.h"
+#include "game/board/game_controller.h"
+#include "game/board/tube_controller.h"
+
+namespace {
+std::atomic<long> allocations{0};
+}
+
+void* operator new(std::size_t n) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path writeContent() {
+  const fs::path dir = fs::temp_directory_path() / ("colorpour-bench-" + std::to_string(::getpid()));
+  fs::create_directories(dir / "levels");
+  const fs::path shipped = COLORPOUR_SOURCE_CONTENT;
+  fs::copy_file(shipped / "palette.json", dir / "palette.json", fs::copy_options::overwrite_existing);
+  fs::copy_file(shipped / "items.json", dir / "items.json", fs::copy_options::overwrite_existing);
+  for (const char* f : {"levels.json", "lucky.json", "daily.json"})
+    fs::copy_file(shipped / "levels" / f, dir / "levels" / f, fs::copy_options::overwrite_existing);
+  std::ofstream(dir / "levels" / "challenge.json")
+      << R"({"levels": [{"requiredLevel": 0, "levelData": {"tubeDatas": [[0,1,2,3],[1,2,3,4],[2,3,4,5],[3,4,5,6],)"
+         R"([4,5,6,7],[5,6,7,8],[6,7,8,0],[7,8,0,1],[8,0,1,2]], "empetyTubeCount": 4, "tubeToComplete": 0}}]})";
+  return dir;
+}
+
+void BM_LevelFrame(benchmark::State& state) {
+  engine::Log::setEcho(false);
+  const fs::path content = writeContent();
+  app::AppConfig config{content / "data", content, 1};
+  std::string error;
+  auto app = app::GameApp::create(config, error);
+  if (!app) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  app->store().setString("PlayerData", R"({"bestLevel":1,"isTutorial":false})");
+  app->launch();
+  for (int i = 0; i < 40; ++i) app->frame(1.0 / 60);
+  game::GameController::instance->switchGameMode(1);
+  for (int i = 0; i < 3; ++i) app->frame(1.0 / 60);
+  auto* gc = game::GameController::instance.get();
+  for (int k = 0; k < 4; ++k) {
+    // Tilts that never end keep the four streams flowing for the whole measurement.
+    gc->tubes[static_cast<std::size_t>(k)]->timeToRotate = 1e6f;
+    gc->interactTube(gc->tubes[static_cast<std::size_t>(k)]);
+    gc->interactTube(gc->tubes[static_cast<std::size_t>(9 + k)]);
+  }
+  for (int i = 0; i < 30; ++i) app->frame(1.0 / 60);  // into the tilt, caches warm
+
+  const long before = allocations.load();
+  for (auto _ : state) app->frame(1.0 / 60);
+  const long after = allocations.load();
+  state.counters["allocs_per_frame"] =
+      benchmark::Counter(static_cast<double>(after - before) / static_cast<double>(state.iterations()));
+  state.counters["tubes"] = static_cast<double>(gc->tubes.size());
+  app.reset();
+  fs::remove_all(content);
+}
+BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
