@@ -1,0 +1,119 @@
+// Taking back pours: the exact state before the pour, completion included, and the refusals.
+#include <gtest/gtest.h>
+
+#include "game/board/move_recorder.h"
+#include "harness.h"
+
+using testing_support::Game;
+using testing_support::Lists;
+
+namespace {
+
+std::unique_ptr<Game> fever(const std::string& level) {
+  Lists lists;
+  lists.challenge = {level};
+  auto g = std::make_unique<Game>(lists);
+  g->setPlayer(R"("bestLevel": 1, "isTutorial": false)");
+  g->launch();
+  g->gc().switchGameMode(1);
+  g->frames(2);
+  return g;
+}
+
+struct Snapshot {
+  std::vector<int> counts;
+  std::vector<std::string> tops;
+  std::vector<float> fills;
+  std::vector<bool> completed;
+  int completedTube;
+  bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot snap(Game& g) {
+  Snapshot s;
+  for (auto* t : g.gc().tubes) {
+    s.counts.push_back(t->numberOfColorsInBottle);
+    std::string layers;
+    for (int i = 0; i < t->numberOfColorsInBottle; ++i) layers += engine::toHex(t->bottleColors[static_cast<std::size_t>(i)]);
+    s.tops.push_back(layers);
+    s.fills.push_back(t->fillAmount);
+    s.completed.push_back(t->isCompleted);
+  }
+  s.completedTube = g.gc().completedTube;
+  return s;
+}
+
+void pour(Game& g, std::size_t a, std::size_t b) {
+  g.tap(a);
+  g.tap(b);
+  g.settle();
+}
+
+TEST(Undo, TakesBackTwoLayersAndThenTheOneBefore) {
+  auto g = fever(R"({"tubeDatas": [[0, 1, 1], [2, 0], [1]], "empetyTubeCount": 1, "tubeToComplete": 0})");
+  const Snapshot s0 = snap(*g);
+  pour(*g, 0, 3);  // two oranges into the empty tube
+  const Snapshot s1 = snap(*g);
+  pour(*g, 1, 0);  // red onto red
+  pour(*g, 2, 3);  // an orange onto the oranges
+  EXPECT_EQ(g->gc().moveRecorder->moveList.size(), 3u);
+  g->gc().moveRecorder->Undo();
+  g->gc().moveRecorder->Undo();
+  EXPECT_EQ(snap(*g), s1);
+  g->gc().moveRecorder->Undo();
+  EXPECT_EQ(snap(*g), s0);
+  EXPECT_EQ(g->player().undoChance, 0);
+  g->gc().moveRecorder->Undo();  // nothing left
+  EXPECT_EQ(snap(*g), s0);
+  EXPECT_EQ(g->player().undoChance, 0);
+  // The restored source pours again as before.
+  EXPECT_EQ(g->tube(0).numberOfTopColorLayers, 2);
+}
+
+TEST(Undo, ACompletingPourUndoneLeavesTheLevelUnwon) {
+  auto g = fever(R"({"tubeDatas": [[0, 2], [2, 2, 2], [1, 1, 1, 0]], "empetyTubeCount": 0, "tubeToComplete": 2})");
+  pour(*g, 0, 1);
+  ASSERT_TRUE(g->tube(1).isCompleted);
+  ASSERT_EQ(g->gc().completedTube, 1);
+  g->gc().moveRecorder->Undo();
+  EXPECT_FALSE(g->tube(1).isCompleted);
+  EXPECT_EQ(g->gc().completedTube, 0);
+  EXPECT_EQ(g->layers(1), 3);
+  EXPECT_EQ(g->layers(0), 2);
+  EXPECT_FLOAT_EQ(g->tube(1).fillAmount, g->tube(1).fillAmounts[3]);
+  // Pour again: the completion counts once more.
+  pour(*g, 0, 1);
+  EXPECT_EQ(g->gc().completedTube, 1);
+}
+
+TEST(Undo, IsRefusedWhileAStreamFlowsAndKeepsTheAllowance) {
+  auto g = fever(R"({"tubeDatas": [[0, 1], [1]], "empetyTubeCount": 1, "tubeToComplete": 0})");
+  pour(*g, 0, 2);
+  g->tap(1);
+  g->tap(2);  // a second pour into tube 2 is in flight
+  g->frames(3);
+  ASSERT_FALSE(g->tube(2).fillingTubes.empty());
+  const int before = g->player().undoChance;
+  g->gc().moveRecorder->Undo();
+  EXPECT_EQ(g->player().undoChance, before);
+  EXPECT_EQ(g->gc().moveRecorder->moveList.size(), 1u);
+  EXPECT_TRUE(g->gc().moveRecorder->undoAllowed);
+  g->settle();
+  g->gc().moveRecorder->Undo();
+  EXPECT_EQ(g->player().undoChance, before - 1);
+  EXPECT_EQ(g->layers(1), 1);
+}
+
+TEST(Undo, NothingIsTakenBackAcrossARestart) {
+  auto g = fever(R"({"tubeDatas": [[0, 1], [1]], "empetyTubeCount": 1, "tubeToComplete": 0})");
+  pour(*g, 0, 2);
+  g->gc().ReloadScene();
+  g->frames(2);
+  EXPECT_TRUE(g->gc().moveRecorder->moveList.empty());
+  const Snapshot fresh = snap(*g);
+  g->gc().moveRecorder->Undo();
+  EXPECT_EQ(snap(*g), fresh);
+  EXPECT_EQ(g->player().undoChance, 3);
+}
+
+}  // namespace
