@@ -1,0 +1,70 @@
+// The command line as a user meets it: help, version, mistakes, and broken content.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+  int code;
+  std::string out;
+};
+
+Result run(const std::string& args) {
+  const std::string cmd = std::string(COLORPOUR_BINARY) + " " + args + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  std::string out;
+  char buf[4096];
+  while (std::size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+  const int status = pclose(p);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+TEST(CommandLine, HelpAndVersionTellTheTruth) {
+  const Result help = run("--help");
+  EXPECT_EQ(help.code, 0);
+  for (const char* opt : {"--data-dir", "--seed", "--headless", "--driver", "--screenshot", "--check-content", "--solve"})
+    EXPECT_NE(help.out.find(opt), std::string::npos) << opt;
+  const Result version = run("--version");
+  EXPECT_EQ(version.code, 0);
+  EXPECT_EQ(version.out.rfind("colorpour ", 0), 0u);
+}
+
+TEST(CommandLine, MistakesExitWithCodeTwoAndSayWhy) {
+  struct Row {
+    const char* args;
+    const char* says;
+  };
+  for (Row r : {Row{"--bogus", "unknown option '--bogus'"}, Row{"--seed abc", "--seed needs a whole number"},
+                Row{"--seed -1", "--seed needs a whole number"}, Row{"--data-dir", "--data-dir needs a value"},
+                Row{"--frames 0", "--frames needs a whole number"}, Row{"--driver", "--driver needs --headless"}}) {
+    const Result res = run(r.args);
+    EXPECT_EQ(res.code, 2) << r.args;
+    EXPECT_NE(res.out.find(r.says), std::string::npos) << r.args << ": " << res.out;
+  }
+}
+
+TEST(CommandLine, BrokenContentIsNamedByFileAndEntryAndStopsTheGame) {
+  const fs::path dir = fs::temp_directory_path() / ("colorpour-cli-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::copy(COLORPOUR_TEST_CONTENT, dir, fs::copy_options::recursive);
+  {
+    std::ofstream f(dir / "levels" / "daily.json");
+    f << R"({"levels": [{"tubeDatas": [[0, 1, 2, 3, 4]], "empetyTubeCount": 1, "tubeToComplete": 0}]})";
+  }
+  const Result check = run("--check-content --content-dir '" + dir.string() + "'");
+  EXPECT_EQ(check.code, 1);
+  EXPECT_NE(check.out.find("daily.json: levels[0].tubeDatas[0]"), std::string::npos) << check.out;
+  const Result play = run("--headless --driver --content-dir '" + dir.string() + "' --data-dir '" + (dir / "data").string() + "' < /dev/null");
+  EXPECT_EQ(play.code, 1);
+  EXPECT_NE(play.out.find("daily.json"), std::string::npos) << play.out;
+  EXPECT_FALSE(fs::exists(dir / "data" / "prefs.json"));  // nothing written by a game that did not start
+  fs::remove_all(dir);
+}
+
+}  // namespace
