@@ -25,6 +25,9 @@ int RecordingSoundPlayer::playEffect(std::string_view clip, float volume, bool l
 void RecordingSoundPlayer::stopMusic(float fadeOut) {
   journal_.push_back({SoundRequest::Kind::StopMusic, {}, 0, false, 0, fadeOut, -1});
 }
+void RecordingSoundPlayer::stopEffect(int id) {
+  journal_.push_back({SoundRequest::Kind::StopEffect, {}, 0, false, 0, 0, id});
+}
 void RecordingSoundPlayer::setMusicVolume(float v) {
   music_ = v;
   journal_.push_back({SoundRequest::Kind::MusicVolume, {}, v, false, 0, 0, -1});

@@ -10,7 +10,7 @@
 namespace engine {
 
 struct SoundRequest {
-  enum class Kind { Music, Effect, StopMusic, MusicVolume, EffectsVolume };
+  enum class Kind { Music, Effect, StopMusic, StopEffect, MusicVolume, EffectsVolume };
   Kind kind;
   std::string clip;
   float volume = 1;
@@ -26,6 +26,8 @@ class SoundPlayer {
   virtual int playMusic(std::string_view clip, float volume, bool looping, float fadeIn, float fadeOut) = 0;
   virtual int playEffect(std::string_view clip, float volume, bool looping) = 0;
   virtual void stopMusic(float fadeOut) = 0;
+  // Stops the effect started with `id` (a looping one, say); an id that is not playing is ignored.
+  virtual void stopEffect(int /*id*/) {}
   virtual void setMusicVolume(float v) = 0;  // global, 0..1
   virtual void setEffectsVolume(float v) = 0;
   virtual float musicVolume() const = 0;
@@ -43,6 +45,7 @@ class RecordingSoundPlayer : public SoundPlayer {
   int playMusic(std::string_view clip, float volume, bool looping, float fadeIn, float fadeOut) override;
   int playEffect(std::string_view clip, float volume, bool looping) override;
   void stopMusic(float fadeOut) override;
+  void stopEffect(int id) override;
   void setMusicVolume(float v) override;
   void setEffectsVolume(float v) override;
   float musicVolume() const override { return music_; }
