@@ -100,14 +100,7 @@ engine::GameObject* slotTemplate(engine::World& w, engine::GameObject* parent) {
 
 void buildLevel(engine::World& w, const Content& content) {
   engine::GameObject* root = w.createObject("Level");
-  auto* sc = root->addComponent<SceneController>();
-  sc->startScreen = kStartScreen;
-  sc->level = kLevel;
-  root->addComponent<PreferenceKeys>();
-  auto* db = root->addComponent<DatabaseController>();
-  db->levelData = &content.levelDatabase();
-  db->itemData = &content.itemDatabase();
-  db->colorData = &content.colorDatabase();
+  addSceneBasics(root, content);
 
   engine::GameObject* camObj = w.createObject("Main Camera", root);
   camObj->addComponent<engine::Camera>();

@@ -12,6 +12,9 @@ inline constexpr int kLevel = 1;
 // Registers both scenes with the world; `content` must outlive the world's use of them.
 void registerScenes(engine::World& world, const Content& content);
 
+// The catalogue access point and the scene holder every scene carries.
+void addSceneBasics(engine::GameObject* root, const Content& content);
+
 // The tube template: a tube object with its TubeController, hit area, pivots, covers and wave.
 engine::GameObject* buildTube(engine::World& world, engine::GameObject* parent);
 // The pour stream template.

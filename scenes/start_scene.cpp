@@ -16,6 +16,11 @@ void buildStartScreen(engine::World& w, const Content& content) {
   managers->addComponent<GameManager>();
 
   engine::GameObject* root = w.createObject("StartScreen");
+  addSceneBasics(root, content);
+  root->addComponent<StartScreenController>();
+}
+
+void addSceneBasics(engine::GameObject* root, const Content& content) {
   auto* sc = root->addComponent<SceneController>();
   sc->startScreen = kStartScreen;
   sc->level = kLevel;
@@ -24,7 +29,6 @@ void buildStartScreen(engine::World& w, const Content& content) {
   db->levelData = &content.levelDatabase();
   db->itemData = &content.itemDatabase();
   db->colorData = &content.colorDatabase();
-  root->addComponent<StartScreenController>();
 }
 
 }  // namespace game::scenes

@@ -16,22 +16,11 @@
 #include "services/analytics.h"
 
 using testing_support::Game;
+using testing_support::feverGame;
 using testing_support::Lists;
 
 namespace {
 
-// A returning player past the tutorial, playing `level` as the only fever-mode level.
-std::unique_ptr<Game> feverGame(const std::string& level) {
-  Lists lists;
-  lists.challenge = {level};
-  auto g = std::make_unique<Game>(lists);
-  g->setPlayer(R"("bestLevel": 1, "isTutorial": false)");
-  g->launch();
-  g->gc().switchGameMode(1);
-  g->frames(2);
-  EXPECT_EQ(g->gc().gameMode, game::GameMode::Challenge);
-  return g;
-}
 
 std::string hex(const engine::Color& c) { return engine::toHex(c); }
 const std::string kRed = "#E53935FF", kOrange = "#FF8A1FFF", kYellow = "#FFDA3AFF";

@@ -112,4 +112,18 @@ class Game {
   std::unique_ptr<app::GameApp> app_;
 };
 
+// A returning player past the tutorial, playing `level` as the only fever-mode level (no covers, no
+// tutorial, no timer): the plainest board to test rules on.
+inline std::unique_ptr<Game> feverGame(const std::string& level) {
+  Lists lists;
+  lists.challenge = {level};
+  auto g = std::make_unique<Game>(lists);
+  g->setPlayer(R"("bestLevel": 1, "isTutorial": false)");
+  g->launch();
+  g->gc().switchGameMode(1);
+  g->frames(2);
+  EXPECT_EQ(g->gc().gameMode, game::GameMode::Challenge);
+  return g;
+}
+
 }  // namespace testing_support

@@ -8,20 +8,11 @@
 #include "harness.h"
 
 using testing_support::Game;
+using testing_support::feverGame;
 using testing_support::Lists;
 
 namespace {
 
-std::unique_ptr<Game> fever(const std::string& level) {
-  Lists lists;
-  lists.challenge = {level};
-  auto g = std::make_unique<Game>(lists);
-  g->setPlayer(R"("bestLevel": 1, "isTutorial": false)");
-  g->launch();
-  g->gc().switchGameMode(1);
-  g->frames(2);
-  return g;
-}
 
 int pourSounds(Game& g) {
   int n = 0;
@@ -31,7 +22,7 @@ int pourSounds(Game& g) {
 }
 
 TEST(PourTemplate, TheFillCurveMeetsTheFillAmountsAtEveryTilt) {
-  auto g = fever(R"({"tubeDatas": [[0, 1]], "empetyTubeCount": 1, "tubeToComplete": 0})");
+  auto g = feverGame(R"({"tubeDatas": [[0, 1]], "empetyTubeCount": 1, "tubeToComplete": 0})");
   const auto& t = g->tube(0);
   for (int i = 0; i < 4; ++i) {
     const float angle = t.rotationValues[static_cast<std::size_t>(i)];
@@ -50,7 +41,7 @@ class Pivot : public ::testing::TestWithParam<PivotCase> {};
 
 TEST_P(Pivot, TheSourceTipsTowardsTheReceiverAndGlidesToItsNearRim) {
   const auto& c = GetParam();
-  auto g = fever(R"({"tubeDatas": [[0, 1], [1]], "empetyTubeCount": 1, "tubeToComplete": 0})");
+  auto g = feverGame(R"({"tubeDatas": [[0, 1], [1]], "empetyTubeCount": 1, "tubeToComplete": 0})");
   auto& s = g->tube(static_cast<std::size_t>(c.source));
   auto& t = g->tube(static_cast<std::size_t>(c.target));
   g->tap(static_cast<std::size_t>(c.source));
@@ -79,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Pivot,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PourAnimation, CountsSettleFirstThenTheStreamStartsOnlyWhenTheLevelReachesTheRim) {
-  auto g = fever(R"({"tubeDatas": [[0, 1]], "empetyTubeCount": 1, "tubeToComplete": 0})");
+  auto g = feverGame(R"({"tubeDatas": [[0, 1]], "empetyTubeCount": 1, "tubeToComplete": 0})");
   auto& s = g->tube(0);
   auto& t = g->tube(1);
   g->tap(0);
@@ -117,7 +108,7 @@ TEST(PourAnimation, CountsSettleFirstThenTheStreamStartsOnlyWhenTheLevelReachesT
 }
 
 TEST(PourAnimation, TwoSourcesIntoOneTubeReleaseItAfterTheSecondAndHideTheWaveThen) {
-  auto g = fever(R"({"tubeDatas": [[0, 2, 2], [1, 2, 2]], "empetyTubeCount": 1, "tubeToComplete": 0})");
+  auto g = feverGame(R"({"tubeDatas": [[0, 2, 2], [1, 2, 2]], "empetyTubeCount": 1, "tubeToComplete": 0})");
   auto& a = g->tube(0);
   auto& b = g->tube(1);
   auto& t = g->tube(2);
@@ -149,7 +140,7 @@ TEST(PourAnimation, TwoSourcesIntoOneTubeReleaseItAfterTheSecondAndHideTheWaveTh
 
 TEST(PourAnimation, TheSourceStandsExactlyUprightWhateverTheFrameTimes) {
   for (double dt : {1.0 / 144, 1.0 / 30, 0.11, 0.3}) {
-    auto g = fever(R"({"tubeDatas": [[0, 1, 1]], "empetyTubeCount": 1, "tubeToComplete": 0})");
+    auto g = feverGame(R"({"tubeDatas": [[0, 1, 1]], "empetyTubeCount": 1, "tubeToComplete": 0})");
     g->tap(0);
     g->tap(1);
     for (int i = 0; i < 400; ++i) g->app().frame(dt);
@@ -161,7 +152,7 @@ TEST(PourAnimation, TheSourceStandsExactlyUprightWhateverTheFrameTimes) {
 }
 
 TEST(PourAnimation, TheStreamIsRemovedASecondAfterItStops) {
-  auto g = fever(R"({"tubeDatas": [[0, 1]], "empetyTubeCount": 1, "tubeToComplete": 0})");
+  auto g = feverGame(R"({"tubeDatas": [[0, 1]], "empetyTubeCount": 1, "tubeToComplete": 0})");
   g->tap(0);
   g->tap(1);
   int streams = 0;

@@ -5,20 +5,11 @@
 #include "harness.h"
 
 using testing_support::Game;
+using testing_support::feverGame;
 using testing_support::Lists;
 
 namespace {
 
-std::unique_ptr<Game> fever(const std::string& level) {
-  Lists lists;
-  lists.challenge = {level};
-  auto g = std::make_unique<Game>(lists);
-  g->setPlayer(R"("bestLevel": 1, "isTutorial": false)");
-  g->launch();
-  g->gc().switchGameMode(1);
-  g->frames(2);
-  return g;
-}
 
 struct Snapshot {
   std::vector<int> counts;
@@ -50,7 +41,7 @@ void pour(Game& g, std::size_t a, std::size_t b) {
 }
 
 TEST(Undo, TakesBackTwoLayersAndThenTheOneBefore) {
-  auto g = fever(R"({"tubeDatas": [[0, 1, 1], [2, 0], [1]], "empetyTubeCount": 1, "tubeToComplete": 0})");
+  auto g = feverGame(R"({"tubeDatas": [[0, 1, 1], [2, 0], [1]], "empetyTubeCount": 1, "tubeToComplete": 0})");
   const Snapshot s0 = snap(*g);
   pour(*g, 0, 3);  // two oranges into the empty tube
   const Snapshot s1 = snap(*g);
@@ -71,7 +62,7 @@ TEST(Undo, TakesBackTwoLayersAndThenTheOneBefore) {
 }
 
 TEST(Undo, ACompletingPourUndoneLeavesTheLevelUnwon) {
-  auto g = fever(R"({"tubeDatas": [[0, 2], [2, 2, 2], [1, 1, 1, 0]], "empetyTubeCount": 0, "tubeToComplete": 2})");
+  auto g = feverGame(R"({"tubeDatas": [[0, 2], [2, 2, 2], [1, 1, 1, 0]], "empetyTubeCount": 0, "tubeToComplete": 2})");
   pour(*g, 0, 1);
   ASSERT_TRUE(g->tube(1).isCompleted);
   ASSERT_EQ(g->gc().completedTube, 1);
@@ -87,7 +78,7 @@ TEST(Undo, ACompletingPourUndoneLeavesTheLevelUnwon) {
 }
 
 TEST(Undo, IsRefusedWhileAStreamFlowsAndKeepsTheAllowance) {
-  auto g = fever(R"({"tubeDatas": [[0, 1], [1]], "empetyTubeCount": 1, "tubeToComplete": 0})");
+  auto g = feverGame(R"({"tubeDatas": [[0, 1], [1]], "empetyTubeCount": 1, "tubeToComplete": 0})");
   pour(*g, 0, 2);
   g->tap(1);
   g->tap(2);  // a second pour into tube 2 is in flight
@@ -105,7 +96,7 @@ TEST(Undo, IsRefusedWhileAStreamFlowsAndKeepsTheAllowance) {
 }
 
 TEST(Undo, NothingIsTakenBackAcrossARestart) {
-  auto g = fever(R"({"tubeDatas": [[0, 1], [1]], "empetyTubeCount": 1, "tubeToComplete": 0})");
+  auto g = feverGame(R"({"tubeDatas": [[0, 1], [1]], "empetyTubeCount": 1, "tubeToComplete": 0})");
   pour(*g, 0, 2);
   g->gc().ReloadScene();
   g->frames(2);
