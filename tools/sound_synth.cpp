@@ -1,0 +1,502 @@
+#include "tools/sound_synth.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+
+namespace tools {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kTwoPi = 2 * kPi;
+constexpr double kRate = kSynthRate;
+
+using Buffer = std::vector<float>;
+
+// A small deterministic generator (xorshift64*), so every build of the clips is identical.
+class Noise {
+ public:
+  explicit Noise(uint64_t seed) : s_(seed ? seed : 1) {}
+  double unit() {  // [0, 1)
+    s_ ^= s_ >> 12;
+    s_ ^= s_ << 25;
+    s_ ^= s_ >> 27;
+    return static_cast<double>((s_ * 0x2545F4914F6CDD1Dull) >> 11) * (1.0 / 9007199254740992.0);
+  }
+  double bipolar() { return unit() * 2 - 1; }
+  double range(double lo, double hi) { return lo + (hi - lo) * unit(); }
+
+ private:
+  uint64_t s_;
+};
+
+double midiHz(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
+std::size_t samplesOf(double seconds) { return static_cast<std::size_t>(std::lround(seconds * kRate)); }
+
+// Writes into `out`, either cut at its end or wrapped round to its start (for a loop).
+struct Sink {
+  Buffer& out;
+  bool wrap = false;
+  void add(std::size_t i, double v) const {
+    if (i < out.size())
+      out[i] += static_cast<float>(v);
+    else if (wrap)
+      out[i % out.size()] += static_cast<float>(v);
+  }
+};
+
+// Smooth 0 -> 1 over `len` (raised cosine); 1 when len <= 0.
+double smoothRise(double t, double len) {
+  if (len <= 0 || t >= len) return 1;
+  if (t <= 0) return 0;
+  return 0.5 - 0.5 * std::cos(kPi * t / len);
+}
+
+// Band-limited sawtooth step correction (polyBLEP).
+double polyBlep(double phase, double dt) {
+  if (phase < dt) {
+    const double t = phase / dt;
+    return t + t - t * t - 1;
+  }
+  if (phase > 1 - dt) {
+    const double t = (phase - 1) / dt;
+    return t * t + t + t + 1;
+  }
+  return 0;
+}
+
+// RBJ biquad, transposed direct form II.
+struct Biquad {
+  double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
+  double z1 = 0, z2 = 0;
+
+  enum class Kind { LowPass, HighPass, BandPass };
+  void set(Kind kind, double hz, double q) {
+    hz = std::clamp(hz, 10.0, kRate * 0.45);
+    const double w = kTwoPi * hz / kRate, c = std::cos(w), alpha = std::sin(w) / (2 * q);
+    double nb0, nb1, nb2;
+    switch (kind) {
+      case Kind::LowPass: nb0 = (1 - c) / 2, nb1 = 1 - c, nb2 = (1 - c) / 2; break;
+      case Kind::HighPass: nb0 = (1 + c) / 2, nb1 = -(1 + c), nb2 = (1 + c) / 2; break;
+      default: nb0 = alpha, nb1 = 0, nb2 = -alpha; break;  // band-pass, 0 dB peak
+    }
+    const double a0 = 1 + alpha;
+    b0 = nb0 / a0, b1 = nb1 / a0, b2 = nb2 / a0, a1 = -2 * c / a0, a2 = (1 - alpha) / a0;
+  }
+  double process(double x) {
+    const double y = b0 * x + z1;
+    z1 = b1 * x - a1 * y + z2;
+    z2 = b2 * x - a2 * y;
+    return y;
+  }
+};
+
+// A small mono room (Schroeder/Moorer: damped parallel combs into series all-passes).
+class Reverb {
+ public:
+  Reverb(double roomSize, double damping) : feedback_(roomSize), damp_(damping) {
+    static constexpr std::array<int, 8> kCombs{1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617};
+    static constexpr std::array<int, 4> kAllPasses{556, 441, 341, 225};
+    for (int n : kCombs) combs_.push_back({Buffer(static_cast<std::size_t>(n), 0.0f), 0, 0.0});
+    for (int n : kAllPasses) allPasses_.push_back({Buffer(static_cast<std::size_t>(n), 0.0f), 0, 0.0});
+  }
+  double process(double x) {
+    const double in = x * 0.015;
+    double out = 0;
+    for (Line& c : combs_) {
+      const double y = c.buf[c.pos];
+      c.state = y * (1 - damp_) + c.state * damp_;
+      c.buf[c.pos] = static_cast<float>(in + c.state * feedback_);
+      c.pos = (c.pos + 1) % c.buf.size();
+      out += y;
+    }
+    for (Line& a : allPasses_) {
+      const double y = a.buf[a.pos];
+      a.buf[a.pos] = static_cast<float>(out + y * 0.5);
+      a.pos = (a.pos + 1) % a.buf.size();
+      out = y - out;
+    }
+    return out;
+  }
+
+ private:
+  struct Line {
+    Buffer buf;
+    std::size_t pos;
+    double state;
+  };
+  double feedback_, damp_;
+  std::vector<Line> combs_, allPasses_;
+};
+
+// Adds the room to `dry`: wet and dry mixed. For a loop, the room runs over the loop twice and the
+// second pass is kept, so the reverb of the end is already sounding at the start.
+void addReverb(Buffer& dry, double roomSize, double damping, double wet, bool loop) {
+  Reverb room(roomSize, damping);
+  const std::size_t n = dry.size();
+  Buffer out(n);
+  for (int pass = loop ? 0 : 1; pass < 2; ++pass)
+    for (std::size_t i = 0; i < n; ++i) {
+      const double w = room.process(dry[i]);
+      if (pass == 1) out[i] = static_cast<float>(dry[i] * (1 - wet * 0.5) + w * wet);
+    }
+  dry.swap(out);
+}
+
+// ---- voices -----------------------------------------------------------------------------------------
+
+// Three detuned band-limited saws with a slow swell; the pad bus is filtered afterwards.
+void padNote(const Sink& sink, double start, double length, double note, double amp, Noise& rng) {
+  constexpr double kAttack = 1.4, kRelease = 2.2;
+  constexpr std::array<double, 3> kCents{-9.0, 0.0, 8.0};
+  const std::size_t first = samplesOf(start), count = samplesOf(length + kRelease);
+  for (double cents : kCents) {
+    const double hz = midiHz(note + cents / 100.0), dt = hz / kRate;
+    double phase = rng.unit();
+    const double driftRate = rng.range(0.15, 0.3), driftPhase = rng.unit() * kTwoPi;
+    for (std::size_t i = 0; i < count; ++i) {
+      const double t = static_cast<double>(i) / kRate;
+      double env = smoothRise(t, kAttack);
+      if (t > length) env *= std::exp(-(t - length) / (kRelease / 3));
+      const double saw = 2 * phase - 1 - polyBlep(phase, dt);
+      sink.add(first + i, saw * env * amp / kCents.size());
+      // A slow drift of a few cents keeps the voices moving against each other.
+      const double drift = 1 + 0.0015 * std::sin(kTwoPi * driftRate * t + driftPhase);
+      phase += dt * drift;
+      if (phase >= 1) phase -= 1;
+    }
+  }
+}
+
+// Bell-like tone: a few partials, the higher ones dying sooner.
+void bellNote(const Sink& sink, double start, double note, double amp, double ring = 1.6) {
+  struct Partial {
+    double ratio, gain, decay;
+  };
+  static constexpr std::array<Partial, 4> kPartials{{{1.0, 1.0, 1.0}, {2.0, 0.32, 0.45}, {3.01, 0.1, 0.22}, {4.17, 0.05, 0.12}}};
+  const double hz = midiHz(note);
+  const std::size_t first = samplesOf(start), count = samplesOf(ring * 4);
+  for (const Partial& p : kPartials) {
+    const double f = hz * p.ratio;
+    if (f > kRate * 0.45) continue;
+    const double tau = ring * p.decay;
+    for (std::size_t i = 0; i < count; ++i) {
+      const double t = static_cast<double>(i) / kRate;
+      const double env = smoothRise(t, 0.004) * std::exp(-t / tau);
+      sink.add(first + i, std::sin(kTwoPi * f * t) * env * amp * p.gain);
+    }
+  }
+}
+
+// Plucked string (Karplus-Strong) from a softened noise burst: harp-like, mellow.
+void pluckNote(const Sink& sink, double start, double note, double amp, double seconds, Noise& rng) {
+  const double hz = midiHz(note);
+  const auto period = static_cast<std::size_t>(std::max(2.0, std::round(kRate / hz)));
+  // A dark excitation (noise through two smoothing passes) gives a soft, felt-like pluck.
+  Buffer line(period);
+  double lp1 = 0, lp2 = 0;
+  for (float& s : line) {
+    lp1 = lp1 * 0.75 + rng.bipolar() * 0.25;
+    lp2 = lp2 * 0.75 + lp1 * 0.25;
+    s = static_cast<float>(lp2 * 3);
+  }
+  const std::size_t first = samplesOf(start), count = samplesOf(seconds);
+  std::size_t pos = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t next = (pos + 1) % period;
+    const double y = line[pos];
+    line[pos] = static_cast<float>(0.497 * (line[pos] + line[next]));
+    pos = next;
+    const double t = static_cast<double>(i) / kRate;
+    const double fadeOut = t > seconds - 0.05 ? std::max(0.0, (seconds - t) / 0.05) : 1.0;
+    sink.add(first + i, y * amp * fadeOut * smoothRise(t, 0.003));
+  }
+}
+
+// A round sine bass with a touch of its octave.
+void bassNote(const Sink& sink, double start, double length, double note, double amp) {
+  const double hz = midiHz(note);
+  const std::size_t first = samplesOf(start), count = samplesOf(length + 0.6);
+  for (std::size_t i = 0; i < count; ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    double env = smoothRise(t, 0.06) * (0.55 + 0.45 * std::exp(-t / 1.2));
+    if (t > length) env *= std::exp(-(t - length) / 0.15);
+    const double v = std::sin(kTwoPi * hz * t) + 0.18 * std::sin(kTwoPi * 2 * hz * t);
+    sink.add(first + i, v * env * amp);
+  }
+}
+
+// A bubble: a decaying sine whose pitch glides from f0 to f1 (a bubble's resonance rises as it forms).
+void bubble(const Sink& sink, double start, double f0, double f1, double glide, double tau, double amp) {
+  const std::size_t first = samplesOf(start), count = samplesOf(tau * 7);
+  double phase = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    const double k = std::min(1.0, t / glide);
+    const double f = f0 * std::pow(f1 / f0, k * (2 - k));  // eases into the target pitch
+    const double env = smoothRise(t, 0.0025) * std::exp(-t / tau);
+    sink.add(first + i, std::sin(phase) * env * amp);
+    phase += kTwoPi * f / kRate;
+  }
+}
+
+// ---- finishing --------------------------------------------------------------------------------------
+
+// Gentle saturation, then scaled so the loudest sample sits at `peak`.
+void master(Buffer& b, double peak) {
+  double maxAbs = 0;
+  for (float s : b) maxAbs = std::max(maxAbs, static_cast<double>(std::fabs(s)));
+  if (maxAbs <= 0) return;
+  // Drive into tanh only a little: rounds off the rare peaks without audible distortion.
+  const double drive = 0.7 / maxAbs;
+  double outMax = 0;
+  for (float& s : b) {
+    s = static_cast<float>(std::tanh(s * drive));
+    outMax = std::max(outMax, static_cast<double>(std::fabs(s)));
+  }
+  for (float& s : b) s = static_cast<float>(s * peak / outMax);
+}
+
+// Short fades at both ends so a one-shot starts and stops without a click.
+void fadeEdges(Buffer& b, double inSeconds, double outSeconds) {
+  const std::size_t in = std::min(b.size(), samplesOf(inSeconds)), out = std::min(b.size(), samplesOf(outSeconds));
+  for (std::size_t i = 0; i < in; ++i) b[i] *= static_cast<float>(smoothRise(static_cast<double>(i), static_cast<double>(in)));
+  for (std::size_t i = 0; i < out; ++i)
+    b[b.size() - 1 - i] *= static_cast<float>(smoothRise(static_cast<double>(i), static_cast<double>(out)));
+}
+
+// To 16 bits with triangular dither.
+engine::PcmSound toPcm(const Buffer& b, uint64_t seed) {
+  Noise dither(seed);
+  engine::PcmSound s;
+  s.channels = 1;
+  s.sampleRate = kSynthRate;
+  s.samples.reserve(b.size());
+  for (float v : b) {
+    const double d = (dither.unit() - dither.unit());  // +-1 LSB, triangular
+    const double x = std::clamp(static_cast<double>(v) * 32767.0 + d, -32768.0, 32767.0);
+    s.samples.push_back(static_cast<int16_t>(std::lround(x)));
+  }
+  return s;
+}
+
+}  // namespace
+
+// ---- the clips --------------------------------------------------------------------------------------
+
+engine::PcmSound synthBgm() {
+  constexpr double kBeat = 60.0 / 80.0;
+  constexpr int kBeats = 32;
+  constexpr double kLength = kBeats * kBeat;  // 24 s
+  Noise rng(0xB63);
+  Buffer pads(samplesOf(kLength), 0.0f), rest(samplesOf(kLength), 0.0f);
+  const Sink padSink{pads, true}, sink{rest, true};
+
+  struct Chord {
+    std::array<int, 4> pad;
+    int bass;
+    std::array<int, 4> arp;
+  };
+  // Fmaj7, Am7, Dm7, Bbmaj7: two bars each, voiced close so the pad barely moves.
+  const std::array<Chord, 4> chords{{
+      {{53, 57, 60, 64}, 41, {65, 69, 72, 76}},
+      {{52, 57, 60, 64}, 45, {64, 67, 69, 72}},
+      {{50, 53, 57, 60}, 38, {62, 65, 69, 72}},
+      {{50, 53, 57, 58}, 46, {62, 65, 70, 69}},
+  }};
+  for (std::size_t c = 0; c < chords.size(); ++c) {
+    const double at = static_cast<double>(c) * 8 * kBeat;
+    for (int n : chords[c].pad) padNote(padSink, at, 8 * kBeat - 0.3, n, 0.16, rng);
+    bassNote(sink, at, 4 * kBeat - 0.2, chords[c].bass, 0.26);
+    bassNote(sink, at + 4 * kBeat, 4 * kBeat - 0.3, chords[c].bass, 0.2);
+    // A light syncopated figure of plucks in each bar, an octave over the pad.
+    static constexpr std::array<double, 5> kArpBeats{0.0, 0.5, 1.5, 2.0, 3.0};
+    static constexpr std::array<int, 5> kArpNotes{0, 1, 2, 3, 2};
+    for (int bar = 0; bar < 2; ++bar)
+      for (std::size_t k = 0; k < kArpBeats.size(); ++k) {
+        const double t = at + (bar * 4 + kArpBeats[k]) * kBeat;
+        const double accent = k == 0 ? 1.0 : 0.75;
+        pluckNote(sink, t, chords[c].arp[static_cast<std::size_t>(kArpNotes[k])] + (bar == 1 && k == 3 ? 2 : 0),
+                  0.085 * accent, 1.6, rng);
+      }
+  }
+
+  // The bell melody: F major pentatonic with chord tones, plenty of space.
+  struct Note {
+    double beat;
+    int note;
+    double amp;
+  };
+  static constexpr std::array<Note, 22> kMelody{{
+      {0, 72, 1.0}, {1, 77, 0.9}, {2, 81, 1.0}, {4.5, 79, 0.7}, {5, 77, 0.85}, {6, 72, 0.8},
+      {8, 76, 1.0}, {9.5, 79, 0.7}, {10, 81, 0.95}, {13, 84, 0.85}, {14, 81, 0.8},
+      {16, 77, 1.0}, {17, 81, 0.85}, {18, 79, 0.8}, {19, 77, 0.75}, {20, 74, 0.9},
+      {24, 74, 0.9}, {25, 77, 0.85}, {26, 81, 1.0}, {27.5, 79, 0.7}, {28, 77, 0.9}, {30, 72, 0.6},
+  }};
+  for (const Note& n : kMelody) bellNote(sink, n.beat * kBeat, n.note, 0.2 * n.amp, 1.5);
+
+  // The pads through a low-pass that opens and closes twice per loop, and the whole bed through a
+  // rumble cut. Both run over the loop twice, keeping the second pass, so the filters enter the start
+  // with the state they have at the end.
+  Biquad lp, rumble;
+  rumble.set(Biquad::Kind::HighPass, 35, 0.7);
+  Buffer mix(pads.size());
+  for (int pass = 0; pass < 2; ++pass)
+    for (std::size_t i = 0; i < pads.size(); ++i) {
+      if (i % 32 == 0) {
+        const double t = static_cast<double>(i) / kRate;
+        const double sweep = 0.5 - 0.5 * std::cos(kTwoPi * 2 * t / kLength);
+        lp.set(Biquad::Kind::LowPass, 700 + 1100 * sweep, 0.8);
+      }
+      const double y = rumble.process(lp.process(pads[i]) + rest[i]);
+      if (pass == 1) mix[i] = static_cast<float>(y);
+    }
+  addReverb(mix, 0.82, 0.35, 0.35, true);
+  master(mix, 0.6);
+  return toPcm(mix, 0xB63);
+}
+
+engine::PcmSound synthVictory() {
+  Noise rng(0x71C);
+  Buffer b(samplesOf(2.4), 0.0f);
+  const Sink sink{b, false};
+  // G4 C5 E5 rising into a held C major chord.
+  const std::array<std::pair<double, int>, 3> kLead{{{0.0, 67}, {0.09, 72}, {0.18, 76}}};
+  for (auto [t, n] : kLead) {
+    bellNote(sink, t, n, 0.35, 0.5);
+    pluckNote(sink, t, n - 12, 0.2, 0.5, rng);
+  }
+  constexpr double kChord = 0.3;
+  for (int n : {79, 84, 88}) bellNote(sink, kChord, n, 0.3, 1.2);
+  Buffer brass(b.size(), 0.0f);
+  const Sink brassSink{brass, false};
+  for (int n : {60, 64, 67, 72}) padNote(brassSink, kChord - 0.02, 0.9, n, 0.22, rng);
+  // The chord swells fast (a brighter, brassier pad than the music's): scale its slow attack up.
+  Biquad lp;
+  lp.set(Biquad::Kind::LowPass, 3200, 0.7);
+  const std::size_t at = samplesOf(kChord);
+  for (std::size_t i = 0; i < brass.size(); ++i) {
+    const double t = i >= at ? static_cast<double>(i - at) / kRate : 0;
+    const double boost = i >= at ? 1.0 + 2.5 * std::exp(-t / 0.25) * std::min(1.0, t / 0.03) : 0.0;
+    b[i] += static_cast<float>(lp.process(brass[i]) * boost);
+  }
+  pluckNote(sink, kChord, 48, 0.3, 1.8, rng);
+  // Sparkles: quick high bell notes of the chord, scattered over the held part.
+  for (int k = 0; k < 9; ++k) {
+    static constexpr std::array<int, 5> kSparkle{91, 96, 100, 103, 108};
+    const double t = 0.38 + 0.12 * k + rng.range(-0.03, 0.03);
+    bellNote(sink, t, kSparkle[static_cast<std::size_t>(rng.unit() * kSparkle.size())], 0.07 * (1 - k / 12.0), 0.25);
+  }
+  addReverb(b, 0.78, 0.3, 0.3, false);
+  fadeEdges(b, 0.002, 0.35);
+  master(b, 0.85);
+  return toPcm(b, 0x71C);
+}
+
+engine::PcmSound synthBubblePush() {
+  Buffer b(samplesOf(0.26), 0.0f);
+  const Sink sink{b, false};
+  bubble(sink, 0.0, 320, 620, 0.07, 0.045, 0.9);
+  bubble(sink, 0.055, 480, 900, 0.05, 0.03, 0.55);
+  // A soft low body under the first bubble.
+  bubble(sink, 0.0, 160, 220, 0.06, 0.03, 0.25);
+  addReverb(b, 0.6, 0.5, 0.15, false);
+  fadeEdges(b, 0.001, 0.06);
+  master(b, 0.8);
+  return toPcm(b, 0xB0B);
+}
+
+engine::PcmSound synthBubblePop() {
+  Noise rng(0x909);
+  Buffer b(samplesOf(0.16), 0.0f);
+  const Sink sink{b, false};
+  bubble(sink, 0.004, 700, 1300, 0.03, 0.022, 0.85);
+  // The skin breaking: a few milliseconds of bright noise.
+  Biquad hp;
+  hp.set(Biquad::Kind::HighPass, 2500, 0.7);
+  for (std::size_t i = 0; i < samplesOf(0.006); ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    sink.add(i, hp.process(rng.bipolar()) * 0.35 * std::exp(-t / 0.0015));
+  }
+  addReverb(b, 0.55, 0.5, 0.12, false);
+  fadeEdges(b, 0.0005, 0.04);
+  master(b, 0.75);
+  return toPcm(b, 0x909);
+}
+
+engine::PcmSound synthButton() {
+  Noise rng(0xC11);
+  Buffer b(samplesOf(0.09), 0.0f);
+  const Sink sink{b, false};
+  // A damped wooden tick: two low partials and a breath of filtered noise, nothing sharp.
+  bubble(sink, 0.0, 1250, 1180, 0.02, 0.009, 0.5);
+  bubble(sink, 0.0, 620, 600, 0.02, 0.016, 0.6);
+  Biquad bp;
+  bp.set(Biquad::Kind::BandPass, 1800, 1.2);
+  for (std::size_t i = 0; i < samplesOf(0.01); ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    sink.add(i, bp.process(rng.bipolar()) * 0.5 * std::exp(-t / 0.002));
+  }
+  Biquad lp;
+  lp.set(Biquad::Kind::LowPass, 4000, 0.7);
+  for (float& s : b) s = static_cast<float>(lp.process(s));
+  fadeEdges(b, 0.0005, 0.03);
+  master(b, 0.55);
+  return toPcm(b, 0xC11);
+}
+
+engine::PcmSound synthPourWater() {
+  constexpr double kLength = 1.2;
+  Noise rng(0x3A7E5);
+  Buffer b(samplesOf(kLength + 0.3), 0.0f);
+  const Sink sink{b, false};
+  const std::size_t n = b.size();
+
+  // The stream: noise through a resonance that rises as the tube fills, with a darker rumble under it.
+  Biquad body, rumble;
+  rumble.set(Biquad::Kind::LowPass, 380, 0.7);
+  std::array<double, 3> gurgleHz{6.5, 9.7, 13.3};
+  std::array<double, 3> gurglePhase{rng.unit() * kTwoPi, rng.unit() * kTwoPi, rng.unit() * kTwoPi};
+  for (std::size_t i = 0; i < n; ++i) {
+    const double t = static_cast<double>(i) / kRate, progress = t / kLength;
+    if (i % 32 == 0) body.set(Biquad::Kind::BandPass, 650 + 650 * progress, 2.2);
+    double gurgle = 0;
+    for (std::size_t k = 0; k < gurgleHz.size(); ++k) gurgle += std::sin(kTwoPi * gurgleHz[k] * t + gurglePhase[k]);
+    const double am = 0.65 + 0.35 * gurgle / 3;
+    const double env = smoothRise(t, 0.06) * (t > kLength - 0.25 ? std::exp(-(t - (kLength - 0.25)) / 0.08) : 1.0);
+    const double noise = rng.bipolar();
+    sink.add(i, (body.process(noise) * 0.55 + rumble.process(noise) * 0.22) * am * env);
+  }
+  // Bubbles: a random stream, denser in the middle of the pour, pitched up as the level rises.
+  double t = 0.02;
+  while (t < kLength - 0.1) {
+    const double progress = t / kLength;
+    const double density = 28 + 30 * std::sin(kPi * progress);
+    t += -std::log(1 - rng.unit()) / density;
+    const double f0 = rng.range(380, 1000) * (1 + 0.5 * progress);
+    const double amp = rng.range(0.05, 0.2) * (t > kLength - 0.25 ? 0.4 : 1.0);
+    bubble(sink, t, f0, f0 * rng.range(1.3, 1.9), rng.range(0.01, 0.03), rng.range(0.008, 0.022), amp);
+  }
+  // Gentle top cut: water, not hiss.
+  Biquad lp;
+  lp.set(Biquad::Kind::LowPass, 5000, 0.7);
+  for (float& s : b) s = static_cast<float>(lp.process(s));
+  addReverb(b, 0.6, 0.45, 0.18, false);
+  fadeEdges(b, 0.003, 0.12);
+  master(b, 0.8);
+  return toPcm(b, 0x3A7E5);
+}
+
+std::vector<SynthClip> synthesiseGameSounds() {
+  std::vector<SynthClip> clips;
+  clips.push_back({"bgm", synthBgm()});
+  clips.push_back({"victory", synthVictory()});
+  clips.push_back({"bubble_push", synthBubblePush()});
+  clips.push_back({"bubble_pop", synthBubblePop()});
+  clips.push_back({"button", synthButton()});
+  clips.push_back({"pourwater", synthPourWater()});
+  return clips;
+}
+
+}  // namespace tools
