@@ -1,5 +1,6 @@
 #include "engine/ui/font.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -33,8 +34,11 @@ std::unique_ptr<Font> Font::load(const std::filesystem::path& ttf, std::string& 
     return nullptr;
   }
   std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The rasteriser trusts its input, so look at the signature before handing it over.
+  auto tagIs = [&](const char* t) { return data.size() >= 12 && std::equal(t, t + 4, data.begin()); };
+  const bool signature = tagIs("\x00\x01\x00\x00") || tagIs("true") || tagIs("OTTO");
   stbtt_fontinfo info;
-  if (data.empty() || !stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0))) {
+  if (!signature || !stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0))) {
     error = ttf.string() + ": not a TrueType font";
     return nullptr;
   }
