@@ -7,11 +7,14 @@
 #include "engine/core/camera.h"
 #include "engine/core/physics2d.h"
 #include "engine/core/world.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/widgets.h"
 #include "game/board/database_controller.h"
 #include "game/board/game_controller.h"
 #include "game/board/interact_area.h"
 #include "game/board/move_recorder.h"
+#include "game/board/my_grid_layout_group.h"
 #include "game/board/pour_particle.h"
 #include "game/board/templates.h"
 #include "game/board/shortcut_controller.h"
@@ -47,6 +50,18 @@ constexpr float kTubeHeight = 3.7f;
 // runs exactly while the level passes the rim.
 constexpr std::array<float, 5> kFillAmounts{0.0f, 0.25f, 0.5f, 0.75f, 1.0f};
 constexpr std::array<float, 4> kRotationValues{59.0f, 73.3f, 81.5f, 90.0f};
+
+// The slot grid, in canvas units (reference pixels, y up from the screen's centre). Cells are 125 wide
+// (TubePosUI sets their size), so 55 between cells leaves 70 between tube bodies and keeps the hit
+// areas apart; rows of two (550 high) or three (480 high) cells, centred on y +50, stay clear of the
+// top bar and of the booster panel at -600 / -800. Up to five tubes stand in one centred row.
+constexpr float kSlotGridCentreY = 50;
+constexpr float kSlotGridHeight = 1500;
+constexpr engine::RectOffset kSlotPadding{30, 30, 0, 0};
+constexpr engine::Vec2 kSlotSpacing{55, 30};
+constexpr int32_t kSlotColumnsUpToFive = 5;
+// The booster panel: anchored at the canvas's centre; TubePosUI moves it to y -600 or -800.
+constexpr engine::Vec2 kToolZoneSize{1000, 160};
 
 // Curves over the signed tilt angle (degrees), symmetric for pours to the left.
 engine::AnimationCurve symmetric(std::initializer_list<std::pair<float, float>> half) {
@@ -95,7 +110,9 @@ engine::GameObject* buttonObject(engine::World& w, engine::GameObject* parent, c
 }
 
 engine::GameObject* slotTemplate(engine::World& w, engine::GameObject* parent) {
-  return w.createObject("TubeSlot", parent);
+  engine::GameObject* o = w.createObject("TubeSlot", parent);
+  o->addComponent<engine::RectTransform>();  // placed by the grid; the tube stands on its centre
+  return o;
 }
 
 void buildLevel(engine::World& w, const Content& content) {
@@ -108,10 +125,27 @@ void buildLevel(engine::World& w, const Content& content) {
   engine::GameObject* bg = w.createObject("Background", root);
   auto* bgImage = bg->addComponent<engine::Image>();
 
-  // The board: slots laid out under the grid; tubes under their own parent, following their slots.
-  engine::GameObject* grid = w.createObject("TubePosGrid", root);
-  grid->transform().localPosition = {0, -0.4f, 0};
+  // The UI root: scales the 1080 x 1920 reference to the window and lays out its tree.
+  engine::GameObject* ui = w.createObject("Canvas", root);
+  ui->addComponent<engine::RectTransform>();
+  ui->addComponent<engine::Canvas>();
+
+  // The board: slots laid out by the grid on the canvas; tubes in the world, standing on their slots.
+  engine::GameObject* grid = w.createObject("TubePosGrid", ui);
+  auto* gridRect = grid->addComponent<engine::RectTransform>();
+  gridRect->setAnchors({0, 0.5f}, {1, 0.5f});
+  gridRect->setSizeDelta({0, kSlotGridHeight});
+  gridRect->setAnchoredPosition({0, kSlotGridCentreY});
+  auto* gridLayout = grid->addComponent<MyGridLayoutGroup>();
+  gridLayout->setPadding(kSlotPadding);
+  gridLayout->setSpacing(kSlotSpacing);
+  gridLayout->setStartCorner(engine::GridCorner::UpperLeft);
+  gridLayout->setStartAxis(engine::GridAxis::Horizontal);
+  gridLayout->setChildAlignment(engine::ChildAlignment::MiddleCenter);
+  gridLayout->setConstraint(engine::GridConstraint::FixedColumnCount);
+  gridLayout->setConstraintCount(kSlotColumnsUpToFive);
   auto* posUI = grid->addComponent<TubePosUI>();
+  posUI->grid = gridLayout;
   engine::GameObject* tubes = w.createObject("Tubes", root);
 
   // Mode components.
@@ -125,11 +159,11 @@ void buildLevel(engine::World& w, const Content& content) {
   auto* recorder = modes->addComponent<MoveRecorder>();
 
   // UI.
-  engine::GameObject* ui = w.createObject("Canvas", root);
   engine::GameObject* levelText = w.createObject("LevelText", ui);
   auto* levelLabel = levelText->addComponent<engine::Text>();
   engine::GameObject* restart = buttonObject(w, ui, "RestartButton", "Restart");
   engine::GameObject* toolZoneObj = w.createObject("ToolZone", ui);
+  toolZoneObj->addComponent<engine::RectTransform>()->setSizeDelta(kToolZoneSize);
   auto* toolZone = toolZoneObj->addComponent<UIToolZone>();
   engine::GameObject* undo = buttonObject(w, toolZoneObj, "UndoButton", "Undo");
   engine::GameObject* undoCount = w.createObject("UndoCount", undo);

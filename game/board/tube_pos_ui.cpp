@@ -1,30 +1,55 @@
 #include "game/board/tube_pos_ui.h"
 
 #include <algorithm>
-#include <vector>
+
+#include "engine/ui/grid_layout_group.h"
+#include "engine/ui/rect_transform.h"
+#include "game/board/game_controller.h"
+#include "game/progress/ui_tool_zone.h"
 
 namespace game {
 
-void TubePosUI::startUp() {}
+std::optional<int32_t> TubePosUI::columnsFor(int32_t n) {
+  if (n > 10) return 6;
+  if (n >= 6) return std::min(std::max((n + 1) / 2, 4), 5);
+  return std::nullopt;
+}
 
-void TubePosUI::update() { layoutSlots(); }
+void TubePosUI::awake() { SetDefaultUI(); }
 
-void TubePosUI::layoutSlots() {
-  // Rows of up to maxColumns, centred; a short last row is centred on its own.
-  std::vector<engine::GameObject*> slots;
-  for (auto* c : gameObject().children())
-    if (c->activeSelf() && !c->destroyPending()) slots.push_back(c);
-  const int n = static_cast<int>(slots.size());
-  if (n == 0) return;
-  const int columns = std::min(n, n <= 5 ? n : std::max(4, (n + 1) / 2 > maxColumns ? maxColumns : (n + 1) / 2));
-  const int rows = (n + columns - 1) / columns;
-  for (int i = 0; i < n; ++i) {
-    const int row = i / columns, col = i % columns;
-    const int inRow = std::min(columns, n - row * columns);
-    const float x = (static_cast<float>(col) - static_cast<float>(inRow - 1) / 2) * cellWidth;
-    const float y = (static_cast<float>(rows - 1) / 2 - static_cast<float>(row)) * cellHeight;
-    slots[static_cast<std::size_t>(i)]->transform().localPosition = {x, y, 0};
+void TubePosUI::setPanelY(float y) {
+  GameController* gc = GameController::instance.get();
+  if (!gc || !gc->toolZone) return;
+  if (auto* rt = gc->toolZone->gameObject().getComponent<engine::RectTransform>())
+    rt->setAnchoredPosition({rt->anchoredPosition().x, y});
+}
+
+void TubePosUI::SetDefaultUI() {
+  if (grid) grid->setCellSize(kDefaultCellSize);
+  setPanelY(kDefaultPanelY);
+}
+
+void TubePosUI::applyColumnRule(int32_t n) {
+  if (const std::optional<int32_t> columns = columnsFor(n); columns && grid) grid->setConstraintCount(*columns);
+  if (n > 12) {
+    if (grid) grid->setCellSize(kLargeBoardCellSize);
+    setPanelY(kLargeBoardPanelY);
   }
+}
+
+void TubePosUI::startUp() {
+  SetDefaultUI();
+  const GameController* gc = GameController::instance.get();
+  if (!gc || !gc->levelData) return;
+  applyColumnRule(static_cast<int32_t>(gc->levelData->tubeDatas.size()) + gc->levelData->empetyTubeCount +
+                  gc->extraTubeCount);
+}
+
+void TubePosUI::prepare(int32_t extraTubeCount) {
+  SetDefaultUI();
+  const GameController* gc = GameController::instance.get();
+  if (!gc) return;
+  applyColumnRule(gc->tubeCount + extraTubeCount);
 }
 
 }  // namespace game
