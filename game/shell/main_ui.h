@@ -1,15 +1,39 @@
 #pragma once
-// The panel base: a panel opens (activates its object) and closes.
+// The panel base: opens and closes its `panel`, with an optional animation and a sound.
+//
+//   openPanel:  "Open" trigger (with animation), panel shown, "bubble_push" played, Init().
+//   closePanel: with animation, "Close" trigger and the panel hidden 0.25 s later (it stays visible
+//               while the close animation plays); without, hidden at once. "bubble_pop" at once.
+// Opening again while a close is still waiting cancels that close, so a reopened panel stays shown.
+// `panel` defaults to the component's own object. Routines keep running while an object is inactive,
+// so the panel may be the object itself or a child of an always-active holder.
 #include "engine/core/object.h"
+#include "engine/core/routine.h"
+#include "game/shell/panel_animator.h"
 
 namespace game {
 
 class MainUI : public engine::Component {
  public:
+  static constexpr double kCloseSeconds = 0.25;
+
+  engine::GameObject* panel = nullptr;  // configured; null: this object
+  bool useAnimation = false;            // configured
+  PanelAnimator* anim = nullptr;        // with useAnimation, taken from this object at first start
+
+  // Runs at the end of every openPanel; derived panels refresh their contents here.
   virtual void Init() {}
-  virtual void openPanel();
-  virtual void closePanel();
-  bool isOpen() const { return gameObject().activeSelf(); }
+  void openPanel();
+  void closePanel();
+  // The panel is shown (from openPanel until its close has finished).
+  bool isOpen() const;
+  engine::GameObject& panelObject() const { return panel ? *panel : gameObject(); }
+
+  void start() override;
+
+ private:
+  engine::Routine closing();
+  engine::RoutineId closing_;
 };
 
 }  // namespace game

@@ -1,0 +1,103 @@
+#include "game/shell/settings_panel.h"
+
+#include "engine/ui/rect_transform.h"
+#include "game/shell/play_sfx_when_click.h"
+
+namespace game {
+
+namespace {
+
+// ---- tuning (canvas units: reference pixels, y up) -------------------------------------------------
+constexpr engine::Vec2 kOpenButtonSize{230, 100};
+constexpr engine::Vec2 kOpenButtonMargin{-36, -150};  // from the top-right corner, below the top bar
+constexpr engine::Vec2 kDialogSize{820, 960};
+constexpr engine::Vec2 kRowSize{640, 130};
+constexpr float kTitleY = 340, kMusicY = 150, kSfxY = -10, kShopY = -190, kCloseY = -350;
+constexpr engine::Color kBackdrop{0.02f, 0.03f, 0.08f, 0.6f};
+constexpr engine::Color kDialogColor{0.16f, 0.19f, 0.32f, 0.97f};
+constexpr engine::Color kRowColor{0.27f, 0.33f, 0.52f, 1.0f};
+
+engine::RectTransform* rectOf(engine::GameObject* o) { return o->addComponent<engine::RectTransform>(); }
+
+// A child filling its parent.
+engine::GameObject* stretched(engine::World& w, engine::GameObject* parent, const char* name) {
+  engine::GameObject* o = w.createObject(name, parent);
+  auto* rt = rectOf(o);
+  rt->setAnchors({0, 0}, {1, 1});
+  rt->setSizeDelta({0, 0});
+  return o;
+}
+
+// A child of fixed size, centred at `y` from its parent's centre.
+engine::GameObject* centred(engine::World& w, engine::GameObject* parent, const char* name, engine::Vec2 size, float y) {
+  engine::GameObject* o = w.createObject(name, parent);
+  auto* rt = rectOf(o);
+  rt->setSizeDelta(size);
+  rt->setAnchoredPosition({0, y});
+  return o;
+}
+
+engine::Text* label(engine::GameObject* o, const char* text, float size) {
+  auto* t = o->addComponent<engine::Text>();
+  t->text = text;
+  t->fontSize = size;
+  return t;
+}
+
+engine::Button* button(engine::World& w, engine::GameObject* parent, const char* name, const char* text, float y) {
+  engine::GameObject* o = centred(w, parent, name, kRowSize, y);
+  o->addComponent<engine::Image>()->color = kRowColor;
+  label(o, text, 56);
+  o->addComponent<PlaySFXWhenClick>();
+  return o->addComponent<engine::Button>();
+}
+
+engine::Toggle* toggle(engine::World& w, engine::GameObject* parent, const char* name, const char* text, float y) {
+  engine::GameObject* o = centred(w, parent, name, kRowSize, y);
+  o->addComponent<engine::Image>()->color = kRowColor;
+  label(o, text, 56);
+  o->addComponent<PlaySFXWhenClick>();
+  return o->addComponent<engine::Toggle>();
+}
+
+}  // namespace
+
+SettingsPanelParts buildSettingsPanel(engine::World& w, engine::GameObject* canvas) {
+  SettingsPanelParts parts;
+
+  engine::GameObject* open = w.createObject("SettingsButton", canvas);
+  auto* openRect = rectOf(open);
+  openRect->setAnchors({1, 1}, {1, 1});
+  openRect->setPivot({1, 1});
+  openRect->setSizeDelta(kOpenButtonSize);
+  openRect->setAnchoredPosition(kOpenButtonMargin);
+  open->addComponent<engine::Image>()->color = kRowColor;
+  label(open, "Settings", 40);
+  open->addComponent<PlaySFXWhenClick>();
+  parts.openButton = open->addComponent<engine::Button>();
+
+  engine::GameObject* holder = stretched(w, canvas, "Settings");
+  engine::GameObject* panel = stretched(w, holder, "SettingsPanel");
+  panel->addComponent<engine::Image>()->color = kBackdrop;
+  engine::GameObject* dialog = centred(w, panel, "Dialog", kDialogSize, 0);
+  dialog->addComponent<engine::Image>()->color = kDialogColor;
+  label(centred(w, dialog, "Title", {kRowSize.x, 110}, kTitleY), "Settings", 72);
+  parts.music = toggle(w, dialog, "MusicToggle", "Music", kMusicY);
+  parts.sfx = toggle(w, dialog, "SFXToggle", "Sound", kSfxY);
+  parts.shopButton = button(w, dialog, "ShopButton", "Shop", kShopY);
+  parts.closeButton = button(w, dialog, "CloseButton", "Close", kCloseY);
+  panel->setActive(false);
+
+  SettingsUI* settings = holder->addComponent<SettingsUI>();
+  settings->panel = panel;
+  settings->toggleMusic = parts.music;
+  settings->toggleSFX = parts.sfx;
+  parts.settings = settings;
+
+  parts.openButton->onClick.push_back([settings] { settings->openPanel(); });
+  parts.closeButton->onClick.push_back([settings] { settings->closePanel(); });
+  parts.shopButton->onClick.push_back([settings] { settings->LogEventOpenShop(); });
+  return parts;
+}
+
+}  // namespace game

@@ -1,0 +1,48 @@
+#pragma once
+// The settings panel: the music and effects switches, and the shop-view event.
+//
+// While the component is enabled its listeners sit on both toggles; enabling it also brings the toggles
+// to the record's switches (RefreshUI), and a toggle that changes on the way tells the sound player, so
+// this is when stored switches take effect. Disabling it takes the listeners off and saves the record.
+// The component belongs on an object that is active whenever the level scene is, with `panel` a child
+// that it shows and hides; closing the panel is a save point of the record as well.
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+#include "engine/ui/widgets.h"
+#include "game/shell/panel_animator.h"
+
+namespace game {
+
+class SettingsUI : public engine::Component {
+ public:
+  static constexpr double kCloseSeconds = 0.25;
+
+  engine::GameObject* panel = nullptr;   // configured
+  PanelAnimator* anim = nullptr;         // taken from this object at first start
+  engine::Toggle* toggleMusic = nullptr;  // configured
+  engine::Toggle* toggleSFX = nullptr;    // configured
+
+  void openPanel();
+  void closePanel();
+  // Sets the toggles to the record's enableMusic and enableSFX; a toggle that changes notifies.
+  void RefreshUI();
+  // Store the switch in the record and set the global music / effects volume to 1 (on) or 0 (off).
+  void OnToggleMusicChange(bool value);
+  void OnToggleSFXChange(bool value);
+  // Logs "Shop_View".
+  void LogEventOpenShop();
+
+  void onEnable() override;
+  void start() override;
+  void onDisable() override;
+
+ private:
+  engine::Routine closing();
+  void removeListeners();
+
+  int musicListener_ = 0, sfxListener_ = 0;
+  engine::Ref<engine::Toggle> musicToggle_, sfxToggle_;  // the toggles the listeners were put on
+  engine::RoutineId closing_;
+};
+
+}  // namespace game
