@@ -426,6 +426,11 @@ int solveMain(const std::string& arg, const fs::path& contentDir, std::ostream& 
     if (listName == "challenge") level = db.challengeLevels[index].levelData;
     if (listName == "daily") level = db.dailyLevels[index];
   } else {
+    std::error_code ec;
+    if (!std::filesystem::exists(arg, ec)) {
+      err << "cannot solve " << arg << ": no such level file, and not one of levels:N, lucky:N, challenge:N, daily:N\n";
+      return 1;
+    }
     std::vector<std::string> faults;
     fromFile = readLevelFile(arg, *content, faults);
     if (!fromFile) {
