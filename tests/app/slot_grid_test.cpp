@@ -1,0 +1,152 @@
+// The slot grid in the whole game: every board size from 3 to 16 tubes on the screen, and a board that
+// grows from 12 to 13 tubes while its tubes glide to their new slots.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/camera.h"
+#include "engine/ui/rect_transform.h"
+#include "game/board/tube_pos_ui.h"
+#include "game/progress/ui_tool_zone.h"
+#include "harness.h"
+
+using testing_support::feverGame;
+using testing_support::Game;
+using testing_support::Lists;
+
+namespace {
+
+// Tube body and hit area in reference pixels (the level scene's tube template).
+constexpr float kBodyW = 110, kBodyH = 370, kHitW = 140, kHitH = 400;
+
+// A fever-mode level of n tubes: n - 1 tubes of one layer each and one empty tube.
+std::string levelOf(int n) {
+  std::string tubes;
+  for (int i = 0; i < n - 1; ++i) tubes += (i ? ", [" : "[") + std::to_string(i % 14) + "]";
+  return R"({"tubeDatas": [)" + tubes + R"(], "empetyTubeCount": 1, "tubeToComplete": 0})";
+}
+
+engine::Vec2 onScreen(const game::TubeController& t) {
+  return engine::Camera::main()->worldToScreen(t.transform().position());
+}
+
+float panelTop(Game& g) {
+  // The panel is 160 high, anchored at the canvas's centre; the reference screen's centre is y 960.
+  const auto* rt = g.gc().toolZone->gameObject().getComponent<engine::RectTransform>();
+  return 960 - (rt->anchoredPosition().y + rt->size().y / 2);
+}
+
+struct BoardCase {
+  int n;
+  std::vector<int> rows;  // tubes per row, top to bottom
+};
+
+const std::vector<BoardCase> kBoards{
+    {3, {3}},       {4, {4}},       {5, {5}},       {6, {4, 2}},       {7, {4, 3}},
+    {8, {4, 4}},    {9, {5, 4}},    {10, {5, 5}},   {11, {6, 5}},      {12, {6, 6}},
+    {13, {6, 6, 1}}, {14, {6, 6, 2}}, {15, {6, 6, 3}}, {16, {6, 6, 4}}};
+
+TEST(SlotGrid, BoardsOfThreeToSixteenTubesStandInBalancedRowsOnTheScreen) {
+  Lists lists;
+  lists.challenge.clear();
+  for (const BoardCase& c : kBoards) lists.challenge.push_back(levelOf(c.n));
+  Game g(lists);
+  g.setPlayer(R"("bestLevel": 1, "isTutorial": false)");
+  g.launch();
+  g.prefs().setInt("ChallengeLevel1", 0);
+  g.gc().switchGameMode(1);
+  g.frames(2);
+
+  for (std::size_t k = 0; k < kBoards.size(); ++k) {
+    const BoardCase& c = kBoards[k];
+    SCOPED_TRACE("n = " + std::to_string(c.n));
+    if (k > 0) {
+      g.prefs().setInt("ChallengeLevel1", static_cast<int>(k));
+      g.gc().ReloadScene();
+      g.frames(2);
+    }
+    ASSERT_EQ(g.gc().tubeCount, c.n);
+
+    // Rows by screen height, in slot order: left to right, top to bottom.
+    std::map<int, std::vector<engine::Vec2>> byRow;
+    for (std::size_t i = 0; i < g.gc().tubes.size(); ++i) {
+      auto& t = g.tube(i);
+      const engine::Vec3 slot = t.posPoint->transform().position();
+      EXPECT_NEAR(t.transform().position().x, slot.x, 1e-5f) << "tube " << i << " stands on its slot";
+      EXPECT_NEAR(t.transform().position().y, slot.y, 1e-5f) << "tube " << i << " stands on its slot";
+      const engine::Vec2 p = onScreen(t);
+      byRow[static_cast<int>(std::lround(p.y))].push_back(p);
+      if (i > 0) {
+        const engine::Vec2 prev = onScreen(g.tube(i - 1));
+        EXPECT_TRUE(p.y > prev.y + 1 || (std::abs(p.y - prev.y) < 1 && p.x > prev.x)) << "slot order, tube " << i;
+      }
+    }
+    std::vector<int> counts;
+    std::vector<float> rowYs;
+    for (auto& [y, row] : byRow) {
+      counts.push_back(static_cast<int>(row.size()));
+      rowYs.push_back(static_cast<float>(y));
+      float sum = 0;
+      for (const engine::Vec2& p : row) sum += p.x;
+      EXPECT_NEAR(sum / static_cast<float>(row.size()), 540, 0.5f) << "row at y " << y << " is centred";
+      for (std::size_t i = 1; i < row.size(); ++i) {
+        EXPECT_GE(row[i].x - row[i - 1].x, kHitW) << "hit areas apart";
+        EXPECT_GE(row[i].x - row[i - 1].x - kBodyW, 50) << "bodies clearly apart";
+      }
+      EXPECT_GE(row.front().x - kBodyW / 2, 0.0f);
+      EXPECT_LE(row.back().x + kBodyW / 2, 1080.0f);
+    }
+    EXPECT_EQ(counts, c.rows);
+    for (std::size_t r = 1; r < rowYs.size(); ++r) EXPECT_GE(rowYs[r] - rowYs[r - 1], kHitH) << "rows apart";
+    EXPECT_GE(rowYs.front() - kBodyH / 2, 150.0f) << "clear of the top bar";
+    EXPECT_LT(rowYs.back() + kBodyH / 2, panelTop(g)) << "clear of the booster panel";
+  }
+}
+
+TEST(SlotGrid, AnExtraTubeFromTwelveToThirteenRelaysEverySlotWhileTheTubesGlide) {
+  auto g = feverGame(levelOf(12));
+  auto& gc = g->gc();
+  ASSERT_EQ(gc.tubeCount, 12);
+  std::vector<engine::Vec3> before;
+  for (auto* t : gc.tubes) before.push_back(t->transform().position());
+  auto* panel = gc.toolZone->gameObject().getComponent<engine::RectTransform>();
+  EXPECT_EQ(panel->anchoredPosition().y, -600);
+
+  // As the extra-tube booster does it: room for one more, then the spawn.
+  gc.tubePosUI->prepare(1);
+  gc.startRoutine(gc.spawnEmpetyTube());
+  g->frames(1);
+
+  ASSERT_EQ(gc.tubeCount, 13);
+  EXPECT_EQ(gc.tubes.back()->instanceIndex, 12);
+  EXPECT_EQ(panel->anchoredPosition().y, -800);
+  EXPECT_EQ(gc.tubes.back()->posPoint->getComponent<engine::RectTransform>()->size(), (engine::Vec2{125, 480}));
+  std::vector<engine::Vec3> slots;
+  for (auto* t : gc.tubes) slots.push_back(t->posPoint->transform().position());
+  // Every slot moved (three rows of smaller cells now); the new tube stands on its own at once.
+  for (std::size_t i = 0; i < 12; ++i) EXPECT_GT(engine::distance(slots[i], before[i]), 0.5f) << "slot " << i;
+  EXPECT_LT(engine::distance(gc.tubes.back()->transform().position(), slots[12]), 1e-5f);
+  EXPECT_NEAR(onScreen(*gc.tubes.back()).x, 540, 0.5f) << "the lone tube of the third row is centred";
+
+  // The old tubes glide: one frame moves each straight towards its slot by moveSpeed x frame time.
+  g->frames(1);
+  for (std::size_t i = 0; i < 12; ++i) {
+    auto* t = gc.tubes[i];
+    EXPECT_TRUE(t->isMoving) << "tube " << i;
+    const engine::Vec3 p = t->transform().position();
+    EXPECT_NEAR(engine::distance(p, before[i]), t->moveSpeed / 60, 1e-4f) << "tube " << i;
+    EXPECT_NEAR(engine::distance(p, slots[i]), engine::distance(before[i], slots[i]) - t->moveSpeed / 60, 1e-4f)
+        << "tube " << i << " heads for its slot";
+  }
+  g->frames(60);
+  for (std::size_t i = 0; i < 13; ++i) {
+    EXPECT_FALSE(gc.tubes[i]->isMoving) << "tube " << i;
+    EXPECT_LT(engine::distance(gc.tubes[i]->transform().position(), slots[i]), 1e-5f) << "tube " << i;
+  }
+}
+
+}  // namespace
