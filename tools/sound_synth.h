@@ -1,6 +1,7 @@
 #pragma once
 // The game's sound clips, synthesised: a looping music bed and five effects, all mono 16-bit PCM at
-// 44.1 kHz. Each clip is a pure function of the code (fixed seeds), so rebuilding gives the same files.
+// 44.1 kHz. Each clip is a function of the code alone (fixed seeds, no clock): the same compiler and
+// maths library rebuild the same files bit for bit; another compiler may differ in the last bits.
 //
 //   "bgm"          24 s at 80 beats a minute, 8 bars in F major (Fmaj7, Am7, Dm7, Bbmaj7): detuned pads
 //                  under a slow filter sweep, a soft bass, harp-like plucks and a bell melody, in a
