@@ -1,0 +1,93 @@
+#pragma once
+// The base of everything the renderer draws (sprites, masks, lines, particles). While active and
+// enabled a drawable is on the renderer's list; each frame the renderer sorts the list and asks every
+// drawable to write its quads.
+//
+// Drawing order: by sorting order, lower first. A drawable under a SortingGroup sorts as part of the
+// group (at the group's order, the group's members together), and by its own order inside it. Equal
+// keys keep creation order.
+//
+// Masks: a drawable whose maskInteraction is VisibleInsideMask shows only where the sprite masks of its
+// scope (the same sorting group, or no group for both) cover; VisibleOutsideMask only where they do
+// not. A mask with a custom range affects only drawables whose order lies in (back, front].
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/color.h"
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "engine/render/render_backend.h"
+
+namespace engine {
+
+class Material;
+class Texture;
+class SortingGroup;
+struct Sprite;
+
+enum class MaskInteraction { None, VisibleInsideMask, VisibleOutsideMask };
+
+// The owner's transform as an affine map: world = origin + x * axisX + y * axisY.
+struct Affine2 {
+  Vec2 origin{};
+  Vec2 axisX{1, 0};
+  Vec2 axisY{0, 1};
+  static Affine2 of(const Transform& t);
+  Vec2 apply(Vec2 p) const { return origin + axisX * p.x + axisY * p.y; }
+};
+
+// Where drawables write their geometry during the renderer's frame.
+class QuadSink {
+ public:
+  explicit QuadSink(std::vector<Vertex>& v) : v_(v) {}
+  // Room for one quad (four vertices to fill, bottom-left, bottom-right, top-right, top-left).
+  Vertex* push() {
+    v_.resize(v_.size() + 4);
+    return &v_[v_.size() - 4];
+  }
+  // A sprite's rectangle under `m`, tinted.
+  void sprite(const Affine2& m, const Sprite& s, Color tint, bool flipX = false, bool flipY = false);
+  std::size_t vertexCount() const { return v_.size(); }
+
+ private:
+  std::vector<Vertex>& v_;
+};
+
+std::uint8_t colorByte(float v);
+
+class Drawable : public Component {
+ public:
+  Drawable();
+  ~Drawable() override;
+
+  int sortingOrder = 0;
+  // Null: the renderer's default material for this kind of drawable.
+  std::shared_ptr<Material> material;
+  MaskInteraction maskInteraction = MaskInteraction::None;
+
+  void onEnable() override;
+  void onDisable() override;
+
+  // For the renderer.
+  virtual bool isMask() const { return false; }
+  // The texture its quads sample (null: plain white).
+  virtual const Texture* drawTexture() const = 0;
+  // Writes this frame's quads; `alpha` is the product of the AlphaGroups above it.
+  virtual void writeQuads(QuadSink& out, float alpha) const = 0;
+
+  std::uint64_t serial() const { return serial_; }
+  // The nearest SortingGroup on the owner or above it, looked up when enabled.
+  const SortingGroup* sortingGroup() const { return group_; }
+  void refreshSortingGroup();
+
+  // Every drawable currently enabled, in no particular order.
+  static const std::vector<Drawable*>& enabledDrawables();
+
+ private:
+  std::uint64_t serial_;
+  const SortingGroup* group_ = nullptr;
+  std::size_t index_ = SIZE_MAX;  // position in the enabled list
+};
+
+}  // namespace engine

@@ -1,0 +1,35 @@
+#pragma once
+// Draws frames with OpenGL ES 2.0 (the WebGL 1 subset: no desktop-only calls). Create it while the
+// context it draws with is current; it draws into whatever framebuffer is bound (the window's, or an
+// offscreen one). Shaders are compiled the first time something is drawn with them; one that fails to
+// compile is said once in the error log and what uses it is not drawn.
+#include <cstdint>
+#include <vector>
+
+#include "engine/render/render_backend.h"
+
+namespace engine {
+
+class GlBackend final : public RenderBackend {
+ public:
+  GlBackend();
+  ~GlBackend() override;
+  GlBackend(const GlBackend&) = delete;
+  GlBackend& operator=(const GlBackend&) = delete;
+
+  bool isNull() const override { return false; }
+  void submit(const FrameData& frame) override;
+  bool readPixels(ImageRgba& out) override;
+
+ private:
+  struct Program;
+  const Program* programFor(const Material* m);
+  void bindTexture(const Texture* t);
+
+  std::uint32_t vbo_ = 0, ibo_ = 0;
+  std::size_t vboBytes_ = 0;
+  int fbWidth_ = 0, fbHeight_ = 0;
+  std::vector<std::uint8_t> scratch_;
+};
+
+}  // namespace engine

@@ -1,0 +1,74 @@
+#pragma once
+// What the renderer hands its backend each frame: one vertex array of quads (four vertices each, in
+// the order bottom-left, bottom-right, top-right, top-left) and the commands that draw runs of them.
+// The GL backend draws it; the null backend (headless runs, tests) takes it and draws nothing, so the
+// same components and materials do the same work either way.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/color.h"
+#include "engine/core/math.h"
+#include "engine/render/image_io.h"
+
+namespace engine {
+
+class Material;
+class Texture;
+
+struct Vertex {
+  float x = 0, y = 0;                // world
+  float u = 0, v = 0;                // texture, (0,0) top left
+  std::uint8_t r = 255, g = 255, b = 255, a = 255;
+  float lx = 0, ly = 0, hx = 0, hy = 0;  // see a_local in shader.h
+};
+
+enum class StencilMode : std::uint8_t {
+  None,     // no stencil test
+  Write,    // write `stencilRef` where the mask's alpha is above its cutoff; no colour
+  Inside,   // draw only where the stencil holds `stencilRef`
+  Outside,  // draw only where it does not
+};
+
+struct DrawCommand {
+  const Material* material = nullptr;
+  const Texture* texture = nullptr;
+  std::uint32_t firstQuad = 0;
+  std::uint32_t quadCount = 0;
+  StencilMode stencil = StencilMode::None;
+  std::uint8_t stencilRef = 0;
+  bool clearStencil = false;  // clear the stencil buffer to 0 before this command
+};
+
+struct FrameData {
+  Vec2 framebuffer{};        // pixels
+  Rect viewport{};           // pixels, origin top left: the camera's letterboxed reference rectangle
+  Color clearColor{};        // the whole framebuffer is cleared to it
+  float matrix[16] = {};     // world -> clip, column major
+  float time = 0;            // game seconds (the _Time uniform)
+  bool hasCamera = false;    // false: cleared only
+  std::vector<Vertex> vertices;
+  std::vector<DrawCommand> commands;
+};
+
+class RenderBackend {
+ public:
+  virtual ~RenderBackend() = default;
+  virtual bool isNull() const = 0;
+  virtual void submit(const FrameData& frame) = 0;
+  // The framebuffer's pixels after the last submit (top row first). False when nothing is drawn.
+  virtual bool readPixels(ImageRgba& out) = 0;
+};
+
+class NullBackend final : public RenderBackend {
+ public:
+  bool isNull() const override { return true; }
+  void submit(const FrameData&) override { ++frames_; }
+  bool readPixels(ImageRgba&) override { return false; }
+  long frames() const { return frames_; }
+
+ private:
+  long frames_ = 0;
+};
+
+}  // namespace engine

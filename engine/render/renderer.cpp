@@ -1,0 +1,170 @@
+#include "engine/render/renderer.h"
+
+#include <algorithm>
+
+#include "engine/anim/alpha_group.h"
+#include "engine/core/camera.h"
+#include "engine/render/sorting_group.h"
+#include "engine/render/sprite_mask.h"
+
+namespace engine {
+namespace {
+
+std::uint32_t orderKey(int order) { return static_cast<std::uint32_t>(order) ^ 0x80000000u; }
+
+bool itemLess(const auto& a, const auto& b) {
+  if (a.primary != b.primary) return a.primary < b.primary;
+  if (a.group != b.group) return a.group < b.group;
+  if (a.local != b.local) return a.local < b.local;
+  return a.serial < b.serial;
+}
+
+}  // namespace
+
+Renderer::Renderer(std::unique_ptr<RenderBackend> backend, Assets* assets)
+    : backend_(backend ? std::move(backend) : std::make_unique<NullBackend>()),
+      assets_(assets ? assets : &Assets::shared()) {
+  ImageRgba white{1, 1, {255, 255, 255, 255}};
+  white_ = std::make_shared<Texture>(std::move(white));
+  // Headless runs need no shader sources: the null backend never compiles them.
+  spriteMaterial_ = std::make_shared<Material>(isNull() ? nullptr : assets_->shader("shaders/sprite"));
+  maskMaterial_ = std::make_shared<Material>(isNull() ? nullptr : assets_->shader("shaders/mask"));
+}
+
+Renderer::~Renderer() = default;
+
+void Renderer::buildProjection(World& world) {
+  frame_.framebuffer = world.screenSize();
+  frame_.viewport = Camera::viewport(frame_.framebuffer);
+  frame_.time = static_cast<float>(world.time().time);
+  Camera* cam = Camera::main();
+  if (cam && &cam->world() != &world) cam = nullptr;
+  frame_.hasCamera = cam != nullptr;
+  frame_.clearColor = cam ? cam->backgroundColor : Color{0, 0, 0, 1};
+  std::fill(std::begin(frame_.matrix), std::end(frame_.matrix), 0.0f);
+  if (!cam) return;
+  const Vec3 c = cam->transform().position();
+  const float halfW = cam->visibleWidth() / 2, halfH = cam->visibleHeight() / 2;
+  float* m = frame_.matrix;
+  m[0] = halfW > 0 ? 1 / halfW : 0;
+  m[5] = halfH > 0 ? 1 / halfH : 0;
+  m[10] = 1;
+  m[12] = -c.x * m[0];
+  m[13] = -c.y * m[5];
+  m[15] = 1;
+}
+
+void Renderer::append(const Drawable& d, const Material* m, const Texture* t, StencilMode mode, std::uint8_t ref) {
+  const std::size_t start = frame_.vertices.size();
+  QuadSink sink(frame_.vertices);
+  d.writeQuads(sink, d.isMask() ? 1.0f : AlphaGroup::effectiveAlpha(d.gameObject()));
+  auto quads = static_cast<std::uint32_t>((frame_.vertices.size() - start) / 4);
+  if (quads == 0) return;
+  drawOrder_.push_back(&d);
+  stats_.quads += static_cast<int>(quads);
+  auto first = static_cast<std::uint32_t>(start / 4);
+  if (!clearStencilNext_ && !frame_.commands.empty()) {
+    DrawCommand& last = frame_.commands.back();
+    if (last.material == m && last.texture == t && last.stencil == mode && last.stencilRef == ref &&
+        last.firstQuad + last.quadCount == first && last.quadCount < kMaxQuadsPerCommand) {
+      const std::uint32_t take = std::min(quads, kMaxQuadsPerCommand - last.quadCount);
+      last.quadCount += take;
+      first += take;
+      quads -= take;
+    }
+  }
+  while (quads > 0) {
+    const std::uint32_t take = std::min(quads, kMaxQuadsPerCommand);
+    frame_.commands.push_back({m, t, first, take, mode, ref, clearStencilNext_});
+    clearStencilNext_ = false;
+    first += take;
+    quads -= take;
+  }
+}
+
+void Renderer::writeMasks(std::uint64_t bits, std::size_t first, std::size_t count, std::uint8_t ref) {
+  for (std::size_t i = 0; i < count && i < 64; ++i) {
+    if (!(bits & (std::uint64_t{1} << i))) continue;
+    const auto& mask = static_cast<const SpriteMask&>(*masks_[first + i].mask);
+    const Texture* t = mask.drawTexture() ? mask.drawTexture() : white_.get();
+    append(mask, maskMaterial_.get(), t, StencilMode::Write, ref);
+  }
+}
+
+void Renderer::draw(World& world) {
+  frame_.vertices.clear();
+  frame_.commands.clear();
+  drawOrder_.clear();
+  items_.clear();
+  masks_.clear();
+  stats_ = {};
+  clearStencilNext_ = false;
+  buildProjection(world);
+
+  if (frame_.hasCamera) {
+    for (const Drawable* d : Drawable::enabledDrawables()) {
+      if (&d->world() != &world || !d->isActiveAndEnabled()) continue;
+      const SortingGroup* g = d->sortingGroup();
+      const Item it{orderKey(g ? g->sortingOrder : d->sortingOrder), g ? g->serial() : 0, orderKey(g ? d->sortingOrder : 0),
+                    d->serial(), d};
+      if (d->isMask())
+        masks_.push_back({it.group, d});
+      else
+        items_.push_back(it);
+    }
+    stats_.drawables = static_cast<int>(items_.size() + masks_.size());
+    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return itemLess(a, b); });
+    std::sort(masks_.begin(), masks_.end(), [](const MaskEntry& a, const MaskEntry& b) {
+      return a.scope != b.scope ? a.scope < b.scope : a.mask->serial() < b.mask->serial();
+    });
+
+    // The stencil holds the masks of (scope, bits) under `ref`; a new set takes the next value, and
+    // the buffer is cleared when the values run out.
+    std::uint64_t curScope = ~std::uint64_t{0}, curBits = 0;
+    unsigned ref = 0;
+    for (const Item& it : items_) {
+      const Drawable& d = *it.drawable;
+      const Material* m = d.material ? d.material.get() : spriteMaterial_.get();
+      if (!m->shader() && !isNull()) m = spriteMaterial_.get();  // nothing to bind its parameters to
+      const Texture* t = d.drawTexture() ? d.drawTexture() : white_.get();
+      if (d.maskInteraction == MaskInteraction::None) {
+        append(d, m, t, StencilMode::None, 0);
+        continue;
+      }
+      // The masks of this drawable's scope that affect its order.
+      const auto lo = std::lower_bound(masks_.begin(), masks_.end(), it.group,
+                                       [](const MaskEntry& e, std::uint64_t s) { return e.scope < s; });
+      std::size_t first = static_cast<std::size_t>(lo - masks_.begin()), count = 0;
+      std::uint64_t bits = 0;
+      for (auto p = lo; p != masks_.end() && p->scope == it.group; ++p, ++count)
+        if (count < 64 && static_cast<const SpriteMask&>(*p->mask).affects(d.sortingOrder))
+          bits |= std::uint64_t{1} << count;
+      const bool inside = d.maskInteraction == MaskInteraction::VisibleInsideMask;
+      if (bits == 0) {
+        if (!inside) append(d, m, t, StencilMode::None, 0);
+        continue;  // inside no mask at all: nothing shows
+      }
+      if (it.group != curScope || bits != curBits) {
+        if (++ref > 255) {
+          ref = 1;
+          clearStencilNext_ = true;
+        }
+        curScope = it.group;
+        curBits = bits;
+        writeMasks(bits, first, count, static_cast<std::uint8_t>(ref));
+        ++stats_.maskWrites;
+      }
+      append(d, m, t, inside ? StencilMode::Inside : StencilMode::Outside, static_cast<std::uint8_t>(ref));
+    }
+  }
+  stats_.drawCalls = static_cast<int>(frame_.commands.size());
+  backend_->submit(frame_);
+}
+
+bool Renderer::saveScreenshot(const std::string& pngPath) {
+  ImageRgba img;
+  if (!readPixels(img)) return false;
+  return writePng(pngPath, img.width, img.height, img.pixels);
+}
+
+}  // namespace engine

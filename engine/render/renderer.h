@@ -1,0 +1,89 @@
+#pragma once
+// The renderer: a frame system that draws every enabled drawable of its world each frame, with the
+// main camera's projection, into the camera's letterboxed reference rectangle, after clearing the
+// whole framebuffer to the camera's background colour.
+//
+// Per frame it sorts the drawables (see drawable.h), writes their quads into one vertex array and
+// groups consecutive quads with the same texture, material and mask state into one command; masks are
+// written into the stencil buffer just before the first drawable that needs them. The backend then
+// draws the frame (GL) or takes it and draws nothing (null backend, for headless runs and tests). The
+// frame reuses its buffers: in steady state it allocates nothing.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/render/assets.h"
+#include "engine/render/drawable.h"
+#include "engine/render/material.h"
+#include "engine/render/render_backend.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+
+class Renderer : public FrameSystem {
+ public:
+  // Draws through `backend` (none: a null backend). The GL backend's default materials use the
+  // shaders "shaders/sprite" (sprites, lines, particles) and "shaders/mask" (masks) from `assets`.
+  explicit Renderer(std::unique_ptr<RenderBackend> backend = nullptr, Assets* assets = nullptr);
+  ~Renderer() override;
+
+  void draw(World& world) override;
+
+  bool isNull() const { return backend_->isNull(); }
+  RenderBackend& backend() { return *backend_; }
+
+  // What the last frame was made of (the same on both backends).
+  const FrameData& lastFrame() const { return frame_; }
+  // The drawables drawn in the last frame, in drawing order (masks where they were written).
+  const std::vector<const Drawable*>& drawOrder() const { return drawOrder_; }
+  struct Stats {
+    int drawables = 0;   // enabled drawables of the world
+    int drawCalls = 0;   // commands, mask writes included
+    int quads = 0;
+    int maskWrites = 0;  // times a set of masks was written to the stencil buffer
+  };
+  const Stats& stats() const { return stats_; }
+
+  // The last frame's pixels (top row first); false on the null backend.
+  bool readPixels(ImageRgba& out) { return backend_->readPixels(out); }
+  bool saveScreenshot(const std::string& pngPath);
+
+  const std::shared_ptr<Material>& spriteMaterial() const { return spriteMaterial_; }
+  const std::shared_ptr<Material>& maskMaterial() const { return maskMaterial_; }
+  const std::shared_ptr<Texture>& whiteTexture() const { return white_; }
+
+  static constexpr std::uint32_t kMaxQuadsPerCommand = 16000;
+
+ private:
+  struct Item {
+    std::uint32_t primary;    // the group's order, or the drawable's own (sign-flipped for sorting)
+    std::uint64_t group;      // group serial, 0 for none
+    std::uint32_t local;      // the drawable's own order inside its group
+    std::uint64_t serial;
+    const Drawable* drawable;
+  };
+  struct MaskEntry {
+    std::uint64_t scope;
+    const Drawable* mask;
+  };
+
+  void buildProjection(World& world);
+  void writeMasks(std::uint64_t bits, std::size_t first, std::size_t count, std::uint8_t ref);
+  void append(const Drawable& d, const Material* m, const Texture* t, StencilMode mode, std::uint8_t ref);
+
+  std::unique_ptr<RenderBackend> backend_;
+  Assets* assets_;
+  std::shared_ptr<Material> spriteMaterial_;
+  std::shared_ptr<Material> maskMaterial_;
+  std::shared_ptr<Texture> white_;
+
+  FrameData frame_;
+  std::vector<Item> items_;
+  std::vector<MaskEntry> masks_;
+  std::vector<const Drawable*> drawOrder_;
+  Stats stats_;
+  bool clearStencilNext_ = false;
+};
+
+}  // namespace engine

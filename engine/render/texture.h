@@ -1,0 +1,61 @@
+#pragma once
+// A texture: RGBA pixels kept on the CPU (so the game can copy blocks of them) and mirrored to the GPU
+// by the renderer's backend. Pixel coordinates have their origin at the top-left corner of the image,
+// x to the right, y down; rows are stored top first.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/color.h"
+#include "engine/render/image_io.h"
+
+namespace engine {
+
+// Whatever a backend keeps for a texture or program on the GPU; released with its owner.
+class GpuResource {
+ public:
+  virtual ~GpuResource() = default;
+};
+
+enum class TextureFilter { Bilinear, Point };
+
+class Texture {
+ public:
+  // A transparent black texture of the given size (at least 1 x 1).
+  Texture(int width, int height);
+  explicit Texture(ImageRgba image, std::string path = {});
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // The content path it was loaded from ("images/bg_dusk.png"), empty for a texture made at run time.
+  const std::string& path() const { return path_; }
+  const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+
+  Color getPixel(int x, int y) const;  // transparent black outside the texture
+  void setPixel(int x, int y, Color c);
+  // Copies a block of pixels out of this texture (RGBA8, rows top first). The block is clipped to the
+  // texture; false (and `out` empty) when nothing of it lies inside or the size is not positive.
+  bool getPixels(int x, int y, int w, int h, std::vector<std::uint8_t>& out) const;
+  // Writes a block (w * h * 4 bytes) at (x, y); parts outside the texture are dropped. False when the
+  // data has the wrong size.
+  bool setPixels(int x, int y, int w, int h, const std::vector<std::uint8_t>& data);
+  // Makes changes made with setPixel/setPixels visible to drawing (uploaded before the next frame).
+  void apply() { ++version_; }
+
+  TextureFilter filter = TextureFilter::Bilinear;
+
+  // Backend bookkeeping: the version the GPU copy was made from, and the GPU copy itself.
+  std::uint32_t version() const { return version_; }
+  mutable std::uint32_t gpuVersion = 0;
+  mutable std::unique_ptr<GpuResource> gpu;
+
+ private:
+  int width_ = 1;
+  int height_ = 1;
+  std::string path_;
+  std::vector<std::uint8_t> pixels_;
+  std::uint32_t version_ = 1;
+};
+
+}  // namespace engine

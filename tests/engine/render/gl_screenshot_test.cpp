@@ -1,0 +1,144 @@
+// Draws small scenes offscreen with the GL backend and checks pixels. Skipped where no EGL device can
+// be had.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "engine/core/camera.h"
+#include "engine/core/world.h"
+#include "engine/platform/window.h"
+#include "engine/render/assets.h"
+#include "engine/render/gl_backend.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sorting_group.h"
+#include "engine/render/sprite_mask.h"
+#include "engine/render/sprite_renderer.h"
+
+using namespace engine;
+
+namespace {
+
+// Reference screen at a tenth: 108 x 192 pixels, 10 pixels per world unit.
+constexpr int kW = 108, kH = 192;
+
+std::shared_ptr<Texture> solid(int w, int h, Color c) {
+  auto t = std::make_shared<Texture>(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) t->setPixel(x, y, c);
+  return t;
+}
+
+struct Rgba {
+  int r, g, b, a;
+};
+
+class GlScene : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    surface_ = OffscreenSurface::create(kW, kH, &why);
+    if (!surface_) GTEST_SKIP() << "no offscreen GL here: " << why;
+    assets_ = std::make_unique<Assets>(COLORPOUR_TEST_CONTENT);
+    renderer_ = std::make_unique<Renderer>(std::make_unique<GlBackend>(), assets_.get());
+    world_.setScreenSize({kW, kH});
+    world_.addSystem(renderer_.get());
+    auto* cam = world_.createObject("Camera")->addComponent<Camera>();
+    cam->backgroundColor = {0, 0, 1, 1};
+  }
+  void TearDown() override {
+    if (renderer_) world_.removeSystem(renderer_.get());
+    world_.destroyAll();
+    renderer_.reset();  // GL objects go while the context is current
+    surface_.reset();
+  }
+
+  // Pixel at a world position (x right, y up), after one frame.
+  Rgba at(float wx, float wy) {
+    const int px = static_cast<int>(std::lround((wx + 5.4f) * 10 - 0.5f));
+    const int py = static_cast<int>(std::lround((9.6f - wy) * 10 - 0.5f));
+    const std::size_t i = (static_cast<std::size_t>(py) * image_.width + px) * 4;
+    return {image_.pixels[i], image_.pixels[i + 1], image_.pixels[i + 2], image_.pixels[i + 3]};
+  }
+  void frame() {
+    world_.step(1.0 / 60);
+    ASSERT_TRUE(renderer_->readPixels(image_));
+    ASSERT_EQ(image_.width, kW);
+    ASSERT_EQ(image_.height, kH);
+  }
+
+  SpriteRenderer* sprite(const char* name, Vec3 pos, Vec2 sizeUnits, Color c, int order = 0) {
+    auto* o = world_.createObject(name);
+    o->transform().localPosition = pos;
+    auto* sr = o->addComponent<SpriteRenderer>();
+    sr->sprite = Sprite::whole(solid(8, 8, {1, 1, 1, 1}), {0.5f, 0.5f}, 8 / sizeUnits.x);
+    o->transform().localScale = {1, sizeUnits.y / sizeUnits.x, 1};
+    sr->color = c;
+    sr->sortingOrder = order;
+    return sr;
+  }
+
+  std::unique_ptr<OffscreenSurface> surface_;
+  std::unique_ptr<Assets> assets_;
+  std::unique_ptr<Renderer> renderer_;
+  World world_;
+  ImageRgba image_;
+};
+
+bool near(Rgba p, int r, int g, int b, int tol = 8) {
+  return std::abs(p.r - r) <= tol && std::abs(p.g - g) <= tol && std::abs(p.b - b) <= tol;
+}
+
+}  // namespace
+
+TEST_F(GlScene, ClearsToTheCameraColourAndDrawsASpriteInItsTint) {
+  sprite("Red", {1, 2, 0}, {2, 2}, {1, 0, 0, 1});
+  frame();
+  EXPECT_TRUE(near(at(1, 2), 255, 0, 0)) << at(1, 2).r << "," << at(1, 2).g << "," << at(1, 2).b;
+  EXPECT_TRUE(near(at(1.7f, 2.7f), 255, 0, 0));
+  EXPECT_TRUE(near(at(2.5f, 2), 0, 0, 255));   // right of it
+  EXPECT_TRUE(near(at(-3, -5), 0, 0, 255));    // far away
+}
+
+TEST_F(GlScene, HigherSortingOrderDrawsOnTop) {
+  sprite("Green", {0, 0, 0}, {2, 2}, {0, 1, 0, 1}, 5);
+  sprite("Red", {0.5f, 0, 0}, {2, 2}, {1, 0, 0, 1}, 1);
+  frame();
+  EXPECT_TRUE(near(at(0.2f, 0), 0, 255, 0));  // overlap: green (order 5) over red
+  EXPECT_TRUE(near(at(1.3f, 0), 255, 0, 0));
+}
+
+TEST_F(GlScene, AMaskClipsOnlyTheDrawablesOfItsGroupThatAskForIt) {
+  auto* group = world_.createObject("Tube");
+  group->addComponent<SortingGroup>();
+  auto* maskObj = world_.createObject("Mask", group);
+  auto* mask = maskObj->addComponent<SpriteMask>();
+  // A 2 x 2 unit mask whose right half is transparent.
+  auto maskTex = solid(8, 8, {1, 1, 1, 1});
+  for (int y = 0; y < 8; ++y)
+    for (int x = 4; x < 8; ++x) maskTex->setPixel(x, y, {1, 1, 1, 0});
+  mask->sprite = Sprite::whole(maskTex, {0.5f, 0.5f}, 4);
+  auto* fillObj = world_.createObject("Fill", group);
+  auto* fill = fillObj->addComponent<SpriteRenderer>();
+  fill->sprite = Sprite::whole(solid(8, 8, {1, 1, 1, 1}), {0.5f, 0.5f}, 4);
+  fill->color = {1, 0, 0, 1};
+  fill->maskInteraction = MaskInteraction::VisibleInsideMask;
+  // Outside the group, unmasked, to the right.
+  sprite("Other", {3, 0, 0}, {1, 1}, {0, 1, 0, 1});
+  frame();
+  EXPECT_TRUE(near(at(-0.5f, 0), 255, 0, 0));  // inside the mask's opaque half
+  EXPECT_TRUE(near(at(0.5f, 0), 0, 0, 255));   // clipped
+  EXPECT_TRUE(near(at(3, 0), 0, 255, 0));
+}
+
+TEST_F(GlScene, ScreenshotWritesThePng) {
+  sprite("Red", {0, 0, 0}, {4, 4}, {1, 0, 0, 1});
+  frame();
+  const std::string path = ::testing::TempDir() + "/colorpour_gl_shot.png";
+  ASSERT_TRUE(renderer_->saveScreenshot(path));
+  ImageRgba back;
+  ASSERT_TRUE(readPng(path, back));
+  EXPECT_EQ(back.width, kW);
+  EXPECT_EQ(back.height, kH);
+  EXPECT_EQ(back.pixels, image_.pixels);
+}
