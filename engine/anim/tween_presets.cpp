@@ -1,0 +1,84 @@
+#include "engine/anim/tween_presets.h"
+
+namespace engine {
+
+AnimationCurve easeInOut(float seconds) { return AnimationCurve{{0, 0, 0, 0}, {seconds, 1, 0, 0}}; }
+
+AnimationCurve easeOut(float seconds) {
+  const float s = seconds > 0 ? seconds : 1;
+  return AnimationCurve{{0, 0, 0, 2 / s}, {seconds, 1, 0, 0}};
+}
+
+namespace {
+TweenTrack blendTo(TweenProperty p, const std::string& target, float to, AnimationCurve curve) {
+  TweenTrack t;
+  t.property = p;
+  t.target = target;
+  t.fromCurrent = true;
+  t.to = to;
+  t.curve = std::move(curve);
+  return t;
+}
+TweenTrack keyed(TweenProperty p, const std::string& target, AnimationCurve curve) {
+  TweenTrack t;
+  t.property = p;
+  t.target = target;
+  t.curve = std::move(curve);
+  return t;
+}
+const AnimationCurve kSnap{{0, 1, 0, 0}};
+}  // namespace
+
+std::shared_ptr<const AnimatorController> appearAndLiftController(const std::string& body, float lift) {
+  using P = TweenProperty;
+  using W = AnimatorTransition::When;
+  auto c = std::make_shared<AnimatorController>();
+  c->defaultState = "Idle";
+  const float move = 0.18f;
+  c->states.push_back({"Idle",
+                       {blendTo(P::PositionY, body, 0, easeInOut(move)), blendTo(P::Scale, body, 1, easeInOut(move)),
+                        blendTo(P::Alpha, body, 1, easeInOut(move))},
+                       false});
+  c->states.push_back({"Selected",
+                       {blendTo(P::PositionY, body, lift, easeOut(move)), blendTo(P::Scale, body, 1, easeOut(move)),
+                        blendTo(P::Alpha, body, 1, easeOut(move))},
+                       false});
+  // Grow from nothing past full size and settle; fade in meanwhile.
+  c->states.push_back({"Start",
+                       {keyed(P::Scale, body, AnimationCurve{{0, 0, 0, 6}, {0.2f, 1.07f, 0, 0}, {0.32f, 1, 0, 0}}),
+                        keyed(P::Alpha, body, AnimationCurve{{0, 0, 0, 0}, {0.18f, 1, 0, 0}}),
+                        blendTo(P::PositionY, body, 0, easeInOut(0.2f))},
+                       false});
+  c->transitions = {
+      {"", "Start", W::Trigger, "Start"},
+      {"Start", "Idle", W::Finished, ""},
+      {"", "Selected", W::BoolTrue, "Selected"},
+      {"Selected", "Idle", W::BoolFalse, "Selected"},
+  };
+  return c;
+}
+
+std::shared_ptr<const AnimatorController> panelController(float seconds) {
+  using P = TweenProperty;
+  using W = AnimatorTransition::When;
+  auto c = std::make_shared<AnimatorController>();
+  c->defaultState = "Shown";
+  c->states.push_back({"Shown", {blendTo(P::Scale, "", 1, kSnap), blendTo(P::Alpha, "", 1, kSnap)}, false});
+  const float s = seconds;
+  c->states.push_back(
+      {"Open",
+       {keyed(P::Scale, "", AnimationCurve{{0, 0.85f, 0, 0}, {s * 0.7f, 1.03f, 0, 0}, {s, 1, 0, 0}}),
+        keyed(P::Alpha, "", AnimationCurve{{0, 0, 0, 0}, {s * 0.7f, 1, 0, 0}})},
+       false});
+  c->states.push_back({"Close",
+                       {blendTo(P::Scale, "", 0.85f, easeInOut(s)), blendTo(P::Alpha, "", 0, easeInOut(s))},
+                       false});
+  c->transitions = {
+      {"", "Open", W::Trigger, "Open"},
+      {"", "Close", W::Trigger, "Close"},
+      {"Open", "Shown", W::Finished, ""},
+  };
+  return c;
+}
+
+}  // namespace engine

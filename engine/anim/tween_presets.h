@@ -1,0 +1,25 @@
+#pragma once
+// Ready-made animator controllers for common UI and board motions.
+#include <memory>
+#include <string>
+
+#include "engine/anim/animator_controller.h"
+
+namespace engine {
+
+// A smooth step from 0 to 1 over `seconds` (flat at both ends), and one that starts fast and settles.
+AnimationCurve easeInOut(float seconds);
+AnimationCurve easeOut(float seconds);
+
+// An object that pops in and can be lifted: trigger "Start" grows it from nothing with a slight
+// overshoot while it fades in (about 0.3 s); bool "Selected" raises it by `lift` units and lowering it
+// again when cleared (0.18 s each way, from wherever it is). Tracks act on the child `body` ("" = the
+// object itself); animate a child when the object's own position is driven by the game.
+std::shared_ptr<const AnimatorController> appearAndLiftController(const std::string& body = "", float lift = 0.35f);
+
+// A panel that opens and closes: trigger "Open" scales it up from 85 % with a small overshoot while it
+// fades in; trigger "Close" shrinks it to 85 % while it fades out, both over `seconds`. At rest (and
+// whenever it is enabled again) it is at full size and opacity.
+std::shared_ptr<const AnimatorController> panelController(float seconds = 0.25f);
+
+}  // namespace engine
