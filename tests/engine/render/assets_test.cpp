@@ -1,0 +1,171 @@
+// Textures and their pixel copies, PNG files, the asset cache with its import settings, shader sources
+// and materials.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+#include "engine/core/log.h"
+#include "engine/render/assets.h"
+#include "engine/render/image_io.h"
+#include "engine/render/material.h"
+#include "engine/render/texture.h"
+
+using namespace engine;
+
+namespace {
+namespace fs = std::filesystem;
+
+// A 4 x 3 texture whose pixel (x, y) is (x*10, y*10, 7, 255).
+Texture numbered() {
+  Texture t(4, 3);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 4; ++x) t.setPixel(x, y, {x * 10 / 255.0f, y * 10 / 255.0f, 7 / 255.0f, 1});
+  return t;
+}
+
+class ContentDir : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = fs::path(::testing::TempDir()) / ("colorpour_assets_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "images");
+    fs::create_directories(root / "shaders");
+    Log::setEcho(false);
+    Log::clear();
+  }
+  void TearDown() override {
+    fs::remove_all(root);
+    Log::setEcho(true);
+  }
+  void writeText(const fs::path& rel, const std::string& text) { std::ofstream(root / rel) << text; }
+  fs::path root;
+};
+
+}  // namespace
+
+TEST(Texture, BlockCopiesKeepTheirSizeAndClipToTheTexture) {
+  const Texture t = numbered();
+  std::vector<std::uint8_t> block;
+  ASSERT_TRUE(t.getPixels(1, 1, 2, 2, block));
+  ASSERT_EQ(block.size(), 16u);
+  EXPECT_EQ(block[0], 10);   // (1, 1)
+  EXPECT_EQ(block[1], 10);
+  EXPECT_EQ(block[12], 20);  // (2, 2)
+  // Hanging over the right edge: the outside part is transparent black.
+  ASSERT_TRUE(t.getPixels(3, 0, 2, 1, block));
+  EXPECT_EQ(block[0], 30);
+  EXPECT_EQ(block[3], 255);
+  EXPECT_EQ(block[7], 0);
+  EXPECT_FALSE(t.getPixels(4, 0, 1, 1, block));
+  EXPECT_TRUE(block.empty());
+  EXPECT_FALSE(t.getPixels(0, 0, 0, 1, block));
+}
+
+TEST(Texture, WrittenBlocksShowAfterApply) {
+  Texture dst(2, 2);
+  const std::uint32_t v0 = dst.version();
+  std::vector<std::uint8_t> red = {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255};
+  EXPECT_FALSE(dst.setPixels(0, 0, 2, 2, {1, 2, 3}));  // wrong size
+  ASSERT_TRUE(dst.setPixels(1, 1, 2, 2, red));          // only (1, 1) lands inside
+  EXPECT_FLOAT_EQ(dst.getPixel(1, 1).r, 1.0f);
+  EXPECT_FLOAT_EQ(dst.getPixel(0, 0).a, 0.0f);
+  EXPECT_EQ(dst.version(), v0);
+  dst.apply();
+  EXPECT_NE(dst.version(), v0);
+}
+
+TEST(ImageFiles, PngRoundTripIsExact) {
+  const Texture t = numbered();
+  const std::string path = ::testing::TempDir() + "/colorpour_roundtrip.png";
+  ASSERT_TRUE(writePng(path, t.width(), t.height(), t.pixels()));
+  ImageRgba back;
+  ASSERT_TRUE(readPng(path, back));
+  EXPECT_EQ(back.width, 4);
+  EXPECT_EQ(back.height, 3);
+  EXPECT_EQ(back.pixels, t.pixels());
+  EXPECT_FALSE(writePng(path, 4, 4, t.pixels()));  // size does not match the data
+  std::string why;
+  EXPECT_FALSE(readPng(path + ".missing", back, &why));
+  EXPECT_FALSE(why.empty());
+  const std::uint8_t junk[] = {1, 2, 3, 4, 5};
+  EXPECT_FALSE(decodePng(junk, sizeof junk, back, &why));
+}
+
+TEST_F(ContentDir, TexturesLoadOnceAndMissingOnesAreSaidOnce) {
+  const Texture t = numbered();
+  ASSERT_TRUE(writePng((root / "images/a.png").string(), 4, 3, t.pixels()));
+  Assets assets(root);
+  auto a1 = assets.texture("images/a.png");
+  ASSERT_TRUE(a1);
+  EXPECT_EQ(a1->path(), "images/a.png");
+  EXPECT_EQ(assets.texture("images/a.png"), a1);
+  EXPECT_FALSE(assets.texture("images/none.png"));
+  EXPECT_FALSE(assets.texture("images/none.png"));
+  int said = 0;
+  for (const auto& l : Log::lines()) said += l.text.find("images/none.png") != std::string::npos;
+  EXPECT_EQ(said, 1);
+  EXPECT_FALSE(assets.sprite("images/none.png"));
+}
+
+TEST_F(ContentDir, SpritesTakeTheirImportSettings) {
+  const Texture t = numbered();
+  ASSERT_TRUE(writePng((root / "images/tube.png").string(), 4, 3, t.pixels()));
+  ASSERT_TRUE(writePng((root / "images/plain.png").string(), 4, 3, t.pixels()));
+  writeText("images/sprites.json", R"({"images/tube.png": {"pixelsPerUnit": 200, "pivot": [0.5, 0]}})");
+  Assets assets(root);
+  const Sprite tube = assets.sprite("images/tube.png");
+  EXPECT_FLOAT_EQ(tube.pixelsPerUnit, 200);
+  EXPECT_FLOAT_EQ(tube.pivot.y, 0);
+  EXPECT_FLOAT_EQ(tube.size().x, 0.02f);
+  EXPECT_FLOAT_EQ(tube.localMin().y, 0);
+  EXPECT_FLOAT_EQ(tube.localMax().y, 0.015f);
+  const Sprite plain = assets.sprite("images/plain.png");
+  EXPECT_FLOAT_EQ(plain.pixelsPerUnit, 100);
+  EXPECT_FLOAT_EQ(plain.pivot.x, 0.5f);
+  EXPECT_EQ(plain.rect, (Rect{0, 0, 4, 3}));
+}
+
+TEST_F(ContentDir, ShadersLoadByNameAndListTheirUniforms) {
+  writeText("shaders/x.vert", "uniform mat4 u_matrix; // uniform float commented;\nvoid main() {}\n");
+  writeText("shaders/x.frag",
+            "precision mediump float;\n/* uniform vec4 gone; */\nuniform highp float _A, _B;\nuniform vec4 "
+            "_C1;\nuniform float arr[3];\nvoid main() {}\n");
+  Assets assets(root);
+  auto sh = assets.shader("shaders/x");
+  ASSERT_TRUE(sh);
+  EXPECT_EQ(assets.shader("shaders/x"), sh);
+  std::vector<std::string> names;
+  for (const auto& u : sh->uniforms()) names.push_back(u.type + " " + u.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"mat4 u_matrix", "float _A", "float _B", "vec4 _C1", "float arr"}));
+  EXPECT_FALSE(assets.shader("shaders/missing"));
+}
+
+TEST(ShippedShaders, TheLiquidShaderHonoursTheGamesParameters) {
+  Assets assets(COLORPOUR_TEST_CONTENT);
+  auto liquid = assets.shader("shaders/liquid");
+  ASSERT_TRUE(liquid);
+  for (const char* u : {"_FillAmount", "_SARM", "_C1", "_C2", "_C3", "_C4", "u_matrix", "_MainTex"})
+    EXPECT_TRUE(liquid->declares(u)) << u;
+  for (const char* name : {"shaders/sprite", "shaders/mask", "shaders/wave"}) EXPECT_TRUE(assets.shader(name)) << name;
+  EXPECT_TRUE(assets.shader("shaders/wave")->declares("_Time"));
+}
+
+TEST(Material, ParametersAreNamedAndCopiesAreIndependent) {
+  Material m;
+  EXPECT_FALSE(m.hasFloat("_FillAmount"));
+  EXPECT_FLOAT_EQ(m.getFloat("_FillAmount"), 0);
+  m.setFloat("_FillAmount", 0.25f);
+  m.setFloat("_FillAmount", 0.5f);
+  m.setColor("_C2", {0, 1, 0, 1});
+  EXPECT_EQ(m.floats().size(), 1u);
+  EXPECT_FLOAT_EQ(m.getFloat("_FillAmount"), 0.5f);
+  EXPECT_FLOAT_EQ(m.getColor("_C2").g, 1);
+  EXPECT_FLOAT_EQ(m.getColor("_C1").a, 0);
+  auto copy = m.clone();
+  copy->setFloat("_FillAmount", 1);
+  EXPECT_FLOAT_EQ(m.getFloat("_FillAmount"), 0.5f);
+  EXPECT_FLOAT_EQ(copy->getColor("_C2").g, 1);
+}

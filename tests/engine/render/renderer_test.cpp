@@ -1,0 +1,333 @@
+// The renderer's frame with the null backend: what is drawn, in which order, in how many commands,
+// and what the masks do. Nothing reaches a GPU, but the frame is built exactly as for one.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/anim/alpha_group.h"
+#include "engine/core/camera.h"
+#include "engine/core/world.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/material.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sorting_group.h"
+#include "engine/render/sprite_mask.h"
+#include "engine/render/sprite_renderer.h"
+
+using namespace engine;
+
+namespace {
+
+class NullFrame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    world.addSystem(&renderer);
+    world.createObject("Camera")->addComponent<Camera>();
+    texA = std::make_shared<Texture>(4, 4);
+    texB = std::make_shared<Texture>(4, 4);
+  }
+  void TearDown() override {
+    world.removeSystem(&renderer);
+    world.destroyAll();
+  }
+
+  SpriteRenderer* sprite(const std::string& name, int order, std::shared_ptr<Texture> tex = nullptr,
+                         GameObject* parent = nullptr) {
+    auto* sr = world.createObject(name, parent)->addComponent<SpriteRenderer>();
+    sr->sprite = Sprite::whole(tex ? tex : texA);
+    sr->sortingOrder = order;
+    return sr;
+  }
+  std::vector<std::string> order() {
+    std::vector<std::string> names;
+    for (const Drawable* d : renderer.drawOrder()) names.push_back(d->gameObject().name());
+    return names;
+  }
+  void frame() { world.step(1.0 / 60); }
+
+  World world;
+  Renderer renderer;  // null backend
+  std::shared_ptr<Texture> texA, texB;
+};
+
+using Names = std::vector<std::string>;
+
+}  // namespace
+
+TEST_F(NullFrame, SortsBySortingOrderAndKeepsCreationOrderForTies) {
+  sprite("c", 5);
+  sprite("a", -3);
+  sprite("b1", 0);
+  sprite("b2", 0);
+  sprite("b3", 0);
+  frame();
+  EXPECT_EQ(order(), (Names{"a", "b1", "b2", "b3", "c"}));
+  EXPECT_TRUE(renderer.isNull());
+  EXPECT_EQ(renderer.stats().quads, 5);
+}
+
+TEST_F(NullFrame, RaisingAnOrderMovesItOnTopAndBack) {
+  auto* s0 = sprite("tube0", 0);
+  sprite("tube1", 1);
+  sprite("tube2", 2);
+  s0->sortingOrder = 100;  // the pouring tube
+  frame();
+  EXPECT_EQ(order(), (Names{"tube1", "tube2", "tube0"}));
+  s0->sortingOrder = 0;
+  frame();
+  EXPECT_EQ(order(), (Names{"tube0", "tube1", "tube2"}));
+}
+
+TEST_F(NullFrame, InactiveDisabledAndClearDrawablesAreSkipped) {
+  sprite("shown", 0);
+  sprite("disabled", 0)->setEnabled(false);
+  auto* hidden = sprite("inactive", 0);
+  hidden->gameObject().setActive(false);
+  sprite("clear", 0)->color = {1, 1, 1, 0};
+  auto* faded = world.createObject("faded");
+  faded->addComponent<AlphaGroup>()->alpha = 0;
+  sprite("child", 0, nullptr, faded);
+  frame();
+  EXPECT_EQ(order(), (Names{"shown"}));
+  hidden->gameObject().setActive(true);
+  frame();
+  EXPECT_EQ(order(), (Names{"shown", "inactive"}));
+}
+
+TEST_F(NullFrame, AlphaGroupsMultiplyIntoTheVertexColour) {
+  auto* outer = world.createObject("outer");
+  outer->addComponent<AlphaGroup>()->alpha = 0.5f;
+  auto* inner = world.createObject("inner", outer);
+  inner->addComponent<AlphaGroup>()->alpha = 0.5f;
+  auto* s = sprite("s", 0, nullptr, inner);
+  s->color = {1, 0, 0, 0.8f};
+  frame();
+  ASSERT_EQ(renderer.lastFrame().vertices.size(), 4u);
+  EXPECT_EQ(renderer.lastFrame().vertices[0].a, 51);  // 0.8 * 0.25 * 255
+  EXPECT_EQ(renderer.lastFrame().vertices[0].r, 255);
+}
+
+TEST_F(NullFrame, BatchesConsecutiveQuadsOfTheSameTextureAndMaterial) {
+  auto liquid = std::make_shared<Material>();
+  sprite("a0", 0, texA);
+  sprite("a1", 1, texA);
+  sprite("b", 2, texB);
+  sprite("a2", 3, texA);
+  sprite("m0", 4, texA)->material = liquid;
+  sprite("m1", 5, texA)->material = liquid;
+  frame();
+  const auto& cmds = renderer.lastFrame().commands;
+  ASSERT_EQ(cmds.size(), 4u);
+  EXPECT_EQ(cmds[0].quadCount, 2u);
+  EXPECT_EQ(cmds[0].texture, texA.get());
+  EXPECT_EQ(cmds[1].texture, texB.get());
+  EXPECT_EQ(cmds[2].quadCount, 1u);
+  EXPECT_EQ(cmds[3].material, liquid.get());
+  EXPECT_EQ(cmds[3].quadCount, 2u);
+  EXPECT_EQ(cmds[0].material, renderer.spriteMaterial().get());
+}
+
+TEST_F(NullFrame, SortingGroupsKeepATubesPartsTogether) {
+  // Two tubes, each a group of liquid (0) and outline (1); the first tube is raised above the second.
+  auto* t0 = world.createObject("T0");
+  auto* g0 = t0->addComponent<SortingGroup>();
+  auto* t1 = world.createObject("T1");
+  t1->addComponent<SortingGroup>()->sortingOrder = 1;
+  sprite("T0.fill", 0, nullptr, t0);
+  auto* border0 = sprite("T0.border", 3, nullptr, t0);
+  sprite("T1.fill", 0, nullptr, t1);
+  sprite("T1.border", 1, nullptr, t1);
+  sprite("stream", 2);  // ungrouped, between them once T0 is raised
+  frame();
+  EXPECT_EQ(order(), (Names{"T0.fill", "T0.border", "T1.fill", "T1.border", "stream"}));
+  g0->sortingOrder = 100;
+  frame();
+  EXPECT_EQ(order(), (Names{"T1.fill", "T1.border", "stream", "T0.fill", "T0.border"}));
+  // Without its group a part sorts by its own order (at equal orders, ungrouped parts come first).
+  g0->setEnabled(false);
+  frame();
+  EXPECT_EQ(order(), (Names{"T0.fill", "T1.fill", "T1.border", "stream", "T0.border"}));
+  border0->sortingOrder = 1;
+  frame();
+  EXPECT_EQ(order(), (Names{"T0.fill", "T0.border", "T1.fill", "T1.border", "stream"}));
+}
+
+namespace {
+struct MaskedTube {
+  SortingGroup* group;
+  SpriteMask* mask;
+  SpriteRenderer* fill;
+};
+}  // namespace
+
+TEST_F(NullFrame, MasksAreWrittenJustBeforeTheDrawablesOfTheirGroupThatNeedThem) {
+  auto tube = [&](const std::string& name, int order) {
+    auto* root = world.createObject(name);
+    auto* g = root->addComponent<SortingGroup>();
+    g->sortingOrder = order;
+    auto* m = world.createObject(name + ".mask", root)->addComponent<SpriteMask>();
+    m->sprite = Sprite::whole(texB);
+    auto* f = sprite(name + ".fill", 0, nullptr, root);
+    f->maskInteraction = MaskInteraction::VisibleInsideMask;
+    sprite(name + ".border", 1, nullptr, root);
+    return MaskedTube{g, m, f};
+  };
+  tube("A", 0);
+  tube("B", 1);
+  frame();
+  EXPECT_EQ(order(), (Names{"A.mask", "A.fill", "A.border", "B.mask", "B.fill", "B.border"}));
+  const auto& c = renderer.lastFrame().commands;
+  ASSERT_EQ(c.size(), 6u);
+  EXPECT_EQ(c[0].stencil, StencilMode::Write);
+  EXPECT_EQ(c[0].material, renderer.maskMaterial().get());
+  EXPECT_EQ(c[1].stencil, StencilMode::Inside);
+  EXPECT_EQ(c[1].stencilRef, c[0].stencilRef);
+  EXPECT_EQ(c[2].stencil, StencilMode::None);
+  EXPECT_EQ(c[3].stencil, StencilMode::Write);
+  EXPECT_NE(c[3].stencilRef, c[0].stencilRef);  // B's mask never admits A's leftovers
+  EXPECT_EQ(c[4].stencilRef, c[3].stencilRef);
+  EXPECT_EQ(renderer.stats().maskWrites, 2);
+}
+
+TEST_F(NullFrame, MaskRangesAndInteractionsDecideWhatIsClipped) {
+  auto* root = world.createObject("G");
+  root->addComponent<SortingGroup>();
+  auto* mask = world.createObject("mask", root)->addComponent<SpriteMask>();
+  mask->sprite = Sprite::whole(texB);
+  mask->isCustomRangeActive = true;
+  mask->backSortingOrder = 0;
+  mask->frontSortingOrder = 2;
+  auto* below = sprite("below", 0, nullptr, root);  // order 0: outside (0, 2]
+  below->maskInteraction = MaskInteraction::VisibleInsideMask;
+  auto* inRange = sprite("inRange", 2, nullptr, root);
+  inRange->maskInteraction = MaskInteraction::VisibleInsideMask;
+  auto* outside = sprite("outside", 3, nullptr, root);  // beyond the range: not masked at all
+  outside->maskInteraction = MaskInteraction::VisibleOutsideMask;
+  // A masked drawable with no mask in its scope shows nowhere; an outside-masked one everywhere.
+  auto* lone = sprite("lone", 4);
+  lone->maskInteraction = MaskInteraction::VisibleInsideMask;
+  auto* free = sprite("free", 5);
+  free->maskInteraction = MaskInteraction::VisibleOutsideMask;
+  frame();
+  EXPECT_EQ(order(), (Names{"mask", "inRange", "outside", "free"}));
+  const auto& c = renderer.lastFrame().commands;
+  ASSERT_EQ(c.size(), 3u);
+  EXPECT_EQ(c[1].stencil, StencilMode::Inside);
+  EXPECT_EQ(c[2].stencil, StencilMode::None);
+  EXPECT_EQ(c[2].quadCount, 2u);
+  // Without the range the mask clips all three of its group, each in its own way, from one write.
+  mask->isCustomRangeActive = false;
+  frame();
+  EXPECT_EQ(order(), (Names{"mask", "below", "inRange", "outside", "free"}));
+  ASSERT_EQ(c.size(), 4u);
+  EXPECT_EQ(c[1].stencil, StencilMode::Inside);
+  EXPECT_EQ(c[1].quadCount, 2u);
+  EXPECT_EQ(c[2].stencil, StencilMode::Outside);
+  EXPECT_EQ(c[2].stencilRef, c[1].stencilRef);
+  EXPECT_EQ(c[3].stencil, StencilMode::None);
+  EXPECT_EQ(renderer.stats().maskWrites, 1);
+}
+
+TEST_F(NullFrame, StencilValuesWrapWithAClearAfter255MaskSets) {
+  for (int i = 0; i < 260; ++i) {
+    auto* root = world.createObject("G" + std::to_string(i));
+    root->addComponent<SortingGroup>()->sortingOrder = i;
+    world.createObject("m", root)->addComponent<SpriteMask>()->sprite = Sprite::whole(texB);
+    sprite("f", 0, nullptr, root)->maskInteraction = MaskInteraction::VisibleInsideMask;
+  }
+  frame();
+  int clears = 0;
+  for (const auto& c : renderer.lastFrame().commands) {
+    if (c.clearStencil) {
+      ++clears;
+      EXPECT_EQ(c.stencil, StencilMode::Write);
+      EXPECT_EQ(c.stencilRef, 1);
+    }
+    EXPECT_NE(c.stencilRef, 0);
+  }
+  EXPECT_EQ(clears, 1);
+  EXPECT_EQ(renderer.stats().maskWrites, 260);
+}
+
+TEST_F(NullFrame, MaterialsGetTheirParametersWithTheNullBackendToo) {
+  auto mat = std::make_shared<Material>();
+  auto* fill = sprite("fill", 0);
+  fill->material = mat;
+  mat->setFloat("_FillAmount", 0.5f);
+  mat->setFloat("_SARM", 1.2f);
+  mat->setColor("_C1", {1, 0, 0, 1});
+  frame();
+  ASSERT_EQ(renderer.lastFrame().commands.size(), 1u);
+  const Material* drawn = renderer.lastFrame().commands[0].material;
+  ASSERT_EQ(drawn, mat.get());
+  EXPECT_FLOAT_EQ(drawn->getFloat("_FillAmount"), 0.5f);
+  EXPECT_FLOAT_EQ(drawn->getFloat("_SARM"), 1.2f);
+  EXPECT_FLOAT_EQ(drawn->getColor("_C1").r, 1.0f);
+}
+
+TEST_F(NullFrame, VerticesCarryWorldCornersAndTheLevelAxisOfARotatedSprite) {
+  // A 1 x 2 unit sprite, pivot at its centre, turned 90 degrees counter-clockwise at (3, 1).
+  auto tex = std::make_shared<Texture>(100, 200);
+  auto* s = sprite("s", 0, tex);
+  s->gameObject().transform().localPosition = {3, 1, 0};
+  s->gameObject().transform().localRotation = 90;
+  frame();
+  const auto& v = renderer.lastFrame().vertices;
+  ASSERT_EQ(v.size(), 4u);
+  // Bottom-left corner (-0.5, -1) turns to (1, -0.5) around the pivot.
+  EXPECT_NEAR(v[0].x, 4.0f, 1e-5);
+  EXPECT_NEAR(v[0].y, 0.5f, 1e-5);
+  EXPECT_NEAR(v[0].lx, 0.0f, 1e-6);
+  EXPECT_NEAR(v[0].ly, 0.0f, 1e-6);
+  // Height above the centre, in sprite heights: the bottom-left corner is half a width (0.25) down.
+  EXPECT_NEAR(v[0].hy, -0.25f, 1e-5);
+  EXPECT_NEAR(v[0].hx, 0.5f, 1e-5);
+  // Top-left corner (-0.5, 1) -> (-1, -0.5): still 0.25 down, half a height to the left.
+  EXPECT_NEAR(v[3].hy, -0.25f, 1e-5);
+  EXPECT_NEAR(v[3].hx, -0.5f, 1e-5);
+  // Texture: bottom row of the image at the sprite's bottom.
+  EXPECT_FLOAT_EQ(v[0].v, 1.0f);
+  EXPECT_FLOAT_EQ(v[3].v, 0.0f);
+}
+
+TEST_F(NullFrame, WithoutACameraOnlyTheClearHappens) {
+  world.findFirst<Camera>()->setEnabled(false);
+  sprite("s", 0);
+  frame();
+  EXPECT_FALSE(renderer.lastFrame().hasCamera);
+  EXPECT_TRUE(renderer.lastFrame().commands.empty());
+}
+
+TEST_F(NullFrame, OnlyTheRenderersOwnWorldIsDrawn) {
+  World other;
+  auto* stranger = other.createObject("stranger")->addComponent<SpriteRenderer>();
+  stranger->sprite = Sprite::whole(texA);
+  sprite("mine", 0);
+  frame();
+  EXPECT_EQ(order(), (Names{"mine"}));
+}
+
+TEST_F(NullFrame, LinesBecomeOneQuadPerSegmentWithTheirWidthAndColours) {
+  auto* line = world.createObject("stream")->addComponent<LineRenderer>();
+  line->positions = {{0, 2, 0}, {0, 0, 0}, {1, 0, 0}};
+  line->startWidth = 0.2f;
+  line->endWidth = 0.2f;
+  line->startColor = {1, 0, 0, 1};
+  line->endColor = {0, 0, 1, 1};
+  frame();
+  const auto& v = renderer.lastFrame().vertices;
+  ASSERT_EQ(v.size(), 8u);
+  // The first segment runs down x = 0, 0.2 wide.
+  EXPECT_NEAR(std::abs(v[0].x - v[3].x), 0.2f, 1e-5);
+  EXPECT_EQ(v[0].r, 255);
+  EXPECT_EQ(v[6].b, 255);  // the far end is blue
+  // Segments share their corner so the joint has no gap.
+  EXPECT_FLOAT_EQ(v[1].x, v[4].x);
+  EXPECT_FLOAT_EQ(v[1].y, v[4].y);
+  line->positions.resize(1);
+  frame();
+  EXPECT_TRUE(renderer.lastFrame().vertices.empty());
+}
