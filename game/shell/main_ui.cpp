@@ -6,7 +6,7 @@
 namespace game {
 
 void MainUI::start() {
-  if (useAnimation && !anim) anim = gameObject().getComponent<PanelAnimator>();
+  if (useAnimation && !anim) anim = gameObject().getComponent<engine::Animator>();
 }
 
 void MainUI::openPanel() {

@@ -7,9 +7,9 @@
 // Opening again while a close is still waiting cancels that close, so a reopened panel stays shown.
 // `panel` defaults to the component's own object. Routines keep running while an object is inactive,
 // so the panel may be the object itself or a child of an always-active holder.
+#include "engine/anim/animator.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
-#include "game/shell/panel_animator.h"
 
 namespace game {
 
@@ -19,7 +19,7 @@ class MainUI : public engine::Component {
 
   engine::GameObject* panel = nullptr;  // configured; null: this object
   bool useAnimation = false;            // configured
-  PanelAnimator* anim = nullptr;        // with useAnimation, taken from this object at first start
+  engine::Animator* anim = nullptr;     // with useAnimation, taken from this object at first start
 
   // Runs at the end of every openPanel; derived panels refresh their contents here.
   virtual void Init() {}

@@ -1,5 +1,7 @@
 #include "game/shell/settings_panel.h"
 
+#include "engine/anim/animator.h"
+#include "engine/anim/tween_presets.h"
 #include "engine/ui/rect_transform.h"
 #include "game/shell/play_sfx_when_click.h"
 
@@ -88,6 +90,8 @@ SettingsPanelParts buildSettingsPanel(engine::World& w, engine::GameObject* canv
   parts.closeButton = button(w, dialog, "CloseButton", "Close", kCloseY);
   panel->setActive(false);
 
+  // Opening scales the whole panel up while it fades in; closing shrinks and fades it out.
+  holder->addComponent<engine::Animator>()->controller = engine::panelController(static_cast<float>(SettingsUI::kCloseSeconds));
   SettingsUI* settings = holder->addComponent<SettingsUI>();
   settings->panel = panel;
   settings->toggleMusic = parts.music;

@@ -2,7 +2,7 @@
 // The level scene's settings panel, built in code under the scene's canvas:
 //
 //   SettingsButton      top right; opens the panel
-//   Settings            always active, full canvas: the SettingsUI
+//   Settings            always active, full canvas: the SettingsUI and its open / close animation
 //     SettingsPanel     hidden at start: a dimmed backdrop
 //       Dialog          centred: title, "MusicToggle", "SFXToggle", "ShopButton", "CloseButton"
 //

@@ -31,7 +31,7 @@ void SettingsUI::onEnable() {
 }
 
 void SettingsUI::start() {
-  if (!anim) anim = gameObject().getComponent<PanelAnimator>();
+  if (!anim) anim = gameObject().getComponent<engine::Animator>();
   RefreshUI();
 }
 

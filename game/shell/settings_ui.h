@@ -6,10 +6,10 @@
 // this is when stored switches take effect. Disabling it takes the listeners off and saves the record.
 // The component belongs on an object that is active whenever the level scene is, with `panel` a child
 // that it shows and hides; closing the panel is a save point of the record as well.
+#include "engine/anim/animator.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "engine/ui/widgets.h"
-#include "game/shell/panel_animator.h"
 
 namespace game {
 
@@ -18,7 +18,7 @@ class SettingsUI : public engine::Component {
   static constexpr double kCloseSeconds = 0.25;
 
   engine::GameObject* panel = nullptr;   // configured
-  PanelAnimator* anim = nullptr;         // taken from this object at first start
+  engine::Animator* anim = nullptr;      // taken from this object at first start
   engine::Toggle* toggleMusic = nullptr;  // configured
   engine::Toggle* toggleSFX = nullptr;    // configured
 

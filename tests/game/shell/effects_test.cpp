@@ -1,6 +1,7 @@
 // Explosions, the timed overlay, the win effects and the click sound.
 #include <gtest/gtest.h>
 
+#include "engine/render/particle_system.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/widgets.h"
@@ -196,6 +197,27 @@ TEST_F(ShellTest, WinEffectsStartTogetherAndStopTogether) {
   fx->StopEffectWin();
   EXPECT_FALSE(fx->effectWin1->activeSelf());
   EXPECT_FALSE(fx->effectWin2->activeSelf());
+}
+
+TEST_F(ShellTest, WinEffectsPlayEveryParticleSystemInThemAndStoppingLetsParticlesFade) {
+  engine::GameObject* o = world().createObject("EffectGroup");
+  auto* fx = o->addComponent<EffectGroup>();
+  fx->effectWin1 = world().createObject("Win1", o);
+  fx->effectWin2 = world().createObject("Win2", o);
+  auto* a = fx->effectWin1->addComponent<engine::ParticleSystem>();
+  auto* b = world().createObject("Sparks", fx->effectWin2)->addComponent<engine::ParticleSystem>();
+  auto* c = world().createObject("Confetti", fx->effectWin2)->addComponent<engine::ParticleSystem>();
+  fx->effectWin1->setActive(false);
+  fx->effectWin2->setActive(false);
+  fx->PlayEffectWin();
+  EXPECT_TRUE(fx->effectWin1->activeSelf());
+  EXPECT_TRUE(a->isPlaying() && b->isPlaying() && c->isPlaying());
+  frames(30);
+  EXPECT_GT(a->particleCount(), 0);
+  fx->StopEffectWin();
+  EXPECT_FALSE(a->isPlaying() || b->isPlaying() || c->isPlaying());
+  EXPECT_TRUE(fx->effectWin1->activeSelf());  // still shown: what was emitted fades out
+  EXPECT_GT(a->particleCount(), 0);
 }
 
 // ---- PlaySFXWhenClick ------------------------------------------------------------------------------

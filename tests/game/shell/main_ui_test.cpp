@@ -24,7 +24,7 @@ class MainUITest : public ShellTest {
   // A holder with the panel component (and, if asked, an animator) and a hidden child panel.
   CountingPanel* build(bool useAnimation, bool withAnimator) {
     engine::GameObject* holder = world().createObject("Holder");
-    if (withAnimator) animator = holder->addComponent<FakeAnimator>();
+    if (withAnimator) animator = holder->addComponent<engine::Animator>();
     auto* ui = holder->addComponent<CountingPanel>();
     ui->useAnimation = useAnimation;
     ui->panel = world().createObject("Panel", holder);
@@ -32,7 +32,7 @@ class MainUITest : public ShellTest {
     frames(1);  // first start: the animator is taken
     return ui;
   }
-  FakeAnimator* animator = nullptr;
+  engine::Animator* animator = nullptr;
 };
 
 TEST_F(MainUITest, AnimatedPanelSoundsAtOpenAndCloseAndHidesAQuarterSecondAfterTheClose) {
@@ -45,12 +45,12 @@ TEST_F(MainUITest, AnimatedPanelSoundsAtOpenAndCloseAndHidesAQuarterSecondAfterT
   EXPECT_EQ(ui->inits, 1);
   EXPECT_TRUE(ui->panelShownAtInit);
   EXPECT_EQ(effects(), std::vector<std::string>{"sounds/bubble_push.wav"});
-  EXPECT_EQ(animator->triggers, std::vector<std::string>{"Open"});
+  EXPECT_EQ(triggers(*animator), std::vector<std::string>{"Open"});
 
   frames(10);
   ui->closePanel();
   EXPECT_EQ(effects(), (std::vector<std::string>{"sounds/bubble_push.wav", "sounds/bubble_pop.wav"}));
-  EXPECT_EQ(animator->triggers, (std::vector<std::string>{"Open", "Close"}));
+  EXPECT_EQ(triggers(*animator), (std::vector<std::string>{"Open", "Close"}));
   frames(4, 0.05);  // 0.2 s: the close animation is still playing
   EXPECT_TRUE(ui->panel->activeSelf());
   frames(2, 0.05);  // past 0.25 s
@@ -64,7 +64,7 @@ TEST_F(MainUITest, PanelWithoutAnimationHidesInTheSameFrame) {
   ui->openPanel();
   ui->closePanel();
   EXPECT_FALSE(ui->panel->activeSelf());
-  EXPECT_TRUE(animator->triggers.empty());  // the controller is not driven without useAnimation
+  EXPECT_TRUE(triggers(*animator).empty());  // the controller is not driven without useAnimation
   EXPECT_EQ(ui->anim, nullptr);
   EXPECT_EQ(effects(), (std::vector<std::string>{"sounds/bubble_push.wav", "sounds/bubble_pop.wav"}));
 }

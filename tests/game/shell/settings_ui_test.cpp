@@ -17,7 +17,7 @@ class SettingsUITest : public ShellTest {
   SettingsUI* build(bool musicToggleOn = true, bool sfxToggleOn = true) {
     world().instantiate([&](engine::World& w, engine::GameObject*) {
       engine::GameObject* holder = w.createObject("Settings");
-      animator = holder->addComponent<FakeAnimator>();
+      animator = holder->addComponent<engine::Animator>();
       settings = holder->addComponent<SettingsUI>();
       settings->panel = w.createObject("SettingsPanel", holder);
       settings->toggleMusic = w.createObject("MusicToggle", settings->panel)->addComponent<engine::Toggle>();
@@ -36,7 +36,7 @@ class SettingsUITest : public ShellTest {
     return out;
   }
   SettingsUI* settings = nullptr;
-  FakeAnimator* animator = nullptr;
+  engine::Animator* animator = nullptr;
 };
 
 struct EnableCase {
@@ -121,10 +121,10 @@ TEST_F(SettingsUITest, PanelOpensAtOnceAndClosesAfterAQuarterSecondWithoutSounds
   EXPECT_EQ(settings->anim, animator);
   settings->openPanel();
   EXPECT_TRUE(settings->panel->activeSelf());
-  EXPECT_EQ(animator->triggers, std::vector<std::string>{"Open"});
+  EXPECT_EQ(triggers(*animator), std::vector<std::string>{"Open"});
   settings->toggleMusic->click();
   settings->closePanel();
-  EXPECT_EQ(animator->triggers, (std::vector<std::string>{"Open", "Close"}));
+  EXPECT_EQ(triggers(*animator), (std::vector<std::string>{"Open", "Close"}));
   EXPECT_NE(store_->getString("PlayerData").find("\"enableMusic\":false"), std::string::npos);
   frames(4, 0.05);
   EXPECT_TRUE(settings->panel->activeSelf());
@@ -155,13 +155,16 @@ TEST_F(SettingsUITest, BuiltPanelAppliesStoredSwitchesAndItsButtonsWork) {
   EXPECT_EQ(volumeRequests(), (std::vector<std::pair<Kind, float>>{{Kind::EffectsVolume, 0.0f}}));
   engine::GameObject* panel = parts.settings->panel;
   EXPECT_FALSE(panel->activeSelf());
+  ASSERT_NE(parts.settings->anim, nullptr);
   EXPECT_TRUE(parts.openButton->click());
   EXPECT_TRUE(panel->activeSelf());
+  EXPECT_EQ(parts.settings->anim->currentState(), "Open");
   EXPECT_TRUE(parts.music->click());
   EXPECT_FALSE(record().enableMusic);
   EXPECT_TRUE(parts.shopButton->click());
   EXPECT_EQ(analytics_.events().back().name, "Shop_View");
   EXPECT_TRUE(parts.closeButton->click());
+  EXPECT_EQ(parts.settings->anim->currentState(), "Close");
   frames(20);
   EXPECT_FALSE(panel->activeSelf());
 }

@@ -11,23 +11,16 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/anim/animator.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/preference_store.h"
 #include "engine/platform/sound_player.h"
 #include "game/progress/game_manager.h"
-#include "game/shell/panel_animator.h"
 #include "game/shell/sound_local_assets.h"
 #include "services/analytics.h"
 
 namespace game::testing_shell {
-
-// An animation controller that only remembers the triggers it was given.
-class FakeAnimator : public engine::Component, public PanelAnimator {
- public:
-  void setTrigger(std::string_view name) override { triggers.emplace_back(name); }
-  std::vector<std::string> triggers;
-};
 
 class ShellTest : public ::testing::Test {
  protected:
@@ -67,6 +60,13 @@ class ShellTest : public ::testing::Test {
     std::vector<std::string> out;
     for (const auto& r : sound_.journal())
       if (r.kind == engine::SoundRequest::Kind::Effect) out.push_back(r.clip);
+    return out;
+  }
+  // The triggers set on an animator without a controller (they stay set, as nothing uses them).
+  static std::vector<std::string> triggers(const engine::Animator& a) {
+    std::vector<std::string> out;
+    for (const char* t : {"Open", "Close"})
+      if (a.isTriggerSet(t)) out.emplace_back(t);
     return out;
   }
   std::vector<std::string> errorLines() const {
