@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 #include "game/shell/settings_panel.h"
 #include "shell_fixture.h"
 
@@ -148,6 +150,8 @@ TEST_F(SettingsUITest, BuiltPanelAppliesStoredSwitchesAndItsButtonsWork) {
   SettingsPanelParts parts;
   world().instantiate([&](engine::World& w, engine::GameObject*) {
     engine::GameObject* canvas = w.createObject("Canvas");
+    canvas->addComponent<engine::RectTransform>();
+    canvas->addComponent<engine::Canvas>();
     parts = buildSettingsPanel(w, canvas);
     return canvas;
   });
@@ -167,6 +171,23 @@ TEST_F(SettingsUITest, BuiltPanelAppliesStoredSwitchesAndItsButtonsWork) {
   EXPECT_EQ(parts.settings->anim->currentState(), "Close");
   frames(20);
   EXPECT_FALSE(panel->activeSelf());
+
+  // A real tap on the settings button, near the top right of a 1080 x 1920 screen: the click sound on
+  // the press, the panel on the release.
+  world().input().queuePointer({engine::PointerEvent::Type::Down, {930, 200}, 0});
+  frames(1);
+  EXPECT_EQ(effects(), std::vector<std::string>{"sounds/button.wav"});
+  EXPECT_FALSE(panel->activeSelf());
+  world().input().queuePointer({engine::PointerEvent::Type::Up, {930, 200}, 0});
+  frames(1);
+  EXPECT_TRUE(panel->activeSelf());
+  // And on the music toggle in the middle of the dialog (150 units above the centre).
+  const bool musicBefore = parts.music->isOn();
+  world().input().queuePointer({engine::PointerEvent::Type::Down, {540, 810}, 0});
+  world().input().queuePointer({engine::PointerEvent::Type::Up, {540, 810}, 0});
+  frames(1);
+  EXPECT_NE(parts.music->isOn(), musicBefore);
+  EXPECT_EQ(effects().size(), 2u);
 }
 
 }  // namespace
