@@ -2,6 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/render/assets.h"
+#include "engine/render/texture.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/font.h"
+#include "engine/ui/rect_transform.h"
+
 namespace engine {
 
 bool Button::click() {
@@ -34,6 +40,136 @@ bool Toggle::click() {
   if (!interactable || !isActiveAndEnabled()) return false;
   setIsOn(!isOn_);
   return true;
+}
+
+// ---- drawing ----------------------------------------------------------------------------------------
+
+namespace {
+struct FontState {
+  std::shared_ptr<Font> font;
+  std::shared_ptr<Texture> atlas;
+};
+FontState& fontState() {
+  static FontState s;
+  return s;
+}
+
+// The widget's rectangle in world space: lower-left corner and the two edge vectors.
+bool worldRect(const Component& c, Vec2& origin, Vec2& axisX, Vec2& axisY, Rect& canvasRect) {
+  const auto* rt = c.gameObject().getComponent<RectTransform>();
+  const Canvas* canvas = rt ? rt->canvas() : nullptr;
+  if (!rt || !canvas) return false;
+  canvasRect = rt->canvasRect();
+  const Vec3 a = canvas->canvasToWorld({canvasRect.x, canvasRect.y});
+  const Vec3 b = canvas->canvasToWorld({canvasRect.x + canvasRect.width, canvasRect.y});
+  const Vec3 d = canvas->canvasToWorld({canvasRect.x, canvasRect.y + canvasRect.height});
+  origin = {a.x, a.y};
+  axisX = {b.x - a.x, b.y - a.y};
+  axisY = {d.x - a.x, d.y - a.y};
+  return true;
+}
+
+void quad(QuadSink& out, Vec2 o, Vec2 ax, Vec2 ay, float u0, float v0, float u1, float v1, Color c) {
+  const std::uint8_t r = colorByte(c.r), g = colorByte(c.g), b = colorByte(c.b), a = colorByte(c.a);
+  Vertex* v = out.push();
+  const Vec2 p[4] = {o, o + ax, o + ax + ay, o + ay};
+  const float us[4] = {u0, u1, u1, u0}, vs[4] = {v1, v1, v0, v0};
+  const float lx[4] = {0, 1, 1, 0}, ly[4] = {0, 0, 1, 1};
+  for (int i = 0; i < 4; ++i) v[i] = {p[i].x, p[i].y, us[i], vs[i], r, g, b, a, lx[i], ly[i], 0, ly[i] - 0.5f};
+}
+}  // namespace
+
+void Text::setDefaultFont(std::shared_ptr<Font> font) {
+  FontState& s = fontState();
+  s.font = std::move(font);
+  s.atlas.reset();
+  if (!s.font) return;
+  const int w = s.font->atlasWidth(), h = s.font->atlasHeight();
+  ImageRgba img;
+  img.width = w;
+  img.height = h;
+  img.pixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 255);
+  const auto& alpha = s.font->atlas();
+  for (std::size_t i = 0; i < alpha.size(); ++i) img.pixels[i * 4 + 3] = alpha[i];
+  s.atlas = std::make_shared<Texture>(std::move(img), "font-atlas");
+}
+
+const std::shared_ptr<Font>& Text::defaultFont() { return fontState().font; }
+
+const Texture* Text::drawTexture() const { return fontState().atlas.get(); }
+
+void Text::writeQuads(QuadSink& out, float alpha) const {
+  const FontState& s = fontState();
+  if (!s.font || text.empty()) return;
+  Vec2 o, ax, ay;
+  Rect r;
+  if (!worldRect(*this, o, ax, ay, r) || r.width <= 0 || r.height <= 0) return;
+  // Lay out in canvas units (y down from the rectangle's top), then map into the world rectangle.
+  static thread_local std::vector<GlyphQuad> glyphs;
+  glyphs.clear();
+  const float width = s.font->measure(text, fontSize);
+  const float lineH = s.font->lineHeight(fontSize);
+  float x = 0;
+  if (alignment == TextAnchor::Center) x = (r.width - width) / 2;
+  if (alignment == TextAnchor::Right) x = r.width - width;
+  const float y = (r.height - lineH) / 2;
+  s.font->layout(text, fontSize, {x, y}, glyphs);
+  const Vec2 ux = ax * (1.0f / r.width), uy = ay * (1.0f / r.height);
+  auto emit = [&](Vec2 shift, Color c) {
+    for (const GlyphQuad& g : glyphs) {
+      const Vec2 corner = o + ux * (g.x0 + shift.x) + uy * (r.height - g.y1 - shift.y);
+      quad(out, corner, ux * (g.x1 - g.x0), uy * (g.y1 - g.y0), g.u0, g.v0, g.u1, g.v1, c);
+    }
+  };
+  Color c = color;
+  c.a *= alpha;
+  if (shadow) emit({fontSize * 0.04f, fontSize * 0.07f}, Color{0.05f, 0.05f, 0.12f, 0.45f * c.a});
+  emit({0, 0}, c);
+}
+
+const Sprite& Image::resolved() const {
+  if (loaded_ != sprite) {
+    loaded_ = sprite;
+    sprite_ = sprite.empty() ? Sprite{} : Assets::shared().sprite(sprite);
+  }
+  return sprite_;
+}
+
+const Texture* Image::drawTexture() const {
+  if (texture) return static_cast<const Texture*>(texture);
+  return resolved().texture.get();
+}
+
+void Image::writeQuads(QuadSink& out, float alpha) const {
+  const Texture* tex = drawTexture();
+  Vec2 o, ax, ay;
+  Rect r;
+  if (!worldRect(*this, o, ax, ay, r) || r.width <= 0 || r.height <= 0) return;
+  float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+  if (!texture && tex) {
+    const Sprite& s = resolved();
+    const float tw = static_cast<float>(tex->width()), th = static_cast<float>(tex->height());
+    u0 = s.rect.x / tw;
+    u1 = (s.rect.x + s.rect.width) / tw;
+    v0 = s.rect.y / th;
+    v1 = (s.rect.y + s.rect.height) / th;
+  }
+  if (preserveAspectAndCover && tex) {
+    const float imageAspect = (u1 - u0) * static_cast<float>(tex->width()) / ((v1 - v0) * static_cast<float>(tex->height()));
+    const float rectAspect = r.width / r.height;
+    if (imageAspect > rectAspect) {  // crop the sides
+      const float keep = rectAspect / imageAspect, mid = (u0 + u1) / 2, half = (u1 - u0) * keep / 2;
+      u0 = mid - half;
+      u1 = mid + half;
+    } else {
+      const float keep = imageAspect / rectAspect, mid = (v0 + v1) / 2, half = (v1 - v0) * keep / 2;
+      v0 = mid - half;
+      v1 = mid + half;
+    }
+  }
+  Color c = color;
+  c.a *= alpha;
+  quad(out, o, ax, ay, u0, v0, u1, v1, c);
 }
 
 }  // namespace engine

@@ -1,27 +1,59 @@
 #pragma once
-// UI widgets: a text label, an image, a button and a toggle. They carry the state the game reads and
-// writes; drawing and pointer routing of widgets live with the UI renderer.
+// UI widgets: a text label, an image, a button and a toggle. Images and labels draw themselves inside
+// their RectTransform's rectangle (canvas units, placed by the canvas's layout pass) with the world
+// renderer, above the board when their sorting order says so; without a RectTransform they draw
+// nothing but keep their state, which the game and the driver read.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/color.h"
 #include "engine/core/object.h"
+#include "engine/render/drawable.h"
+#include "engine/render/sprite.h"
 
 namespace engine {
 
-class Text : public Component {
+class Font;
+class Texture;
+
+enum class TextAnchor { Left, Center, Right };
+
+class Text : public Drawable {
  public:
   std::string text;
   Color color{1, 1, 1, 1};
   float fontSize = 48;  // reference pixels
+  TextAnchor alignment = TextAnchor::Center;
+  // A soft shadow under the letters, offset down-right by about a tenth of the size.
+  bool shadow = true;
+
+  Text() { sortingOrder = 1000; }
+  // The font every label uses; set once by the app (labels draw nothing until it is).
+  static void setDefaultFont(std::shared_ptr<Font> font);
+  static const std::shared_ptr<Font>& defaultFont();
+
+  const Texture* drawTexture() const override;
+  void writeQuads(QuadSink& out, float alpha) const override;
 };
 
-class Image : public Component {
+class Image : public Drawable {
  public:
-  std::string sprite;         // content path of the image
+  std::string sprite;           // content path of the image
   const void* texture = nullptr;  // a texture made at run time (takes precedence over `sprite`)
   Color color{1, 1, 1, 1};
+  // When set, the image keeps its aspect ratio and covers the whole rectangle (cropping the rest).
+  bool preserveAspectAndCover = false;
+
+  Image() { sortingOrder = 900; }
+  const Texture* drawTexture() const override;
+  void writeQuads(QuadSink& out, float alpha) const override;
+
+ private:
+  const Sprite& resolved() const;
+  mutable std::string loaded_;
+  mutable Sprite sprite_;
 };
 
 class Button : public Component {
