@@ -176,7 +176,7 @@ TEST_F(ProofFixture, SolveExplainsFaults) {
   const std::vector<Case> cases = {
       {"lucky:99", "", "the lucky list has 3 levels"},
       {"daily:x", "", "is not a level index"},
-      {"missing.json", "", "cannot open the level file"},
+      {"missing.json", "", "no such level file"},
       {"bad.json", "{\"tubeDatas\": [[0, 1", "not valid JSON"},
       {"five.json", R"({"tubeDatas": [[0, 1, 0, 1, 0]], "empetyTubeCount": 1, "tubeToComplete": 0})",
        "tubeDatas[0]: a tube holds at most 4 colours"},
