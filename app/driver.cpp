@@ -227,6 +227,12 @@ json Driver::dispatch(const json& cmd) {
     r["log"] = list;
     return r;
   }
+  if (name == "screenshot") {
+    const std::string path = needText(cmd, "path");
+    std::string error;
+    if (!offscreen_.capture(app_, path, error)) throw CommandError("screenshot failed: " + error);
+    return ok();
+  }
   if (name == "quit") {
     app_.quit();
     quit_ = true;

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/game_app.h"
+#include "app/run_modes.h"
 
 namespace app {
 
@@ -25,6 +26,7 @@ class Driver {
   void tapScreen(engine::Vec2 p);
 
   GameApp& app_;
+  Offscreen offscreen_;
   bool quit_ = false;
 };
 

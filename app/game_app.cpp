@@ -2,7 +2,11 @@
 
 #include <unistd.h>
 
+#include "engine/core/log.h"
 #include "engine/platform/data_paths.h"
+#include "engine/render/assets.h"
+#include "engine/ui/font.h"
+#include "engine/ui/widgets.h"
 #include "game/board/content_loader.h"
 #include "scenes/scenes.h"
 
@@ -16,8 +20,17 @@ std::unique_ptr<GameApp> GameApp::create(const AppConfig& config, std::string& e
     for (const auto& e : errors) error += "  " + e.toString() + "\n";
     return nullptr;
   }
+  engine::Assets::shared().setRoot(config.contentDir);
+  std::string fontError;
+  auto font = engine::Font::load(config.contentDir / "fonts" / "Quicksand-Bold.ttf", fontError);
+  if (!font) {
+    error = "colorpour: the game's content is broken:\n  " + fontError + "\n";
+    return nullptr;
+  }
+  engine::Text::setDefaultFont(std::shared_ptr<engine::Font>(std::move(font)));
   std::unique_ptr<GameApp> app(new GameApp());
   app->config_ = config;
+  app->renderer_ = std::make_unique<engine::Renderer>(nullptr, &engine::Assets::shared());
   app->content_ = std::move(content);
   app->store_ = std::make_unique<engine::PreferenceStore>(config.dataDir / engine::kPreferenceFileName);
   engine::PreferenceStore::setCurrent(app->store_.get());
@@ -29,6 +42,8 @@ std::unique_ptr<GameApp> GameApp::create(const AppConfig& config, std::string& e
 
 GameApp::~GameApp() {
   world_.reset();
+  renderer_.reset();
+  if (&engine::SoundPlayer::current() == soundPlayer_.get()) engine::SoundPlayer::setCurrent(nullptr);
   if (engine::PreferenceStore::current() == store_.get()) engine::PreferenceStore::setCurrent(nullptr);
   services::AnalyticsService::setCurrent(nullptr);
   engine::SoundPlayer::setCurrent(nullptr);
@@ -36,7 +51,19 @@ GameApp::~GameApp() {
 
 void GameApp::buildWorld() {
   world_ = std::make_unique<engine::World>(config_.seed);
+  world_->addSystem(renderer_.get());
   game::scenes::registerScenes(*world_, *content_);
+}
+
+void GameApp::setRenderBackend(std::unique_ptr<engine::RenderBackend> backend) {
+  world_->removeSystem(renderer_.get());
+  renderer_ = std::make_unique<engine::Renderer>(std::move(backend), &engine::Assets::shared());
+  world_->addSystem(renderer_.get());
+}
+
+void GameApp::setSoundPlayer(std::unique_ptr<engine::SoundPlayer> player) {
+  soundPlayer_ = std::move(player);
+  engine::SoundPlayer::setCurrent(soundPlayer_ ? soundPlayer_.get() : &sound_);
 }
 
 void GameApp::launch() { world_->loadSceneNow(game::scenes::kStartScreen); }

@@ -10,6 +10,7 @@
 #include "engine/core/world.h"
 #include "engine/platform/preference_store.h"
 #include "engine/platform/sound_player.h"
+#include "engine/render/renderer.h"
 #include "game/board/catalogues.h"
 #include "services/analytics.h"
 
@@ -38,6 +39,13 @@ class GameApp {
   // The save the application makes when it quits.
   void quit();
 
+  // Draw with `backend` from now on (a GL backend once a context is current); the null backend
+  // otherwise. The renderer is kept across relaunches.
+  void setRenderBackend(std::unique_ptr<engine::RenderBackend> backend);
+  engine::Renderer& renderer() { return *renderer_; }
+  // Plays sound through `player` (null: the recording player again).
+  void setSoundPlayer(std::unique_ptr<engine::SoundPlayer> player);
+
   engine::World& world() { return *world_; }
   engine::PreferenceStore& store() { return *store_; }
   services::RecordingAnalytics& analytics() { return analytics_; }
@@ -52,7 +60,9 @@ class GameApp {
   AppConfig config_;
   std::unique_ptr<game::Content> content_;
   std::unique_ptr<engine::PreferenceStore> store_;
+  std::unique_ptr<engine::Renderer> renderer_;
   std::unique_ptr<engine::World> world_;
+  std::unique_ptr<engine::SoundPlayer> soundPlayer_;
   services::RecordingAnalytics analytics_;
   engine::RecordingSoundPlayer sound_;
 };

@@ -1,8 +1,12 @@
 #include "app/run_modes.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <ostream>
 
+#include "engine/platform/openal_sound_player.h"
+#include "engine/platform/window.h"
+#include "engine/render/gl_backend.h"
 #include "game/board/content_loader.h"
 #include "tools/content_proof.h"
 
@@ -16,20 +20,85 @@ int solve(const std::string& what, const std::filesystem::path& contentDir, std:
   return tools::solveMain(what, contentDir, out, err);
 }
 
-int screenshot(const AppConfig&, const std::string&, int, std::ostream& err) {
-  err << "colorpour: --screenshot is not available in this build\n";
-  return 1;
+bool Offscreen::attach(GameApp& game, std::string& error) {
+  if (surface) return true;
+  surface = engine::OffscreenSurface::create(1080, 1920, &error);
+  if (!surface) return false;
+  game.setRenderBackend(std::make_unique<engine::GlBackend>());
+  game.world().setScreenSize(surface->size());
+  return true;
 }
 
-int playWindowed(GameApp&, std::ostream& err) {
-  const char* display = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if ((!display || !*display) && (!wayland || !*wayland)) {
-    err << "colorpour: no display found (DISPLAY and WAYLAND_DISPLAY are unset); run with --headless\n";
+bool Offscreen::capture(GameApp& game, const std::string& file, std::string& error) {
+  if (!attach(game, error)) return false;
+  surface->bind();
+  game.renderer().draw(game.world());
+  if (!game.renderer().saveScreenshot(file)) {
+    error = "cannot write " + file;
+    return false;
+  }
+  return true;
+}
+
+Offscreen::~Offscreen() = default;
+
+int screenshot(const AppConfig& config, const std::string& file, int frames, std::ostream& err) {
+  std::string error;
+  auto game = GameApp::create(config, error);
+  if (!game) {
+    err << error;
     return 1;
   }
-  err << "colorpour: this build has no window yet; run with --headless\n";
-  return 1;
+  Offscreen offscreen;
+  if (!offscreen.attach(*game, error)) {
+    err << "colorpour: cannot render offscreen: " << error << "\n";
+    return 1;
+  }
+  game->launch();
+  for (int i = 0; i < frames; ++i) game->frame(1.0 / 60);
+  if (!offscreen.capture(*game, file, error)) {
+    err << "colorpour: " << error << "\n";
+    return 1;
+  }
+  game->setRenderBackend(nullptr);
+  return 0;
+}
+
+bool DesktopLoop::frame() {
+  window.pollEvents();
+  if (window.shouldClose()) return false;
+  const auto now = std::chrono::steady_clock::now();
+  const double dt = std::chrono::duration<double>(now - last).count();
+  last = now;
+  game.world().setScreenSize(window.framebufferSize());
+  game.frame(dt);
+  window.swapBuffers();
+  return true;
+}
+
+int playWindowed(GameApp& game, std::ostream& err) {
+  if (!engine::hasDisplay()) {
+    err << "colorpour: no display found (DISPLAY and WAYLAND_DISPLAY are unset or unusable); run with --headless\n";
+    return 1;
+  }
+  std::string error;
+  auto window = engine::Window::open({}, &error);
+  if (!window) {
+    err << "colorpour: cannot open a window: " << error << "\n";
+    return 1;
+  }
+  game.setRenderBackend(std::make_unique<engine::GlBackend>());
+  game.setSoundPlayer(engine::createOpenALSoundPlayer(game.config().contentDir));
+  window->setInput(&game.world().input());
+  window->setPauseListener([&game](bool paused) { game.pause(paused); });
+  game.launch();
+  DesktopLoop loop{*window, game, std::chrono::steady_clock::now()};
+  while (loop.frame()) {
+  }
+  game.quit();
+  game.setRenderBackend(nullptr);  // the GL backend goes before its context
+  game.setSoundPlayer(nullptr);
+  return 0;
 }
 
 }  // namespace app
