@@ -34,12 +34,8 @@ namespace fs = std::filesystem;
 
 fs::path writeContent() {
   const fs::path dir = fs::temp_directory_path() / ("colorpour-bench-" + std::to_string(::getpid()));
-  fs::create_directories(dir / "levels");
-  const fs::path shipped = COLORPOUR_SOURCE_CONTENT;
-  fs::copy_file(shipped / "palette.json", dir / "palette.json", fs::copy_options::overwrite_existing);
-  fs::copy_file(shipped / "items.json", dir / "items.json", fs::copy_options::overwrite_existing);
-  for (const char* f : {"levels.json", "lucky.json", "daily.json"})
-    fs::copy_file(shipped / "levels" / f, dir / "levels" / f, fs::copy_options::overwrite_existing);
+  fs::remove_all(dir);
+  fs::copy(COLORPOUR_SOURCE_CONTENT, dir, fs::copy_options::recursive);
   std::ofstream(dir / "levels" / "challenge.json")
       << R"({"levels": [{"requiredLevel": 0, "levelData": {"tubeDatas": [[0,1,2,3],[1,2,3,4],[2,3,4,5],[3,4,5,6],)"
          R"([4,5,6,7],[5,6,7,8],[6,7,8,0],[7,8,0,1],[8,0,1,2]], "empetyTubeCount": 4, "tubeToComplete": 0}}]})";

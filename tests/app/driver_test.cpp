@@ -21,11 +21,8 @@ class DriverTest : public ::testing::Test {
     dir = fs::temp_directory_path() / ("colorpour-driver-" + std::to_string(::getpid()) + "-" +
                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
-    fs::create_directories(dir / "content" / "levels");
-    const fs::path shipped = COLORPOUR_TEST_CONTENT;
-    for (const char* f : {"palette.json", "items.json"}) fs::copy_file(shipped / f, dir / "content" / f);
-    for (const char* f : {"levels.json", "lucky.json", "challenge.json", "daily.json"})
-      fs::copy_file(shipped / "levels" / f, dir / "content" / "levels" / f);
+    fs::create_directories(dir);
+    fs::copy(COLORPOUR_TEST_CONTENT, dir / "content", fs::copy_options::recursive);
   }
   void TearDown() override { fs::remove_all(dir); }
 

@@ -36,11 +36,16 @@ class Game {
     static int counter = 0;
     root_ = fs::temp_directory_path() / ("colorpour-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     fs::remove_all(root_);
-    fs::create_directories(root_ / "content" / "levels");
+    // The shipped content (images, shaders, font, sounds), with the test's own level lists.
     const fs::path shipped = COLORPOUR_TEST_CONTENT;
-    fs::copy_file(shipped / "palette.json", root_ / "content" / "palette.json");
-    fs::copy_file(shipped / "items.json", root_ / "content" / "items.json");
-    if (fs::exists(shipped / "images")) fs::copy(shipped / "images", root_ / "content" / "images", fs::copy_options::recursive);
+    fs::create_directories(root_ / "content" / "levels");
+    for (const auto& e : fs::directory_iterator(shipped)) {
+      const fs::path to = root_ / "content" / e.path().filename();
+      if (e.is_directory() && e.path().filename() != "levels")
+        fs::create_directory_symlink(e.path(), to);
+      else if (e.is_regular_file())
+        fs::copy_file(e.path(), to);
+    }
     writeList("levels.json", lists.lucky, false, /*plain=*/true, lists.lucky.size());
     writeList("lucky.json", lists.lucky, true, false, lists.lucky.size());
     writeList("challenge.json", lists.challenge, true, false, lists.challenge.size());
