@@ -3,7 +3,18 @@
 #include <utility>
 #include <vector>
 
+#include "engine/anim/alpha_group.h"
 #include "engine/anim/animation_curve.h"
+#include "engine/anim/animator.h"
+#include "engine/anim/tween_presets.h"
+#include "engine/render/assets.h"
+#include "engine/render/material.h"
+#include "engine/render/sorting_group.h"
+#include "engine/render/sprite_mask.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/ui/rect_transform.h"
+#include "game/shell/play_sfx_when_click.h"
+#include "game/shell/settings_panel.h"
 #include "engine/core/camera.h"
 #include "engine/core/physics2d.h"
 #include "engine/core/world.h"
@@ -44,6 +55,8 @@ namespace {
 // Tube body, world units (1 unit = 100 reference pixels).
 constexpr float kTubeWidth = 1.1f;
 constexpr float kTubeHeight = 3.7f;
+// The room inside the glass that the liquid fills (the tube images are drawn to these sizes).
+constexpr float kInnerHeight = 3.4f;
 // Liquid fill for 0..4 layers, and the tilt for each pour (indexed by layers the source keeps: 3..0).
 // The fill amount is the liquid's share of the tube's inner height; the tilts are where a tube of
 // inner width/height 0.3 holding 3, 2, 1 or 0 layers has its surface at the pouring rim, so the stream
@@ -101,11 +114,41 @@ const TubeData& emptyTubeRecord() {
   return empty;
 }
 
-engine::GameObject* buttonObject(engine::World& w, engine::GameObject* parent, const char* name,
-                                 const char* label) {
+// A UI rectangle: anchored at `anchor` of its parent (0..1, y up), its pivot there too, moved by `pos`.
+engine::RectTransform* place(engine::GameObject* o, engine::Vec2 anchor, engine::Vec2 pos, engine::Vec2 size) {
+  auto* rt = o->getComponent<engine::RectTransform>();
+  if (!rt) rt = o->addComponent<engine::RectTransform>();
+  rt->setAnchors(anchor, anchor);
+  rt->setPivot(anchor);
+  rt->setAnchoredPosition(pos);
+  rt->setSizeDelta(size);
+  return rt;
+}
+
+engine::Text* label(engine::World& w, engine::GameObject* parent, const char* name, const std::string& text,
+                    float size) {
   engine::GameObject* o = w.createObject(name, parent);
+  auto* rt = o->addComponent<engine::RectTransform>();
+  rt->setAnchors({0, 0}, {1, 1});
+  rt->setSizeDelta({0, 0});
+  auto* t = o->addComponent<engine::Text>();
+  t->text = text;
+  t->fontSize = size;
+  return t;
+}
+
+// A pill of frosted glass with a label; plays the click sound on press and clicks on release.
+engine::GameObject* buttonObject(engine::World& w, engine::GameObject* parent, const char* name,
+                                 const char* text, engine::Vec2 anchor = {0.5f, 0.5f}, engine::Vec2 pos = {},
+                                 engine::Vec2 size = {220, 104}) {
+  engine::GameObject* o = w.createObject(name, parent);
+  place(o, anchor, pos, size);
+  auto* img = o->addComponent<engine::Image>();
+  img->sprite = "images/button.png";
+  img->color = {1, 1, 1, 0.92f};
   o->addComponent<engine::Button>();
-  o->addComponent<engine::Text>()->text = label;
+  o->addComponent<PlaySFXWhenClick>();
+  label(w, o, "Label", text, 46);
   return o;
 }
 
@@ -122,13 +165,19 @@ void buildLevel(engine::World& w, const Content& content) {
   engine::GameObject* camObj = w.createObject("Main Camera", root);
   camObj->addComponent<engine::Camera>();
 
-  engine::GameObject* bg = w.createObject("Background", root);
-  auto* bgImage = bg->addComponent<engine::Image>();
-
   // The UI root: scales the 1080 x 1920 reference to the window and lays out its tree.
   engine::GameObject* ui = w.createObject("Canvas", root);
   ui->addComponent<engine::RectTransform>();
   ui->addComponent<engine::Canvas>();
+
+  // The background fills the whole window behind everything, cropped to keep its shape.
+  engine::GameObject* bg = w.createObject("Background", ui);
+  auto* bgRect = bg->addComponent<engine::RectTransform>();
+  bgRect->setAnchors({0, 0}, {1, 1});
+  bgRect->setSizeDelta({0, 0});
+  auto* bgImage = bg->addComponent<engine::Image>();
+  bgImage->sortingOrder = -1000;
+  bgImage->preserveAspectAndCover = true;
 
   // The board: slots laid out by the grid on the canvas; tubes in the world, standing on their slots.
   engine::GameObject* grid = w.createObject("TubePosGrid", ui);
@@ -159,18 +208,29 @@ void buildLevel(engine::World& w, const Content& content) {
   auto* recorder = modes->addComponent<MoveRecorder>();
 
   // UI.
+  // Top bar: restart on the left, the level in the middle, settings on the right (its own builder).
   engine::GameObject* levelText = w.createObject("LevelText", ui);
+  place(levelText, {0.5f, 1}, {0, -70}, {620, 120});
   auto* levelLabel = levelText->addComponent<engine::Text>();
-  engine::GameObject* restart = buttonObject(w, ui, "RestartButton", "Restart");
+  levelLabel->fontSize = 80;
+  engine::GameObject* restart = buttonObject(w, ui, "RestartButton", "Restart", {0, 1}, {36, -150}, {230, 100});
+  const SettingsPanelParts settings = buildSettingsPanel(w, ui);
+  (void)settings;
+
+  // The booster panel under the board.
   engine::GameObject* toolZoneObj = w.createObject("ToolZone", ui);
   toolZoneObj->addComponent<engine::RectTransform>()->setSizeDelta(kToolZoneSize);
   auto* toolZone = toolZoneObj->addComponent<UIToolZone>();
-  engine::GameObject* undo = buttonObject(w, toolZoneObj, "UndoButton", "Undo");
+  engine::GameObject* undo = buttonObject(w, toolZoneObj, "UndoButton", "Undo", {0.5f, 0.5f}, {-170, 0}, {260, 120});
   engine::GameObject* undoCount = w.createObject("UndoCount", undo);
-  toolZone->undoChanceText = undoCount->addComponent<engine::Text>();
+  place(undoCount, {1, 1}, {18, 18}, {64, 64});
+  auto* countBadge = undoCount->addComponent<engine::Image>();
+  countBadge->sprite = "images/badge.png";
+  countBadge->sortingOrder = 950;
+  toolZone->undoChanceText = label(w, undoCount, "Count", "", 38);
   recorder->uIToolZone = toolZone;
   undo->getComponent<engine::Button>()->onClick.push_back([recorder] { recorder->Undo(); });
-  engine::GameObject* skip = buttonObject(w, toolZoneObj, "SkipButton", "Skip");
+  engine::GameObject* skip = buttonObject(w, toolZoneObj, "SkipButton", "Skip", {0.5f, 0.5f}, {170, 0}, {260, 120});
 
   engine::GameObject* topMenu = w.createObject("TopMenu", ui);
   auto* top = topMenu->addComponent<TopMenuUI>();
@@ -179,12 +239,14 @@ void buildLevel(engine::World& w, const Content& content) {
     icon->setActive(false);
     top->iconModeState.push_back(icon);
   }
-  engine::GameObject* challengeBtn = buttonObject(w, ui, "ChallengeButton", "Fever");
-  engine::GameObject* challengeQuit = buttonObject(w, ui, "ChallengeQuitButton", "Quit");
-  engine::GameObject* dailyBtn = buttonObject(w, ui, "DailyChallengeButton", "Daily");
-  engine::GameObject* dailyQuit = buttonObject(w, ui, "DailyChallengeQuitButton", "Quit");
-  engine::GameObject* luckyBtn = buttonObject(w, ui, "LuckyChallengeButton", "Mystery");
-  engine::GameObject* luckyQuit = buttonObject(w, ui, "LuckyChallengeQuitButton", "Quit");
+  // The mode row under the top bar; each mode's quit button stands where its entry button was.
+  const engine::Vec2 modeSize{250, 96};
+  engine::GameObject* challengeBtn = buttonObject(w, ui, "ChallengeButton", "Fever", {0.5f, 1}, {-290, -290}, modeSize);
+  engine::GameObject* challengeQuit = buttonObject(w, ui, "ChallengeQuitButton", "Quit", {0.5f, 1}, {-290, -290}, modeSize);
+  engine::GameObject* dailyBtn = buttonObject(w, ui, "DailyChallengeButton", "Daily", {0.5f, 1}, {0, -290}, modeSize);
+  engine::GameObject* dailyQuit = buttonObject(w, ui, "DailyChallengeQuitButton", "Quit", {0.5f, 1}, {0, -290}, modeSize);
+  engine::GameObject* luckyBtn = buttonObject(w, ui, "LuckyChallengeButton", "Mystery", {0.5f, 1}, {290, -290}, modeSize);
+  engine::GameObject* luckyQuit = buttonObject(w, ui, "LuckyChallengeQuitButton", "Quit", {0.5f, 1}, {290, -290}, modeSize);
   for (auto* q : {challengeQuit, dailyQuit, luckyQuit}) q->setActive(false);
   daily->startButton = dailyBtn->getComponent<engine::Button>();
 
@@ -200,8 +262,19 @@ void buildLevel(engine::World& w, const Content& content) {
   pointerObj->setActive(false);
   tutorial->pointer = pointer;
   engine::GameObject* hint = w.createObject("HintText", ui);
+  place(hint, {0.5f, 1}, {0, -420}, {1000, 100});
   tutorial->textHint = hint->addComponent<engine::Text>();
+  tutorial->textHint->fontSize = 50;
   hint->setActive(false);
+  auto* hand = pointer->iconPointer->addComponent<engine::SpriteRenderer>();
+  hand->sprite = engine::Assets::shared().sprite("images/hand.png");
+  hand->sortingOrder = 2000;
+  pointer->iconPointer->transform().localPosition = {0.3f, -0.9f, 0};  // the fingertip on the tube
+  for (auto [mark, image] : {std::pair{pointer->iconTrue, "images/mark_true.png"}, std::pair{pointer->iconFalse, "images/mark_false.png"}}) {
+    auto* sr = mark->addComponent<engine::SpriteRenderer>();
+    sr->sprite = engine::Assets::shared().sprite(image);
+    sr->sortingOrder = 2000;
+  }
   tutorial->hints = {"Tap the hand to lift this tube",
                      "Now tap the hand to pour it here",
                      "Well done! A tube of one colour is complete",
@@ -273,20 +346,54 @@ engine::GameObject* buildTube(engine::World& w, engine::GameObject* parent) {
   auto* col = o->addComponent<engine::BoxCollider2D>();
   col->size = {kTubeWidth + 0.3f, kTubeHeight + 0.3f};
   t->collider = col;
+  t->sortingGroup = o->addComponent<engine::SortingGroup>();
   t->leftRotationPoint = w.createObject("LeftRotationPoint", o);
   t->leftRotationPoint->transform().localPosition = {-kTubeWidth / 2, kTubeHeight / 2, 0};
   t->rightRotationPoint = w.createObject("RightRotationPoint", o);
   t->rightRotationPoint->transform().localPosition = {kTubeWidth / 2, kTubeHeight / 2, 0};
-  const float layerHeight = (kTubeHeight - 0.3f) / 4;
+
+  // Everything drawn sits on "Body", which the animator pops in and lifts while the tube stays put.
+  engine::GameObject* body = w.createObject("Body", o);
+  body->addComponent<engine::AlphaGroup>();
+  t->anim = o->addComponent<engine::Animator>();
+  t->anim->controller = engine::appearAndLiftController("Body", 0.35f);
+
+  engine::GameObject* maskObj = w.createObject("FillMask", body);
+  t->fillMask = maskObj->addComponent<engine::SpriteMask>();
+  engine::GameObject* fill = w.createObject("Fill", body);
+  t->fillSR = fill->addComponent<engine::SpriteRenderer>();
+  t->fillSR->sprite = engine::Assets::shared().sprite("images/tube_fill.png");
+  t->fillSR->maskInteraction = engine::MaskInteraction::VisibleInsideMask;
+  t->fillSR->material = std::make_shared<engine::Material>();
+  t->fillSR->sortingOrder = 1;
+
+  // The wave rides the level: its holder's y is the fill amount, in a frame spanning the inner room.
+  engine::GameObject* liquidFrame = w.createObject("LiquidFrame", body);
+  liquidFrame->transform().localPosition = {0, -kInnerHeight / 2, 0};
+  liquidFrame->transform().localScale = {1, kInnerHeight, 1};
+  t->waveFx = w.createObject("WaveFx", liquidFrame);
+  engine::GameObject* wave = w.createObject("Wave", t->waveFx);
+  wave->transform().localScale = {1, 1 / kInnerHeight, 1};
+  auto* waveSR = wave->addComponent<engine::SpriteRenderer>();
+  waveSR->sprite = engine::Assets::shared().sprite("images/wave.png");
+  waveSR->maskInteraction = engine::MaskInteraction::VisibleInsideMask;
+  waveSR->sortingOrder = 2;
+  t->waveFx->setActive(false);
+
+  engine::GameObject* border = w.createObject("Border", body);
+  t->borderSR = border->addComponent<engine::SpriteRenderer>();
+  t->borderSR->sortingOrder = 3;
+
+  const float layerHeight = kInnerHeight / 4;
   for (int s = 0; s < 3; ++s) {
-    engine::GameObject* cover = w.createObject("Block" + std::to_string(s), o);
-    cover->transform().localPosition = {0, -kTubeHeight / 2 + 0.15f + layerHeight * (static_cast<float>(s) + 0.5f), 0};
+    engine::GameObject* cover = w.createObject("Block" + std::to_string(s), body);
+    cover->transform().localPosition = {0, -kInnerHeight / 2 + layerHeight * (static_cast<float>(s) + 0.5f), 0};
+    auto* sr = cover->addComponent<engine::SpriteRenderer>();
+    sr->sprite = engine::Assets::shared().sprite("images/cover_mystery.png");
+    sr->sortingOrder = 4;
     cover->setActive(false);
     t->blocks[static_cast<std::size_t>(s)] = cover;
   }
-  t->waveFx = w.createObject("WaveFx", o);
-  w.createObject("Wave", t->waveFx);
-  t->waveFx->setActive(false);
   t->specialTubeSprites = {"images/tube_special_gold.png", "images/tube_special_rainbow.png"};
   return o;
 }

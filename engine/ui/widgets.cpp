@@ -142,6 +142,7 @@ const Texture* Image::drawTexture() const {
 
 void Image::writeQuads(QuadSink& out, float alpha) const {
   const Texture* tex = drawTexture();
+  if (!tex && !sprite.empty()) return;  // a named image that could not be loaded draws nothing
   Vec2 o, ax, ay;
   Rect r;
   if (!worldRect(*this, o, ax, ay, r) || r.width <= 0 || r.height <= 0) return;

@@ -208,11 +208,10 @@ TubeController* GameController::createTube(const TubeData& data) {
   engine::GameObject* obj = world().instantiate(tubePf, tubeParent);
   auto* tube = obj->getComponent<TubeController>();
   tube->instanceIndex = tubeCount;
-  tube->borderSprite = tubeBorderSprite;
-  tube->fillShader = tubeFillShader;
+  tube->setBorderSprite(tubeBorderSprite);
+  tube->setShaders(tubeFillShader, useWave ? waveShader : std::string());
   tube->pourParticlePf = pourParticle;
   tube->useWave = useWave;
-  if (useWave) tube->waveShader = waveShader;
   tube->posPoint = slot;
   tube->startUp(data);
   return tube;

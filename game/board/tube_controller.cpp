@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/world.h"
+#include "engine/render/assets.h"
+#include "engine/render/material.h"
 #include "game/board/game_controller.h"
 #include "game/board/move_recorder.h"
 #include "game/board/pour_rules.h"
@@ -29,9 +31,10 @@ void TubeController::startUp(const TubeData& data) {
   for (int i = 0; i < numberOfColorsInBottle; ++i)
     bottleColors[static_cast<std::size_t>(i)] = data.colorDatas[static_cast<std::size_t>(i)]->color;
 
-  sortingOrder = instanceIndex;
-  maskSprite = borderSprite;
+  setSortingOrder(instanceIndex);
+  setBorderSprite(borderSprite);
   ++startTriggers;
+  if (anim) anim->setTrigger("Start");
   toFill(fillAmounts[static_cast<std::size_t>(numberOfColorsInBottle)]);
   updateColorsOnShader();
 
@@ -82,8 +85,8 @@ void TubeController::startColorTransfer() {
     if (numberOfColorsInBottle <= 1) uncover(0);
   }
 
-  sortingOrder = instanceIndex + 100;
-  t.sortingOrder = (gc ? gc->tubeCount : 0) + 2;
+  setSortingOrder(instanceIndex + 100);
+  t.setSortingOrder((gc ? gc->tubeCount : 0) + 2);
   interactable = false;
   setColliderEnabled(false);
   startRoutine(moveBottle());
@@ -94,8 +97,63 @@ void TubeController::uncover(int slot) {
   setLayerColor(slot + 1, bottleColors[static_cast<std::size_t>(slot)]);
 }
 
+namespace {
+constexpr std::string_view kLayerParams[4] = {"_C1", "_C2", "_C3", "_C4"};
+}
+
+void TubeController::toFill(float f) {
+  fillAmount = f;
+  if (fillSR && fillSR->material) fillSR->material->setFloat("_FillAmount", f);
+}
+
+void TubeController::setSarm(float v) {
+  sarm = v;
+  if (fillSR && fillSR->material) fillSR->material->setFloat("_SARM", v);
+}
+
+void TubeController::setLayerColor(int n, const engine::Color& c) {
+  layerColors[static_cast<std::size_t>(n - 1)] = c;
+  if (fillSR && fillSR->material) fillSR->material->setColor(kLayerParams[n - 1], c);
+}
+
+void TubeController::setSortingOrder(int order) {
+  sortingOrder = order;
+  if (sortingGroup) sortingGroup->sortingOrder = order;
+}
+
+void TubeController::setWaveColor(const engine::Color& c) {
+  waveColor = c;
+  if (waveFx)
+    if (engine::GameObject* first = waveFx->child(0))
+      if (auto* sr = first->getComponent<engine::SpriteRenderer>()) sr->color = c;
+}
+
+void TubeController::setBorderSprite(const std::string& path) {
+  borderSprite = path;
+  maskSprite = path;
+  if (path.empty()) return;
+  const engine::Sprite s = engine::Assets::shared().sprite(path);
+  if (borderSR) borderSR->sprite = s;
+  if (fillMask) fillMask->sprite = s;
+}
+
+void TubeController::setShaders(const std::string& fill, const std::string& wave) {
+  fillShader = fill;
+  waveShader = wave;
+  if (fillSR && !fill.empty()) {
+    if (!fillSR->material) fillSR->material = std::make_shared<engine::Material>();
+    fillSR->material->setShader(engine::Assets::shared().shader(fill));
+  }
+  if (waveFx && !wave.empty())
+    if (engine::GameObject* first = waveFx->child(0))
+      if (auto* sr = first->getComponent<engine::SpriteRenderer>()) {
+        if (!sr->material) sr->material = std::make_shared<engine::Material>();
+        sr->material->setShader(engine::Assets::shared().shader(wave));
+      }
+}
+
 void TubeController::fillUp(float fillAmountToAdd) {
-  fillAmount += fillAmountToAdd;
+  toFill(fillAmount + fillAmountToAdd);
   if (waveFx) waveFx->transform().localPosition = {0, fillAmount + fillAmountToAdd, 0};
 }
 
@@ -140,11 +198,11 @@ engine::Routine TubeController::rotateBottle() {
     const float a = engine::clamp01(t / timeToRotate) * A;
     const engine::Vec3 pivot = choosenRotationPoint ? choosenRotationPoint->transform().position() : transform().position();
     rotateAround(pivot, lastAngleValue - a);
-    sarm = scaleAndRotationMultiplierCurve.evaluate(a);
+    setSarm(scaleAndRotationMultiplierCurve.evaluate(a));
     if (sourceFill > fillAmountCurve.evaluate(a)) {
       TubeController* target = tubeControllerRef.get();
       if (useWave && target && target->waveFx) {
-        target->waveColor = topColor;
+        target->setWaveColor(topColor);
         target->waveFx->setActive(true);
       }
       if (!streaming) {
@@ -163,7 +221,7 @@ engine::Routine TubeController::rotateBottle() {
     co_await engine::endOfFrame();
   }
 
-  sarm = scaleAndRotationMultiplierCurve.evaluate(A);
+  setSarm(scaleAndRotationMultiplierCurve.evaluate(A));
   toFill(fillAmountCurve.evaluate(A));
   TubeController* target = tubeControllerRef.get();
   if (target && target->useWave && target->fillingTubes.size() == 1) target->startRoutine(target->hideWaveFx());
@@ -191,14 +249,14 @@ engine::Routine TubeController::rotateBottleBack() {
     const float a = A + (0 - A) * engine::clamp01(t / timeToRotate);
     const engine::Vec3 pivot = choosenRotationPoint ? choosenRotationPoint->transform().position() : transform().position();
     rotateAround(pivot, lastAngleValue - a);
-    sarm = scaleAndRotationMultiplierCurve.evaluate(a);
+    setSarm(scaleAndRotationMultiplierCurve.evaluate(a));
     lastAngleValue = a;
     t += world().time().deltaTime;
     co_await engine::endOfFrame();
   }
   updateTopColorValues();
   transform().setRotation(0);
-  sarm = scaleAndRotationMultiplierCurve.evaluate(0);
+  setSarm(scaleAndRotationMultiplierCurve.evaluate(0));
   TubeController* target = tubeControllerRef.get();
   if (target && target->numberOfColorsInBottle == kCapacity && target->fillingTubes.empty()) target->completeCheck();
   startRoutine(moveBottleBack());
@@ -215,9 +273,9 @@ engine::Routine TubeController::moveBottleBack() {
     co_await engine::endOfFrame();
   }
   transform().setPosition(originalPos);
-  sortingOrder = instanceIndex;
+  setSortingOrder(instanceIndex);
   if (TubeController* target = tubeControllerRef.get(); target && target->fillingTubes.empty())
-    target->sortingOrder = target->instanceIndex;
+    target->setSortingOrder(target->instanceIndex);
 
   interactable = true;
   const bool tutorial = GameManager::instance && GameManager::instance->userData &&
@@ -267,14 +325,20 @@ void TubeController::setSpecialTube() {
   else if (r <= 15)
     look = 1;
   if (look < 0) return;
-  borderSprite = specialTubeSprites[static_cast<std::size_t>(look)];
-  maskSprite = borderSprite;
+  setBorderSprite(specialTubeSprites[static_cast<std::size_t>(look)]);
   extraTime = 0;
   extraScore = 1000;
 }
 
-void TubeController::select() { selectedLook = true; }
-void TubeController::deselect() { selectedLook = false; }
+void TubeController::select() {
+  selectedLook = true;
+  if (anim) anim->setBool("Selected", true);
+}
+
+void TubeController::deselect() {
+  selectedLook = false;
+  if (anim) anim->setBool("Selected", false);
+}
 
 void TubeController::getOriginalPos() {
   const engine::Vec3 p = posPoint ? posPoint->transform().position() : transform().position();

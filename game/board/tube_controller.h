@@ -13,6 +13,10 @@
 #include "engine/core/physics2d.h"
 #include "engine/core/routine.h"
 #include "engine/anim/animation_curve.h"
+#include "engine/anim/animator.h"
+#include "engine/render/sorting_group.h"
+#include "engine/render/sprite_mask.h"
+#include "engine/render/sprite_renderer.h"
 #include "game/board/catalogues.h"
 
 namespace game {
@@ -63,7 +67,13 @@ class TubeController : public engine::Component {
   int32_t blockIndex = 0;
   engine::BoxCollider2D* collider = nullptr;
 
-  // What the tube shows; the renderer reads these.
+  engine::SpriteRenderer* borderSR = nullptr;
+  engine::SpriteMask* fillMask = nullptr;
+  engine::SpriteRenderer* fillSR = nullptr;
+  engine::Animator* anim = nullptr;
+  engine::SortingGroup* sortingGroup = nullptr;  // the tube's drawing order
+
+  // What the tube shows, as last written (the renderers and the material hold the same values).
   std::string borderSprite;    // outline image (also the mask's image)
   std::string maskSprite;
   std::string fillShader;
@@ -88,10 +98,17 @@ class TubeController : public engine::Component {
   void move();
 
   // Presentation.
-  void toFill(float f) { fillAmount = f; }
+  void toFill(float f);
   void fillUp(float fillAmountToAdd);
+  void setSarm(float v);
+  void setSortingOrder(int order);
+  void setWaveColor(const engine::Color& c);
+  // The outline image (and so the mask's), by content path.
+  void setBorderSprite(const std::string& path);
+  // The liquid's and the wave's shaders, by name.
+  void setShaders(const std::string& fill, const std::string& wave);
   void updateColorsOnShader();
-  void setLayerColor(int n, const engine::Color& c) { layerColors[static_cast<std::size_t>(n - 1)] = c; }
+  void setLayerColor(int n, const engine::Color& c);
   void chooseRotationPointAndDirection();
 
   // The pour, a chain of routines on the source started by startColorTransfer.
