@@ -32,9 +32,8 @@ void main() {
   if (fill <= 0.0 || l > fill + aa) discard;
 
   vec4 col = band(l);
-  // Each layer a little deeper at its bottom than at its top.
-  float inBand = fract(clamp(l, 0.0, 0.9999) * 4.0);
-  vec3 rgb = col.rgb * mix(0.9, 1.03, inBand);
+  // The column a little deeper towards the bottom (layers of one colour read as one body).
+  vec3 rgb = col.rgb * mix(0.86, 1.02, clamp(l / max(fill, 0.05), 0.0, 1.0));
   // Round glass: darker towards the walls.
   float x = clamp(v_across, 0.0, 1.0);
   rgb *= mix(0.7, 1.0, sqrt(sin(3.14159265 * x)));

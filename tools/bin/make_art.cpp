@@ -1,0 +1,586 @@
+// make_art: bakes the game's images into content/images/ (tube skins, the liquid and wave quads, the
+// mystery cover, backgrounds, pour-effect icons, particles) and writes their import settings to
+// content/images/sprites.json. Deterministic: the same program makes the same files.
+//
+//   make_art [CONTENT_DIR]      (default: the source tree's content folder)
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tools/art_canvas.h"
+
+namespace {
+
+using engine::Vec2;
+using tools::ArtCanvas;
+using tools::Blend;
+using tools::hex;
+using tools::mix;
+using tools::Rgbaf;
+using tools::Sdf;
+using tools::smoothstep;
+using tools::withAlpha;
+
+namespace fs = std::filesystem;
+
+struct Import {
+  std::string path;
+  float pixelsPerUnit;
+  Vec2 pivot;
+};
+
+class Baker {
+ public:
+  explicit Baker(fs::path content) : content_(std::move(content)) {}
+
+  bool save(const ArtCanvas& c, const std::string& rel, Vec2 pivot = {0.5f, 0.5f}) {
+    const fs::path p = content_ / rel;
+    if (!c.savePng(p.string())) {
+      std::cerr << "make_art: cannot write " << p << "\n";
+      ok_ = false;
+      return false;
+    }
+    imports_.push_back({rel, c.pixelsPerUnit(), pivot});
+    std::cout << "  " << rel << "  " << c.width() << " x " << c.height() << "\n";
+    return true;
+  }
+
+  // Updates the entries of the baked images in images/sprites.json; entries of other images stay.
+  bool writeImports() {
+    const fs::path file = content_ / "images" / "sprites.json";
+    nlohmann::ordered_json doc = nlohmann::ordered_json::object();
+    if (std::ifstream in(file); in) {
+      doc = nlohmann::ordered_json::parse(in, nullptr, false);
+      if (!doc.is_object()) {
+        std::cerr << "make_art: " << file << " is not a JSON object; not touching it\n";
+        return false;
+      }
+    }
+    for (const Import& im : imports_) {
+      auto round = [](float v) { return std::round(v * 10000.0) / 10000.0; };
+      doc[im.path] = {{"pixelsPerUnit", round(im.pixelsPerUnit)}, {"pivot", {round(im.pivot.x), round(im.pivot.y)}}};
+    }
+    std::ofstream out(file);
+    out << "{\n";
+    std::size_t i = 0;
+    for (const auto& [key, value] : doc.items())
+      out << "  " << nlohmann::json(key).dump() << ": " << value.dump() << (++i < doc.size() ? "," : "") << "\n";
+    out << "}\n";
+    return ok_ && static_cast<bool>(out);
+  }
+
+ private:
+  fs::path content_;
+  std::vector<Import> imports_;
+  bool ok_ = true;
+};
+
+const Rgbaf kWhite{1, 1, 1, 1};
+
+Rgbaf hsv(float h, float s, float v, float a = 1) {
+  h = h - std::floor(h);
+  const float c = v * s, x = c * (1 - std::abs(std::fmod(h * 6, 2.0f) - 1)), m = v - c;
+  float r = 0, g = 0, b = 0;
+  switch (static_cast<int>(h * 6) % 6) {
+    case 0: r = c, g = x; break;
+    case 1: r = x, g = c; break;
+    case 2: g = c, b = x; break;
+    case 3: g = x, b = c; break;
+    case 4: r = x, b = c; break;
+    default: r = c, b = x; break;
+  }
+  return {r + m, g + m, b + m, a};
+}
+
+// A repeatable pseudo-random sequence for scattering shapes.
+struct Scatter {
+  std::uint32_t s;
+  float next() {
+    s ^= s << 13;
+    s ^= s >> 17;
+    s ^= s << 5;
+    return static_cast<float>(s >> 8) / static_cast<float>(1u << 24);
+  }
+  float range(float a, float b) { return a + (b - a) * next(); }
+};
+
+// ---- tubes ----------------------------------------------------------------------------------------
+//
+// Every tube image is 1.3 x 3.9 units at 200 pixels a unit, centred on the tube: body 1.1 wide and 3.7
+// high (rims at x = +-0.55, y = +1.85, where the pour pivots are), inner room 0.98 x 3.4 centred. The
+// image doubles as the liquid's mask, so its inside is faintly filled (alpha ~0.1, above the mask's
+// 0.05 cutoff) and its outside is clear.
+
+constexpr int kTubeW = 260, kTubeH = 780;
+constexpr float kTubePpu = 200;
+
+struct TubeLook {
+  Sdf outer;                            // the glass silhouette (without the lip)
+  Sdf inner;                            // the room inside, open at the top
+  Sdf lip;                              // the rim ring; may be empty
+  std::function<Rgbaf(Vec2)> glass;     // wall colour at a point
+  Rgbaf lipColour{0.93f, 0.97f, 1.0f, 0.9f};
+  Rgbaf edge{0.10f, 0.13f, 0.22f, 0.45f};  // thin outline for contrast on light grounds
+  float interiorAlpha = 0.10f;
+  float wall = 0.06f;                   // how far in from the silhouette the wall shading runs
+  float highlightX = -0.29f;
+  Rgbaf glow{};                         // halo around the tube; alpha 0 = none
+  std::function<void(ArtCanvas&)> extras;
+};
+
+ArtCanvas paintTube(const TubeLook& t) {
+  ArtCanvas c(kTubeW, kTubeH, kTubePpu);
+  const Sdf body = t.lip ? Sdf([&t](Vec2 p) { return tools::unite(t.outer(p), t.lip(p)); }) : t.outer;
+  if (t.glow.a > 0) {
+    ArtCanvas halo(kTubeW, kTubeH, kTubePpu);
+    halo.fill(body, t.glow, 1);
+    halo.blur(16);
+    c.draw(halo);
+    // The halo stays below the mask's cutoff inside the room, so it never shows through the liquid.
+    c.clip([&](Vec2 p) { return -t.inner(p); }, 1);
+  }
+  // Inside: a faint tint, a little denser towards the bottom (only within the glass).
+  const Sdf room = [&](Vec2 p) { return tools::intersect(t.inner(p), body(p)); };
+  c.fill(room, [&](Vec2 p) { return Rgbaf{0.92f, 0.96f, 1.0f, t.interiorAlpha + 0.03f * smoothstep(1.0f, -1.8f, p.y)}; });
+  // Walls: dark at the very edge, bright glass inside it.
+  const Sdf walls = [&](Vec2 p) { return tools::subtract(t.outer(p), t.inner(p)); };
+  c.fill(walls, [&](Vec2 p) {
+    const float depth = std::clamp(-t.outer(p) / t.wall, 0.0f, 1.0f);
+    const Rgbaf g = t.glass(p);
+    return mix(withAlpha(g, g.a * 0.55f), g, smoothstep(0.1f, 0.7f, depth));
+  });
+  c.fill([&](Vec2 p) { return std::abs(t.outer(p)) - 0.006f; }, t.edge);
+  // Highlights: a broad soft streak on the left, a thin one on the right, a glint in the bottom.
+  auto inside = [&](float d, Vec2 p) { return tools::intersect(d, t.inner(p) + 0.02f); };
+  c.fill([&](Vec2 p) { return inside(tools::sdSegment(p, {t.highlightX, -1.25f}, {t.highlightX, 1.45f}, 0.035f), p); },
+         withAlpha(kWhite, 0.55f), 9);
+  c.fill([&](Vec2 p) { return inside(tools::sdSegment(p, {t.highlightX, -1.05f}, {t.highlightX, 1.3f}, 0.01f), p); },
+         withAlpha(kWhite, 0.5f), 2);
+  c.fill([&](Vec2 p) { return inside(tools::sdSegment(p, {0.37f, -1.1f}, {0.37f, 1.5f}, 0.012f), p); },
+         withAlpha(kWhite, 0.32f), 3);
+  c.fill([&](Vec2 p) { return inside(tools::sdArc(p, {0.0f, -1.32f}, 0.3f, 3.55f, 4.3f, 0.018f), p); },
+         withAlpha(kWhite, 0.45f), 3);
+  if (t.lip) {
+    c.fill(t.lip, [&](Vec2 p) {
+      const float up = smoothstep(1.68f, 1.85f, p.y);
+      return mix(withAlpha(t.lipColour, t.lipColour.a * 0.8f), t.lipColour, up);
+    });
+    c.fill([&](Vec2 p) { return std::abs(t.lip(p)) - 0.006f; }, t.edge);
+    c.fill([&](Vec2 p) { return tools::sdSegment(p, {-0.45f, 1.80f}, {0.2f, 1.80f}, 0.012f); }, withAlpha(kWhite, 0.7f), 2);
+  }
+  if (t.extras) t.extras(c);
+  return c;
+}
+
+Sdf classicOuter() {
+  return [](Vec2 p) { return tools::sdRoundBox(p, {0, -0.03f}, {0.55f, 1.75f}, 0.42f, 0); };
+}
+Sdf classicInner() {
+  return [](Vec2 p) { return tools::sdRoundBox(p, {0, 0.1f}, {0.49f, 1.82f}, 0.36f, 0); };
+}
+Sdf classicLip() {
+  return [](Vec2 p) { return tools::sdRoundBox(p, {0, 1.765f}, {0.615f, 0.085f}, 0.05f, 0.05f); };
+}
+
+// Scatters small four-point glints over the walls.
+std::function<void(ArtCanvas&)> glints(std::uint32_t seed, int count, Rgbaf colour, float size) {
+  return [=](ArtCanvas& c) {
+    Scatter s{seed};
+    for (int i = 0; i < count; ++i) {
+      const float side = s.next() < 0.5f ? -1.0f : 1.0f;
+      const Vec2 at{side * s.range(0.42f, 0.56f), s.range(-1.5f, 1.6f)};
+      const float r = size * s.range(0.6f, 1.0f);
+      c.fill([=](Vec2 p) { return tools::sdStar4(p, at, r, r * 0.16f); }, colour, 1, 1, Blend::Add);
+      c.fill([=](Vec2 p) { return tools::sdCircle(p, at, r * 0.5f); }, withAlpha(colour, colour.a * 0.35f), 8, 1, Blend::Add);
+    }
+  };
+}
+
+void bakeTubes(Baker& b) {
+  // Classic: clear glass with a round bottom and a rolled lip.
+  TubeLook classic;
+  classic.outer = classicOuter();
+  classic.inner = classicInner();
+  classic.lip = classicLip();
+  classic.glass = [](Vec2) { return Rgbaf{0.90f, 0.96f, 1.0f, 0.85f}; };
+  b.save(paintTube(classic), "images/tube_classic.png");
+
+  // Slim: thinner, cooler glass, a flatter bottom and a narrow flared rim.
+  TubeLook slim;
+  slim.outer = [](Vec2 p) { return tools::sdRoundBox(p, {0, -0.03f}, {0.50f, 1.75f}, 0.22f, 0); };
+  slim.inner = [](Vec2 p) { return tools::sdRoundBox(p, {0, 0.1f}, {0.455f, 1.82f}, 0.18f, 0); };
+  slim.lip = [](Vec2 p) { return tools::sdRoundBox(p, {0, 1.80f}, {0.54f, 0.05f}, 0.03f, 0.03f); };
+  slim.glass = [](Vec2 p) { return mix(hex("#A9D8FF", 0.85f), hex("#E4F4FF", 0.85f), smoothstep(-1.8f, 1.8f, p.y)); };
+  slim.lipColour = hex("#D8EEFF", 0.92f);
+  slim.wall = 0.045f;
+  slim.highlightX = -0.27f;
+  b.save(paintTube(slim), "images/tube_slim.png");
+
+  // Flask: a narrow neck over a wide rounded body, like laboratory glass.
+  TubeLook flask;
+  flask.outer = [](Vec2 p) {
+    const float neck = tools::sdRoundBox(p, {0, 0.9f}, {0.40f, 0.82f}, 0, 0);
+    const float bodyPart = tools::sdRoundBox(p, {0, -0.72f}, {0.60f, 1.06f}, 0.50f, 0.35f);
+    return tools::smoothUnion(neck, bodyPart, 0.3f);
+  };
+  flask.inner = [outer = flask.outer](Vec2 p) {
+    const float inset = outer(p) + 0.055f;
+    const float throat = tools::sdRoundBox(p, {0, 1.5f}, {0.345f, 0.5f}, 0, 0);
+    return tools::unite(inset, throat);
+  };
+  flask.lip = [](Vec2 p) { return tools::sdRoundBox(p, {0, 1.765f}, {0.47f, 0.085f}, 0.05f, 0.05f); };
+  flask.glass = [](Vec2 p) { return mix(hex("#CFF5E4", 0.85f), hex("#F2FFF9", 0.85f), smoothstep(-1.8f, 1.8f, p.y)); };
+  flask.lipColour = hex("#E9FFF5", 0.92f);
+  flask.highlightX = -0.32f;
+  b.save(paintTube(flask), "images/tube_flask.png");
+
+  // Crystal: cut glass with chamfered corners, lavender to ice blue, facet lines and glints.
+  TubeLook crystal;
+  const std::vector<Vec2> cut = {{-0.56f, 1.72f}, {0.56f, 1.72f}, {0.56f, -1.30f},
+                                 {0.22f, -1.78f}, {-0.22f, -1.78f}, {-0.56f, -1.30f}};
+  crystal.outer = [cut](Vec2 p) { return tools::sdPolygon(p, cut); };
+  crystal.inner = [cut](Vec2 p) {
+    return tools::unite(tools::sdPolygon(p, cut) + 0.06f, tools::sdRoundBox(p, {0, 1.75f}, {0.50f, 0.25f}, 0, 0));
+  };
+  crystal.lip = [](Vec2 p) { return tools::sdPolygon(p, {{-0.63f, 1.68f}, {0.63f, 1.68f}, {0.59f, 1.85f}, {-0.59f, 1.85f}}); };
+  crystal.glass = [](Vec2 p) { return mix(hex("#CDB8FF", 0.88f), hex("#B6F0FF", 0.88f), smoothstep(-1.8f, 1.8f, p.y)); };
+  crystal.lipColour = hex("#E6DDFF", 0.92f);
+  crystal.edge = hex("#2A1F4D", 0.5f);
+  crystal.extras = [cut](ArtCanvas& c) {
+    // Facet edges running up from the chamfers, very faint over the liquid.
+    for (float side : {-1.0f, 1.0f}) {
+      c.fill([=](Vec2 p) { return tools::sdSegment(p, {side * 0.22f, -1.72f}, {side * 0.30f, 1.66f}, 0.006f); },
+             withAlpha(kWhite, 0.16f), 2);
+      c.fill([=](Vec2 p) { return tools::sdSegment(p, {side * 0.22f, -1.72f}, {side * 0.50f, -1.30f}, 0.006f); },
+             withAlpha(kWhite, 0.3f), 2);
+    }
+    glints(11, 5, hex("#FFFFFF", 0.9f), 0.07f)(c);
+  };
+  b.save(paintTube(crystal), "images/tube_crystal.png");
+
+  // The two special looks of the daily challenge: gold, and rainbow glass, both glowing.
+  TubeLook gold;
+  gold.outer = classicOuter();
+  gold.inner = classicInner();
+  gold.lip = classicLip();
+  gold.glass = [](Vec2 p) {
+    const float t = 0.5f + 0.5f * std::sin(p.y * 2.2f + 0.6f);
+    return mix(hex("#C98F1E", 0.95f), hex("#FFE28A", 0.95f), t);
+  };
+  gold.lipColour = hex("#FFE9A8", 0.97f);
+  gold.edge = hex("#5A3A00", 0.55f);
+  gold.glow = hex("#FFC843", 0.6f);
+  gold.interiorAlpha = 0.11f;
+  gold.extras = glints(5, 7, hex("#FFF6D0", 1.0f), 0.085f);
+  b.save(paintTube(gold), "images/tube_special_gold.png");
+
+  TubeLook rainbow;
+  rainbow.outer = classicOuter();
+  rainbow.inner = classicInner();
+  rainbow.lip = classicLip();
+  rainbow.glass = [](Vec2 p) { return hsv(0.02f + (p.y + 1.9f) / 3.8f * 0.8f, 0.55f, 1.0f, 0.92f); };
+  rainbow.lipColour = hex("#FFD6F5", 0.95f);
+  rainbow.edge = hex("#3A1F4D", 0.5f);
+  rainbow.glow = hex("#FF9BE0", 0.5f);
+  rainbow.interiorAlpha = 0.11f;
+  rainbow.extras = glints(9, 7, hex("#FFFFFF", 1.0f), 0.08f);
+  b.save(paintTube(rainbow), "images/tube_special_rainbow.png");
+}
+
+// The liquid's quad (the inner room, 0.98 x 3.4) and the wave's (0.98 x 0.32, standing on its bottom
+// edge): plain white, the shaders shape and colour them.
+void bakeQuads(Baker& b) {
+  ArtCanvas fill(196, 680, kTubePpu);
+  fill.fill([](Vec2) { return -1.0f; }, kWhite);
+  b.save(fill, "images/tube_fill.png");
+  ArtCanvas wave(196, 64, kTubePpu);
+  wave.fill([](Vec2) { return -1.0f; }, kWhite);
+  b.save(wave, "images/wave.png", {0.5f, 0});
+  // The pour stream's line: bright core, soft edges across its width.
+  ArtCanvas stream(4, 32, 100);
+  stream.fill([](Vec2 p) { return std::abs(p.y) - 0.11f; }, [](Vec2 p) {
+    const float core = 1 - smoothstep(0.0f, 0.1f, std::abs(p.y + 0.03f));
+    return mix(Rgbaf{0.92f, 0.92f, 0.92f, 1}, kWhite, core);
+  }, 7);
+  b.save(stream, "images/stream.png");
+}
+
+// ---- the mystery cover: frosted glass the size of one layer, with a question mark ------------------
+
+void bakeCover(Baker& b) {
+  ArtCanvas c(196, 170, kTubePpu);  // 0.98 x 0.85 units
+  const Sdf block = [](Vec2 p) { return tools::sdRoundBox(p, {0, 0}, {0.47f, 0.405f}, 0.09f, 0.09f); };
+  ArtCanvas shade(196, 170, kTubePpu);
+  shade.fill(block, [](Vec2 p) { return mix(hex("#5B5F86"), hex("#8C90B8"), smoothstep(-0.4f, 0.4f, p.y)); });
+  shade.dither(0.06f, 3);
+  c.draw(shade, 0.97f);
+  // Frost: soft pale blotches.
+  Scatter s{21};
+  for (int i = 0; i < 14; ++i) {
+    const Vec2 at{s.range(-0.42f, 0.42f), s.range(-0.36f, 0.36f)};
+    const float r = s.range(0.05f, 0.14f);
+    c.fill([=](Vec2 p) { return tools::sdCircle(p, at, r); }, withAlpha(kWhite, 0.10f), 14);
+  }
+  c.clip(block);
+  c.fill([&](Vec2 p) { return std::abs(block(p) + 0.025f) - 0.007f; }, withAlpha(kWhite, 0.45f), 2);
+  c.fill([](Vec2 p) { return tools::sdSegment(p, {-0.36f, 0.33f}, {0.1f, 0.33f}, 0.012f); }, withAlpha(kWhite, 0.5f), 3);
+  // The question mark, with a soft shadow.
+  const Sdf mark = [](Vec2 p) {
+    const float hook = tools::sdArc(p, {0, 0.09f}, 0.145f, -1.05f, 3.35f, 0.05f);
+    const float stem = tools::sdSegment(p, {0.072f, -0.035f}, {0.0f, -0.09f}, 0.05f);
+    const float foot = tools::sdSegment(p, {0.0f, -0.09f}, {0.0f, -0.13f}, 0.05f);
+    const float dot = tools::sdCircle(p, {0, -0.27f}, 0.058f);
+    return tools::unite(tools::unite(hook, stem), tools::unite(foot, dot));
+  };
+  ArtCanvas shadow(196, 170, kTubePpu);
+  shadow.fill([&](Vec2 p) { return mark({p.x + 0.015f, p.y + 0.02f}); }, hex("#1B1D33", 0.55f));
+  shadow.blur(5);
+  c.draw(shadow);
+  c.fill(mark, [](Vec2 p) { return mix(hex("#E4E6FF"), kWhite, smoothstep(-0.3f, 0.25f, p.y)); });
+  b.save(c, "images/cover_mystery.png");
+}
+
+// ---- backgrounds: 10.8 x 19.2 units, soft gradients with quiet shapes -------------------------------
+
+constexpr int kBgW = 720, kBgH = 1280;
+constexpr float kBgPpu = 720.0f / 10.8f;
+
+Rgbaf vertical(const std::vector<std::pair<float, Rgbaf>>& stops, float y) {
+  // y in units, -9.6 (bottom) .. 9.6 (top); stops from the bottom up, t in 0..1.
+  const float t = std::clamp((y + 9.6f) / 19.2f, 0.0f, 1.0f);
+  for (std::size_t i = 1; i < stops.size(); ++i)
+    if (t <= stops[i].first) {
+      const float u = (t - stops[i - 1].first) / (stops[i].first - stops[i - 1].first);
+      return mix(stops[i - 1].second, stops[i].second, smoothstep(0, 1, u));
+    }
+  return stops.back().second;
+}
+
+void bakeDusk(Baker& b) {
+  ArtCanvas c(kBgW, kBgH, kBgPpu);
+  const std::vector<std::pair<float, Rgbaf>> sky = {
+      {0.0f, hex("#3C2350")}, {0.35f, hex("#2C2148")}, {0.7f, hex("#1B1A3A")}, {1.0f, hex("#12122B")}};
+  c.fill([](Vec2) { return -1.0f; }, [&](Vec2 p) { return vertical(sky, p.y); });
+  // A warm glow low on the horizon.
+  c.fill([](Vec2 p) { return tools::sdCircle(p, {0.5f, -11.5f}, 7.0f); }, hex("#E0795F", 0.45f), 260);
+  c.fill([](Vec2 p) { return tools::sdCircle(p, {-3.0f, -10.5f}, 4.0f); }, hex("#F2A45C", 0.25f), 200);
+  // Soft bokeh discs.
+  Scatter s{7};
+  for (int i = 0; i < 16; ++i) {
+    const Vec2 at{s.range(-5.6f, 5.6f), s.range(-8.0f, 9.0f)};
+    const float r = s.range(0.25f, 1.1f);
+    const Rgbaf col = s.next() < 0.5f ? hex("#B59CFF") : hex("#FF9FC4");
+    c.fill([=](Vec2 p) { return tools::sdCircle(p, at, r); }, withAlpha(col, s.range(0.04f, 0.09f)), 6);
+  }
+  // Stars in the upper half and a thin crescent moon.
+  for (int i = 0; i < 70; ++i) {
+    const Vec2 at{s.range(-5.4f, 5.4f), s.range(1.0f, 9.6f)};
+    const float r = s.range(0.012f, 0.035f);
+    c.fill([=](Vec2 p) { return tools::sdCircle(p, at, r); }, withAlpha(kWhite, s.range(0.35f, 0.8f)), 1.5f);
+  }
+  c.fill([](Vec2 p) { return tools::sdCircle(p, {3.4f, 7.6f}, 0.62f); }, hex("#FFF1CF", 0.10f), 40);
+  c.fill([](Vec2 p) { return tools::subtract(tools::sdCircle(p, {3.4f, 7.6f}, 0.5f), tools::sdCircle(p, {3.62f, 7.72f}, 0.44f)); },
+         hex("#FFF1CF", 0.9f));
+  // Distant hills in the dark at the bottom.
+  c.fill([](Vec2 p) { return p.y - (-8.2f + 0.45f * std::sin(p.x * 0.7f + 1.0f) + 0.25f * std::sin(p.x * 1.7f)); },
+         hex("#1E1633", 0.85f), 2);
+  c.dither(0.006f, 11);
+  b.save(c, "images/bg_dusk.png");
+}
+
+void bakeMeadow(Baker& b) {
+  ArtCanvas c(kBgW, kBgH, kBgPpu);
+  const std::vector<std::pair<float, Rgbaf>> sky = {
+      {0.0f, hex("#8CC7A1")}, {0.3f, hex("#BFE3C9")}, {0.65f, hex("#CDEAF0")}, {1.0f, hex("#9ED2EA")}};
+  c.fill([](Vec2) { return -1.0f; }, [&](Vec2 p) { return vertical(sky, p.y); });
+  // Sun glow and rays from the top left.
+  c.fill([](Vec2 p) { return tools::sdCircle(p, {-4.2f, 8.6f}, 1.6f); }, hex("#FFF8D8", 0.55f), 220);
+  for (int i = 0; i < 5; ++i) {
+    const float a = -0.35f - 0.22f * static_cast<float>(i);
+    const Vec2 dir{std::cos(a), std::sin(a)};
+    c.fill([=](Vec2 p) {
+      const Vec2 q = p - Vec2{-4.2f, 8.6f};
+      const float along = q.x * dir.x + q.y * dir.y, across = std::abs(q.x * dir.y - q.y * dir.x);
+      return along < 0 ? 1.0f : across - 0.25f - along * 0.06f;
+    }, hex("#FFFBE6", 0.07f), 40);
+  }
+  // Clouds.
+  Scatter s{5};
+  for (int k = 0; k < 4; ++k) {
+    const Vec2 base{s.range(-4.5f, 4.5f), s.range(4.0f, 8.5f)};
+    for (int i = 0; i < 5; ++i) {
+      const Vec2 at{base.x + s.range(-0.9f, 0.9f), base.y + s.range(-0.15f, 0.25f)};
+      const float r = s.range(0.35f, 0.7f);
+      c.fill([=](Vec2 p) { return tools::sdCircle(p, at, r); }, withAlpha(kWhite, 0.35f), 18);
+    }
+  }
+  // Rolling hills, far to near.
+  struct Hill {
+    float base, amp, freq, phase;
+    const char* colour;
+    float alpha;
+  };
+  for (const Hill& h : {Hill{-5.6f, 0.6f, 0.45f, 0.3f, "#A3D3A0", 0.8f}, Hill{-6.9f, 0.55f, 0.6f, 2.1f, "#7DBB85", 0.9f},
+                        Hill{-8.2f, 0.45f, 0.8f, 4.0f, "#5EA46E", 1.0f}}) {
+    c.fill([h](Vec2 p) { return p.y - (h.base + h.amp * std::sin(p.x * h.freq + h.phase) + 0.2f * std::sin(p.x * 1.9f + h.phase)); },
+           [h](Vec2 p) { return mix(hex(h.colour, h.alpha), withAlpha(hex("#2F6B45"), h.alpha), smoothstep(h.base, h.base - 2.0f, p.y) * 0.4f); },
+           3);
+  }
+  // Little flowers on the nearest hill.
+  for (int i = 0; i < 40; ++i) {
+    const float x = s.range(-5.4f, 5.4f);
+    const float y = -8.2f + 0.45f * std::sin(x * 0.8f + 4.0f) + 0.2f * std::sin(x * 1.9f + 4.0f) - s.range(0.2f, 1.3f);
+    const Rgbaf col = s.next() < 0.5f ? hex("#FFF4F8", 0.85f) : hex("#FFD6E6", 0.85f);
+    c.fill([=](Vec2 p) { return tools::sdCircle(p, {x, y}, 0.045f); }, col, 1.5f);
+  }
+  c.dither(0.006f, 13);
+  b.save(c, "images/bg_meadow.png");
+}
+
+void bakeOcean(Baker& b) {
+  ArtCanvas c(kBgW, kBgH, kBgPpu);
+  const std::vector<std::pair<float, Rgbaf>> sea = {
+      {0.0f, hex("#061A33")}, {0.45f, hex("#0C3357")}, {0.8f, hex("#14577A")}, {1.0f, hex("#2A7E99")}};
+  c.fill([](Vec2) { return -1.0f; }, [&](Vec2 p) { return vertical(sea, p.y); });
+  // Light shafts from the surface.
+  Scatter s{3};
+  for (int i = 0; i < 6; ++i) {
+    const float x0 = s.range(-5.0f, 5.0f), w = s.range(0.3f, 0.8f), lean = s.range(0.15f, 0.35f);
+    c.fill([=](Vec2 p) {
+      const float cx = x0 + (9.6f - p.y) * lean;
+      return std::abs(p.x - cx) - w * (0.5f + (9.6f - p.y) * 0.05f);
+    }, [](Vec2 p) { return hex("#BFF3FF", 0.09f * smoothstep(-6.0f, 9.6f, p.y)); }, 50);
+  }
+  // Caustic ripples near the top.
+  c.fill([](Vec2 p) {
+    const float w = std::sin(p.x * 3.1f + std::sin(p.y * 2.3f) * 1.6f) * std::sin(p.y * 2.7f + std::sin(p.x * 1.9f));
+    return p.y < 4.0f ? 1.0f : (std::abs(w) - 0.05f) * 0.25f;
+  }, [](Vec2 p) { return hex("#D8FBFF", 0.09f * smoothstep(4.0f, 9.6f, p.y)); }, 4);
+  // Rising bubbles: thin rings with a glint.
+  for (int i = 0; i < 28; ++i) {
+    const Vec2 at{s.range(-5.3f, 5.3f), s.range(-9.0f, 8.5f)};
+    const float r = s.range(0.06f, 0.26f);
+    c.fill([=](Vec2 p) { return std::abs(tools::sdCircle(p, at, r)) - 0.012f; }, hex("#CFF6FF", 0.35f), 1.5f);
+    c.fill([=](Vec2 p) { return tools::sdCircle(p, at, r); }, hex("#9FE6FF", 0.06f), 2);
+    c.fill([=](Vec2 p) { return tools::sdCircle(p, {at.x - r * 0.35f, at.y + r * 0.35f}, r * 0.18f); }, hex("#FFFFFF", 0.5f), 1.5f);
+  }
+  // Sea grass and the sandy floor.
+  for (int i = 0; i < 9; ++i) {
+    const float x = s.range(-5.2f, 5.2f), h = s.range(1.2f, 2.6f), sway = s.range(-0.4f, 0.4f);
+    c.fill([=](Vec2 p) {
+      if (p.y > -9.0f + h || p.y < -9.7f) return 1.0f;
+      const float t = (p.y + 9.0f) / h;
+      const float cx = x + sway * t * t + 0.12f * std::sin(t * 5.0f);
+      return std::abs(p.x - cx) - 0.07f * (1 - t);
+    }, hex("#0F5A4A", 0.75f), 2);
+  }
+  c.fill([](Vec2 p) { return p.y - (-9.0f + 0.22f * std::sin(p.x * 0.9f) + 0.1f * std::sin(p.x * 2.3f)); },
+         [](Vec2 p) { return mix(hex("#2E4F5E"), hex("#1E3442"), smoothstep(-9.0f, -9.6f, p.y)); }, 3);
+  c.dither(0.006f, 17);
+  b.save(c, "images/bg_ocean.png");
+}
+
+// ---- shop icons of the pour effects --------------------------------------------------------------
+
+ArtCanvas badge(const char* top, const char* bottom) {
+  ArtCanvas c(256, 256, 100);  // 2.56 units
+  c.fill([](Vec2 p) { return tools::sdCircle(p, {0, 0}, 1.16f); }, [=](Vec2 p) {
+    return mix(hex(bottom), hex(top), smoothstep(-1.1f, 1.1f, p.y));
+  });
+  c.fill([](Vec2 p) { return std::abs(tools::sdCircle(p, {0, 0}, 1.1f)) - 0.02f; }, withAlpha(kWhite, 0.35f), 2);
+  return c;
+}
+
+void bakeIcons(Baker& b) {
+  // Splash: a falling drop over a crown of spray.
+  ArtCanvas splash = badge("#5FC7FF", "#1B5FA8");
+  const Sdf drop = [](Vec2 p) {
+    const float ball = tools::sdCircle(p, {0, 0.15f}, 0.32f);
+    const float tip = tools::sdPolygon(p, {{-0.29f, 0.28f}, {0.29f, 0.28f}, {0, 0.85f}});
+    return tools::smoothUnion(ball, tip, 0.08f);
+  };
+  splash.fill(drop, [](Vec2 p) { return mix(hex("#BFEFFF"), kWhite, smoothstep(-0.2f, 0.7f, p.y)); });
+  splash.fill([](Vec2 p) { return tools::sdCircle(p, {-0.1f, 0.3f}, 0.07f); }, withAlpha(kWhite, 0.9f));
+  // The pool it falls into: two flat ripple rings, and a crown of spray thrown up at their edge.
+  for (float r : {0.42f, 0.66f}) {
+    splash.fill([=](Vec2 p) {
+      const Vec2 q{p.x, (p.y + 0.55f) * 3.2f};
+      return (std::hypot(q.x, q.y) - r) / 3.2f - 0.012f * (r < 0.5f ? 1.6f : 1.0f);
+    }, withAlpha(hex("#E6F8FF"), r < 0.5f ? 0.95f : 0.6f), 2);
+  }
+  struct Spray {
+    Vec2 from, to;
+    float drop;
+  };
+  for (float side : {-1.0f, 1.0f})
+    for (Spray sp : {Spray{{0.40f, -0.50f}, {0.60f, -0.18f}, 0.06f}, Spray{{0.20f, -0.47f}, {0.27f, -0.22f}, 0.05f}}) {
+      const Vec2 a{side * sp.from.x, sp.from.y}, tip{side * sp.to.x, sp.to.y};
+      splash.fill([=](Vec2 p) { return tools::sdSegment(p, a, tip, 0.028f); }, hex("#E6F8FF"));
+      splash.fill([=](Vec2 p) { return tools::sdCircle(p, {tip.x + side * 0.03f, tip.y + 0.08f}, sp.drop); }, hex("#E6F8FF"));
+    }
+  b.save(splash, "images/fx_splash.png");
+
+  // Sparkle: three golden four-point stars.
+  ArtCanvas sparkle = badge("#B78CFF", "#4B2A8C");
+  struct Star {
+    Vec2 at;
+    float r;
+  };
+  for (Star s : {Star{{-0.18f, 0.05f}, 0.62f}, Star{{0.46f, 0.48f}, 0.3f}, Star{{0.42f, -0.5f}, 0.22f}}) {
+    sparkle.fill([=](Vec2 p) { return tools::sdCircle(p, s.at, s.r * 0.6f); }, hex("#FFE9A0", 0.35f), 30, 1, Blend::Add);
+    sparkle.fill([=](Vec2 p) { return tools::sdStar4(p, s.at, s.r, s.r * 0.2f); },
+                 [=](Vec2 p) { return mix(hex("#FFC93C"), hex("#FFF6CF"), smoothstep(s.r, 0, std::hypot(p.x - s.at.x, p.y - s.at.y))); });
+  }
+  b.save(sparkle, "images/fx_sparkle.png");
+}
+
+// ---- particles ------------------------------------------------------------------------------------
+
+void bakeParticles(Baker& b) {
+  ArtCanvas dot(64, 64, 200);  // 0.32 units; white, tinted by each particle
+  dot.fill([](Vec2 p) { return tools::sdCircle(p, {0, 0}, 0.1f); }, kWhite, 22);
+  dot.fill([](Vec2 p) { return tools::sdCircle(p, {0, 0}, 0.07f); }, kWhite, 3);
+  b.save(dot, "images/particle_dot.png");
+
+  ArtCanvas star(128, 128, 200);  // 0.64 units
+  star.fill([](Vec2 p) { return tools::sdCircle(p, {0, 0}, 0.12f); }, withAlpha(kWhite, 0.55f), 40);
+  star.fill([](Vec2 p) { return tools::sdStar4(p, {0, 0}, 0.3f, 0.045f); }, kWhite, 2);
+  star.fill([](Vec2 p) {
+    const Vec2 q{(p.x + p.y) * 0.7071f, (p.x - p.y) * 0.7071f};
+    return tools::sdStar4(q, {0, 0}, 0.16f, 0.03f);
+  }, withAlpha(kWhite, 0.8f), 2);
+  b.save(star, "images/sparkle.png");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const fs::path content = argc > 1 ? fs::path(argv[1]) : fs::path(COLORPOUR_SOURCE_CONTENT);
+  std::error_code ec;
+  fs::create_directories(content / "images", ec);
+  if (ec) {
+    std::cerr << "make_art: cannot make " << content / "images" << ": " << ec.message() << "\n";
+    return 1;
+  }
+  std::cout << "make_art: baking into " << content / "images" << "\n";
+  Baker b(content);
+  bakeTubes(b);
+  bakeQuads(b);
+  bakeCover(b);
+  bakeDusk(b);
+  bakeMeadow(b);
+  bakeOcean(b);
+  bakeIcons(b);
+  bakeParticles(b);
+  if (!b.writeImports()) {
+    std::cerr << "make_art: some images were not written\n";
+    return 1;
+  }
+  return 0;
+}
