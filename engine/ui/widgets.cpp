@@ -19,9 +19,14 @@ bool Button::click() {
   return true;
 }
 
+void Toggle::showState() {
+  if (graphic) graphic->sprite = isOn_ ? onSprite : offSprite;
+}
+
 void Toggle::setIsOn(bool on) {
   if (isOn_ == on) return;
   isOn_ = on;
+  showState();
   auto copy = listeners_;
   for (auto& [token, fn] : copy)
     if (fn) fn(on);

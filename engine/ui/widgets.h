@@ -72,13 +72,21 @@ class Toggle : public Component {
   // Changes the state; listeners are told only when the state actually changes.
   void setIsOn(bool on);
   // Sets the state without telling the listeners.
-  void setIsOnWithoutNotify(bool on) { isOn_ = on; }
+  void setIsOnWithoutNotify(bool on) {
+    isOn_ = on;
+    showState();
+  }
   int addListener(std::function<void(bool)> fn);
   void removeListener(int token);
   std::size_t listenerCount() const { return listeners_.size(); }
   bool click();
 
+  // The image that shows the state, with its two pictures (optional).
+  Image* graphic = nullptr;
+  std::string onSprite, offSprite;
+
  private:
+  void showState();
   bool isOn_ = true;
   int nextToken_ = 1;
   std::vector<std::pair<int, std::function<void(bool)>>> listeners_;

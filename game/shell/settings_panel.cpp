@@ -2,6 +2,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/anim/tween_presets.h"
+#include "engine/render/sorting_group.h"
 #include "engine/ui/rect_transform.h"
 #include "game/shell/play_sfx_when_click.h"
 
@@ -16,8 +17,6 @@ constexpr engine::Vec2 kDialogSize{820, 960};
 constexpr engine::Vec2 kRowSize{640, 130};
 constexpr float kTitleY = 340, kMusicY = 150, kSfxY = -10, kShopY = -190, kCloseY = -350;
 constexpr engine::Color kBackdrop{0.02f, 0.03f, 0.08f, 0.6f};
-constexpr engine::Color kDialogColor{0.16f, 0.19f, 0.32f, 0.97f};
-constexpr engine::Color kRowColor{0.27f, 0.33f, 0.52f, 1.0f};
 
 engine::RectTransform* rectOf(engine::GameObject* o) { return o->addComponent<engine::RectTransform>(); }
 
@@ -46,9 +45,15 @@ engine::Text* label(engine::GameObject* o, const char* text, float size) {
   return t;
 }
 
+engine::Image* glassButton(engine::GameObject* o) {
+  auto* img = o->addComponent<engine::Image>();
+  img->sprite = "images/button.png";
+  return img;
+}
+
 engine::Button* button(engine::World& w, engine::GameObject* parent, const char* name, const char* text, float y) {
   engine::GameObject* o = centred(w, parent, name, kRowSize, y);
-  o->addComponent<engine::Image>()->color = kRowColor;
+  glassButton(o);
   label(o, text, 56);
   o->addComponent<PlaySFXWhenClick>();
   return o->addComponent<engine::Button>();
@@ -56,10 +61,29 @@ engine::Button* button(engine::World& w, engine::GameObject* parent, const char*
 
 engine::Toggle* toggle(engine::World& w, engine::GameObject* parent, const char* name, const char* text, float y) {
   engine::GameObject* o = centred(w, parent, name, kRowSize, y);
-  o->addComponent<engine::Image>()->color = kRowColor;
-  label(o, text, 56);
+  o->addComponent<engine::Image>()->sprite = "images/row.png";
+  engine::GameObject* words = w.createObject("Label", o);
+  auto* wordsRect = rectOf(words);
+  wordsRect->setAnchors({0, 0}, {1, 1});
+  wordsRect->setSizeDelta({-80, 0});  // 40 from each side
+  auto* t = label(words, text, 56);
+  t->alignment = engine::TextAnchor::Left;
+  // The words on the left, the switch on the right.
+  engine::GameObject* sw = w.createObject("Switch", o);
+  auto* swRect = sw->addComponent<engine::RectTransform>();
+  swRect->setAnchors({1, 0.5f}, {1, 0.5f});
+  swRect->setPivot({1, 0.5f});
+  swRect->setSizeDelta({150, 84});
+  swRect->setAnchoredPosition({-30, 0});
+  auto* graphic = sw->addComponent<engine::Image>();
+  graphic->sortingOrder = 1010;
   o->addComponent<PlaySFXWhenClick>();
-  return o->addComponent<engine::Toggle>();
+  auto* toggle = o->addComponent<engine::Toggle>();
+  toggle->graphic = graphic;
+  toggle->onSprite = "images/switch_on.png";
+  toggle->offSprite = "images/switch_off.png";
+  toggle->setIsOnWithoutNotify(toggle->isOn());
+  return toggle;
 }
 
 }  // namespace
@@ -73,16 +97,18 @@ SettingsPanelParts buildSettingsPanel(engine::World& w, engine::GameObject* canv
   openRect->setPivot({1, 1});
   openRect->setSizeDelta(kOpenButtonSize);
   openRect->setAnchoredPosition(kOpenButtonMargin);
-  open->addComponent<engine::Image>()->color = kRowColor;
-  label(open, "Settings", 40);
+  glassButton(open);
+  label(open, "Settings", 44);
   open->addComponent<PlaySFXWhenClick>();
   parts.openButton = open->addComponent<engine::Button>();
 
   engine::GameObject* holder = stretched(w, canvas, "Settings");
+  // Above everything else on the screen, the board's hints and the tutorial's hand included.
+  holder->addComponent<engine::SortingGroup>()->sortingOrder = 5000;
   engine::GameObject* panel = stretched(w, holder, "SettingsPanel");
   panel->addComponent<engine::Image>()->color = kBackdrop;
   engine::GameObject* dialog = centred(w, panel, "Dialog", kDialogSize, 0);
-  dialog->addComponent<engine::Image>()->color = kDialogColor;
+  dialog->addComponent<engine::Image>()->sprite = "images/panel.png";
   label(centred(w, dialog, "Title", {kRowSize.x, 110}, kTitleY), "Settings", 72);
   parts.music = toggle(w, dialog, "MusicToggle", "Music", kMusicY);
   parts.sfx = toggle(w, dialog, "SFXToggle", "Sound", kSfxY);

@@ -92,6 +92,33 @@ int main(int argc, char** argv) {
     c.paint([&](float x, float y) { return std::max(roundBox(x, y, cx, cy - 44, hw - 26, 30, 30), y - (cy - 40)); }, Rgba{1, 1, 1, 0.16f});
     ok &= c.save(out + "/button.png");
   }
+  {  // The dialog: a dark glass card with a light rim, drawn at the size it is shown.
+    Canvas c(840, 980);
+    const float cx = 420, cy = 486, hw = 404, hh = 468, r = 64;
+    c.paint([&](float x, float y) { return roundBox(x, y, cx, cy + 10, hw, hh, r) - 4; }, Rgba{0, 0, 0.05f, 0.35f});
+    c.paint([&](float x, float y) { return roundBox(x, y, cx, cy, hw, hh, r); },
+            [&](float, float y) { return mix(Rgba{0.22f, 0.25f, 0.44f, 0.98f}, Rgba{0.13f, 0.14f, 0.28f, 0.98f}, y / 980); });
+    c.paint([&](float x, float y) { return std::max(roundBox(x, y, cx, cy, hw, hh, r), -roundBox(x, y, cx, cy, hw - 4, hh - 4, r - 4)); },
+            Rgba{0.75f, 0.80f, 1, 0.5f});
+    ok &= c.save(out + "/panel.png");
+  }
+  {  // A settings row: a softly lit band with rounded ends.
+    Canvas c(640, 130);
+    c.paint([](float x, float y) { return roundBox(x, y, 320, 65, 318, 63, 30); },
+            [](float, float y) { return mix(Rgba{0.36f, 0.41f, 0.66f, 0.9f}, Rgba{0.27f, 0.31f, 0.52f, 0.9f}, y / 130); });
+    ok &= c.save(out + "/row.png");
+  }
+  {  // A switch, on (green track, knob right) and off (grey track, knob left).
+    for (bool on : {true, false}) {
+      Canvas c(200, 112);
+      const Rgba track = on ? Rgba{0.20f, 0.78f, 0.45f, 1} : Rgba{0.42f, 0.45f, 0.56f, 1};
+      c.paint([](float x, float y) { return roundBox(x, y, 100, 56, 92, 48, 48); }, track);
+      const float kx = on ? 144.0f : 56.0f;
+      c.paint([&](float x, float y) { return circle(x, y, kx + 2, 60, 40); }, Rgba{0, 0, 0.1f, 0.3f});
+      c.paint([&](float x, float y) { return circle(x, y, kx, 56, 40); }, Rgba{1, 1, 1, 1});
+      ok &= c.save(out + (on ? "/switch_on.png" : "/switch_off.png"));
+    }
+  }
   {  // The count badge: a warm coin with a white ring.
     Canvas c(128, 128);
     c.paint([](float x, float y) { return circle(x, y, 64, 64, 60); }, Rgba{1, 1, 1, 1});
