@@ -4,6 +4,7 @@
 #include "engine/anim/tween_presets.h"
 #include "engine/render/sorting_group.h"
 #include "engine/ui/rect_transform.h"
+#include "game/shell/panel_builder.h"
 #include "game/shell/play_sfx_when_click.h"
 
 namespace game {
@@ -16,57 +17,21 @@ constexpr engine::Vec2 kOpenButtonMargin{-36, -150};  // from the top-right corn
 constexpr engine::Vec2 kDialogSize{820, 960};
 constexpr engine::Vec2 kRowSize{640, 130};
 constexpr float kTitleY = 340, kMusicY = 150, kSfxY = -10, kShopY = -190, kCloseY = -350;
-constexpr engine::Color kBackdrop{0.02f, 0.03f, 0.08f, 0.6f};
 
 engine::RectTransform* rectOf(engine::GameObject* o) { return o->addComponent<engine::RectTransform>(); }
 
-// A child filling its parent.
-engine::GameObject* stretched(engine::World& w, engine::GameObject* parent, const char* name) {
-  engine::GameObject* o = w.createObject(name, parent);
-  auto* rt = rectOf(o);
-  rt->setAnchors({0, 0}, {1, 1});
-  rt->setSizeDelta({0, 0});
-  return o;
-}
-
-// A child of fixed size, centred at `y` from its parent's centre.
-engine::GameObject* centred(engine::World& w, engine::GameObject* parent, const char* name, engine::Vec2 size, float y) {
-  engine::GameObject* o = w.createObject(name, parent);
-  auto* rt = rectOf(o);
-  rt->setSizeDelta(size);
-  rt->setAnchoredPosition({0, y});
-  return o;
-}
-
-engine::Text* label(engine::GameObject* o, const char* text, float size) {
-  auto* t = o->addComponent<engine::Text>();
-  t->text = text;
-  t->fontSize = size;
-  return t;
-}
-
-engine::Image* glassButton(engine::GameObject* o) {
-  auto* img = o->addComponent<engine::Image>();
-  img->sprite = "images/button.png";
-  return img;
-}
-
 engine::Button* button(engine::World& w, engine::GameObject* parent, const char* name, const char* text, float y) {
-  engine::GameObject* o = centred(w, parent, name, kRowSize, y);
-  glassButton(o);
-  label(o, text, 56);
-  o->addComponent<PlaySFXWhenClick>();
-  return o->addComponent<engine::Button>();
+  return panels::button(w, parent, name, text, kRowSize, y);
 }
 
 engine::Toggle* toggle(engine::World& w, engine::GameObject* parent, const char* name, const char* text, float y) {
-  engine::GameObject* o = centred(w, parent, name, kRowSize, y);
+  engine::GameObject* o = panels::centred(w, parent, name, kRowSize, y);
   o->addComponent<engine::Image>()->sprite = "images/row.png";
   engine::GameObject* words = w.createObject("Label", o);
   auto* wordsRect = rectOf(words);
   wordsRect->setAnchors({0, 0}, {1, 1});
   wordsRect->setSizeDelta({-80, 0});  // 40 from each side
-  auto* t = label(words, text, 56);
+  auto* t = panels::label(words, text, 56);
   t->alignment = engine::TextAnchor::Left;
   // The words on the left, the switch on the right.
   engine::GameObject* sw = w.createObject("Switch", o);
@@ -97,27 +62,21 @@ SettingsPanelParts buildSettingsPanel(engine::World& w, engine::GameObject* canv
   openRect->setPivot({1, 1});
   openRect->setSizeDelta(kOpenButtonSize);
   openRect->setAnchoredPosition(kOpenButtonMargin);
-  glassButton(open);
-  label(open, "Settings", 44);
+  panels::glassButton(open);
+  panels::label(open, "Settings", 44);
   open->addComponent<PlaySFXWhenClick>();
   parts.openButton = open->addComponent<engine::Button>();
 
-  engine::GameObject* holder = stretched(w, canvas, "Settings");
-  // Above everything else on the screen, the board's hints and the tutorial's hand included.
-  holder->addComponent<engine::SortingGroup>()->sortingOrder = 5000;
-  engine::GameObject* panel = stretched(w, holder, "SettingsPanel");
-  panel->addComponent<engine::Image>()->color = kBackdrop;
-  engine::GameObject* dialog = centred(w, panel, "Dialog", kDialogSize, 0);
-  dialog->addComponent<engine::Image>()->sprite = "images/panel.png";
-  label(centred(w, dialog, "Title", {kRowSize.x, 110}, kTitleY), "Settings", 72);
+  const panels::Modal m = panels::modal(w, canvas, "Settings", kDialogSize, static_cast<float>(SettingsUI::kCloseSeconds));
+  engine::GameObject* holder = m.holder;
+  engine::GameObject* panel = m.panel;
+  engine::GameObject* dialog = m.dialog;
+  panels::label(panels::centred(w, dialog, "Title", {kRowSize.x, 110}, kTitleY), "Settings", 72);
   parts.music = toggle(w, dialog, "MusicToggle", "Music", kMusicY);
   parts.sfx = toggle(w, dialog, "SFXToggle", "Sound", kSfxY);
   parts.shopButton = button(w, dialog, "ShopButton", "Shop", kShopY);
   parts.closeButton = button(w, dialog, "CloseButton", "Close", kCloseY);
-  panel->setActive(false);
 
-  // Opening scales the whole panel up while it fades in; closing shrinks and fades it out.
-  holder->addComponent<engine::Animator>()->controller = engine::panelController(static_cast<float>(SettingsUI::kCloseSeconds));
   SettingsUI* settings = holder->addComponent<SettingsUI>();
   settings->panel = panel;
   settings->toggleMusic = parts.music;

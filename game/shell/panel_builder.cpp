@@ -1,0 +1,66 @@
+#include "game/shell/panel_builder.h"
+
+#include "engine/anim/animator.h"
+#include "engine/anim/tween_presets.h"
+#include "engine/render/sorting_group.h"
+#include "game/shell/play_sfx_when_click.h"
+
+namespace game::panels {
+
+namespace {
+constexpr engine::Color kBackdrop{0.02f, 0.03f, 0.08f, 0.6f};
+}
+
+engine::GameObject* stretched(engine::World& w, engine::GameObject* parent, const char* name) {
+  engine::GameObject* o = w.createObject(name, parent);
+  auto* rt = o->addComponent<engine::RectTransform>();
+  rt->setAnchors({0, 0}, {1, 1});
+  rt->setSizeDelta({0, 0});
+  return o;
+}
+
+engine::GameObject* centred(engine::World& w, engine::GameObject* parent, const char* name, engine::Vec2 size, float y) {
+  engine::GameObject* o = w.createObject(name, parent);
+  auto* rt = o->addComponent<engine::RectTransform>();
+  rt->setSizeDelta(size);
+  rt->setAnchoredPosition({0, y});
+  return o;
+}
+
+engine::Text* label(engine::GameObject* o, const std::string& text, float size) {
+  auto* t = o->addComponent<engine::Text>();
+  t->text = text;
+  t->fontSize = size;
+  return t;
+}
+
+engine::Image* glassButton(engine::GameObject* o) {
+  auto* img = o->addComponent<engine::Image>();
+  img->sprite = "images/button.png";
+  return img;
+}
+
+engine::Button* button(engine::World& w, engine::GameObject* parent, const char* name, const std::string& text,
+                       engine::Vec2 size, float y) {
+  engine::GameObject* o = centred(w, parent, name, size, y);
+  glassButton(o);
+  label(o, text, 56);
+  o->addComponent<PlaySFXWhenClick>();
+  return o->addComponent<engine::Button>();
+}
+
+Modal modal(engine::World& w, engine::GameObject* canvas, const char* name, engine::Vec2 size, float closeSeconds) {
+  Modal m;
+  m.holder = stretched(w, canvas, name);
+  // Above everything else on the screen, the board's hints and the tutorial's hand included.
+  m.holder->addComponent<engine::SortingGroup>()->sortingOrder = 5000;
+  m.panel = stretched(w, m.holder, (std::string(name) + "Panel").c_str());
+  m.panel->addComponent<engine::Image>()->color = kBackdrop;
+  m.dialog = centred(w, m.panel, "Dialog", size, 0);
+  m.dialog->addComponent<engine::Image>()->sprite = "images/panel.png";
+  m.panel->setActive(false);
+  m.holder->addComponent<engine::Animator>()->controller = engine::panelController(closeSeconds);
+  return m;
+}
+
+}  // namespace game::panels

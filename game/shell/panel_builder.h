@@ -1,0 +1,32 @@
+#pragma once
+// Building blocks for the in-game panels, in canvas units (reference pixels, y up): rectangles that
+// fill or centre in their parent, labels, glass buttons, and a modal dialog card over a dimmed backdrop.
+#include <string>
+
+#include "engine/core/world.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/widgets.h"
+
+namespace game::panels {
+
+// A child filling its parent.
+engine::GameObject* stretched(engine::World& w, engine::GameObject* parent, const char* name);
+// A child of `size`, centred `y` above its parent's centre.
+engine::GameObject* centred(engine::World& w, engine::GameObject* parent, const char* name, engine::Vec2 size, float y);
+// A label on `o` (which needs a rectangle).
+engine::Text* label(engine::GameObject* o, const std::string& text, float size);
+// A glass pill with a label that clicks on release and plays the click sound on press.
+engine::Button* button(engine::World& w, engine::GameObject* parent, const char* name, const std::string& text,
+                       engine::Vec2 size, float y);
+engine::Image* glassButton(engine::GameObject* o);
+
+// A full-screen modal: `holder` (always active, drawn above everything, with the panel animation),
+// its hidden child `panel` (dimmed backdrop) and the card `dialog` of `size` centred on it.
+struct Modal {
+  engine::GameObject* holder = nullptr;
+  engine::GameObject* panel = nullptr;
+  engine::GameObject* dialog = nullptr;
+};
+Modal modal(engine::World& w, engine::GameObject* canvas, const char* name, engine::Vec2 size, float closeSeconds);
+
+}  // namespace game::panels
