@@ -13,6 +13,8 @@
 #include "engine/render/sprite_mask.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/rect_transform.h"
+#include "game/shell/main_ui.h"
+#include "game/shell/panel_builder.h"
 #include "game/shell/play_sfx_when_click.h"
 #include "game/shell/settings_panel.h"
 #include "engine/core/camera.h"
@@ -285,6 +287,23 @@ void buildLevel(engine::World& w, const Content& content) {
                      "Pour it!",
                      "You're ready. Sort every colour to win"};
 
+  // The result panels: a won level (next), and the last level of the list (play on).
+  auto resultPanel = [&](const char* name, const char* title, const char* subtitle, const char* buttonName,
+                         const char* buttonText) {
+    const panels::Modal m = panels::modal(w, ui, name, {820, 700}, 0.25f);
+    panels::label(panels::centred(w, m.dialog, "Title", {760, 130}, 200), title, 84);
+    panels::label(panels::centred(w, m.dialog, "Subtitle", {760, 90}, 60), subtitle, 46);
+    engine::Button* next = panels::button(w, m.dialog, buttonName, buttonText, {460, 130}, -180);
+    auto* panel = m.holder->addComponent<MainUI>();
+    panel->panel = m.panel;
+    panel->useAnimation = true;
+    return std::pair{panel, next};
+  };
+  auto [levelPanel, nextButton] = resultPanel("LevelComplete", "Level complete!", "Every colour in its place", "NextButton", "Next");
+  auto [allPanel, againButton] = resultPanel("AllLevelsComplete", "You did it!", "Every level is solved", "AgainButton", "Play on");
+  result->levelCompleteUI = levelPanel;
+  result->levelCompleteAllUI = allPanel;
+
   engine::GameObject* effects = w.createObject("EffectGroup", root);
   auto* fx = effects->addComponent<EffectGroup>();
   fx->effectWin1 = w.createObject("EffectWin1", effects);
@@ -322,6 +341,8 @@ void buildLevel(engine::World& w, const Content& content) {
   gc->undoButton = undo->getComponent<engine::Button>();
   gc->restartButton = restart->getComponent<engine::Button>();
   restart->getComponent<engine::Button>()->onClick.push_back([gc] { gc->ReloadScene(); });
+  nextButton->onClick.push_back([gc] { gc->ReloadScene(); });
+  againButton->onClick.push_back([gc] { gc->ReloadScene(); });
   // The quit buttons leave their mode for the main progression.
   for (auto* q : {challengeQuit, dailyQuit, luckyQuit})
     q->getComponent<engine::Button>()->onClick.push_back([gc] { gc->goDefaultGameMode(); });

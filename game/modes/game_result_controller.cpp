@@ -1,7 +1,51 @@
 #include "game/modes/game_result_controller.h"
 
+#include "engine/platform/preference_store.h"
+#include "game/board/database_controller.h"
+#include "game/board/game_controller.h"
+#include "game/progress/game_manager.h"
+#include "game/progress/preference_keys.h"
+#include "game/shell/effect_group.h"
+#include "game/shell/main_ui.h"
+#include "game/shell/sound_local_assets.h"
+#include "services/analytics.h"
+
 namespace game {
 
-void GameResultController::levelComplete() { ++levelCompleteCount; }
+void GameResultController::start() { gc = GameController::instance.get(); }
+
+int32_t GameResultController::interstitialThreshold() {
+  const std::optional<int32_t> v = remoteInt ? remoteInt("LevelToShowInterstitial") : std::nullopt;
+  return (!v || *v == 0) ? 5 : *v;
+}
+
+void GameResultController::levelComplete() {
+  ++levelCompleteCount;
+  if (!gc) gc = GameController::instance.get();
+  if (!gc) return;
+  const PreferenceKeys& keys = PreferenceKeys::keys();
+  engine::PreferenceStore* store = engine::PreferenceStore::current();
+  UserData& user = *GameManager::instance->userData;
+
+  // 1-2
+  if (store) store->setInt(keys.extraTubeCount + std::to_string(static_cast<int>(gc->gameMode)), 0);
+  const auto n = static_cast<int32_t>(DatabaseController::instance->levelData->levels.size());
+  MainUI* panel = levelCompleteAllUI;
+  if (gc->level < n - 1) {
+    user.bestLevel = gc->level + 1;
+    if (store) store->setInt(keys.levelGameMode + "3", user.bestLevel);
+    panel = levelCompleteUI;
+  }
+  // 3-5
+  if (panel) panel->openPanel();
+  PlayLocalSound("victory");
+  if (EffectGroup* fx = EffectGroup::Instance()) fx->PlayEffectWin();
+  // 6
+  if (user.bestLevel >= interstitialThreshold() && showInterstitial) showInterstitial();
+  // 7
+  services::AnalyticsService::current().logEvent(
+      "Level_Complete", {{services::AnalyticsService::kParameterLevel, int64_t{gc->level}},
+                         {"GameMode", std::string(gameModeName(gc->gameMode))}});
+}
 
 }  // namespace game

@@ -1,14 +1,38 @@
 #pragma once
-// What a won level does: progress, the result panel, the next level.
+// What a won level does: progress advances, a result panel opens with the victory sound and effects,
+// an interstitial may show, the result is logged. A control of the panel reloads the scene.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
+
 #include "engine/core/object.h"
 
 namespace game {
 
+class GameController;
+class MainUI;
+
 class GameResultController : public engine::Component {
  public:
-  // Times the level-result flow ran in this load (each completion at or past the target runs it).
+  GameController* gc = nullptr;
+  MainUI* levelCompleteUI = nullptr;
+  MainUI* levelCompleteAllUI = nullptr;
+  MainUI* challengeCompleteUI = nullptr;
+  MainUI* dailyChallengeCompleteUI = nullptr;
+  MainUI* luckyChallengeCompleteUI = nullptr;
+
+  // Times the flow ran in this load (each completion at or past the target runs it).
   int levelCompleteCount = 0;
+
   void levelComplete();
+  void start() override;
+
+  // The remote configuration's integer values and the interstitial, reached through the analytics and
+  // advertising services once they are in the game; unset, no remote value exists and no ad shows.
+  static inline std::function<std::optional<int32_t>(std::string_view)> remoteInt;
+  static inline std::function<void()> showInterstitial;
+  static int32_t interstitialThreshold();
 };
 
 }  // namespace game

@@ -154,8 +154,9 @@ TEST_F(DriverTest, AScriptPlaysAMysteryLevelToTheWinWithTapsAlone) {
   const json& events = r[r.size() - 2]["events"];
   std::vector<std::string> names;
   for (const auto& e : events) names.push_back(e["name"]);
-  EXPECT_EQ(names.back(), "Level_Start");
+  EXPECT_EQ(names.back(), "Level_Complete");
   EXPECT_EQ(events.back()["params"]["GameMode"], "LuckyChallenge");
+  EXPECT_EQ(events.back()["params"]["level"], 2);
   EXPECT_NE(std::find(names.begin(), names.end(), "MysteryMode_Start"), names.end());
 }
 

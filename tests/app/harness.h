@@ -12,6 +12,7 @@
 #include "app/game_app.h"
 #include "engine/core/camera.h"
 #include "engine/core/log.h"
+#include "engine/ui/widgets.h"
 #include "game/board/game_controller.h"
 #include "game/board/tube_controller.h"
 #include "game/progress/game_manager.h"
@@ -96,6 +97,14 @@ class Game {
 
   // Lets every pour in flight finish (glide, tilt, stream, tilt back, glide home).
   void settle() { frames(150); }
+
+  // Clicks the button of that name, as the driver's "click" does; false when there is none to click.
+  bool click(const std::string& name) {
+    for (auto& o : world().objects())
+      if (o->name() == name && !o->destroyPending())
+        if (auto* b = o->getComponent<engine::Button>()) return b->click();
+    return false;
+  }
 
   int layers(std::size_t i) { return tube(i).numberOfColorsInBottle; }
 

@@ -1,0 +1,97 @@
+// A won level: progress, the result panel, the next level, the interstitial threshold.
+#include <gtest/gtest.h>
+
+#include "game/modes/game_result_controller.h"
+#include "game/shell/main_ui.h"
+#include "harness.h"
+
+using testing_support::Game;
+using testing_support::Lists;
+
+namespace {
+
+// A main list of five levels whose third onwards is won by one pour (tube 0 onto tube 1).
+Lists shortList() {
+  Lists lists;
+  for (int i = 0; i < 3; ++i) lists.lucky.push_back(R"({"tubeDatas": [[0], [0, 0, 0], [1, 1, 1, 1]], "empetyTubeCount": 0, "tubeToComplete": 1})");
+  return lists;
+}
+
+void winMystery(Game& g) {
+  g.tap(0);
+  g.tap(1);
+  g.settle();
+}
+
+int victories(Game& g) {
+  int n = 0;
+  for (const auto& r : g.app().sound().journal())
+    if (r.clip == "sounds/victory.wav") ++n;
+  return n;
+}
+
+TEST(LevelResult, AWinAdvancesTheProgressionOpensThePanelAndNextPlaysTheNextLevel) {
+  Game g(shortList());
+  g.setPlayer(R"("bestLevel": 2, "isTutorial": false)");
+  g.prefs().setInt("ChallengeLevel3", 2);
+  g.prefs().setInt("ExtraTubeCount3", 1);
+  g.launch();
+  ASSERT_EQ(g.gc().level, 2);
+  ASSERT_EQ(g.gc().tubeCount, 4);
+  winMystery(g);
+  EXPECT_EQ(g.player().bestLevel, 3);
+  EXPECT_EQ(g.prefs().getInt("ChallengeLevel3"), 3);
+  EXPECT_EQ(g.prefs().getInt("ExtraTubeCount3"), 0);
+  EXPECT_TRUE(g.gc().gameResultCon->levelCompleteUI->isOpen());
+  EXPECT_FALSE(g.gc().gameResultCon->levelCompleteAllUI->isOpen());
+  EXPECT_EQ(victories(g), 1);
+  const auto& e = g.app().analytics().events().back();
+  EXPECT_EQ(e.name, "Level_Complete");
+  EXPECT_EQ(std::get<int64_t>(e.params[0].value), 2);
+
+  ASSERT_TRUE(g.click("NextButton"));
+  g.frames(3);
+  EXPECT_EQ(g.gc().level, 3);
+  EXPECT_EQ(g.gc().tubeCount, 3);  // the extra tube bought for the won level is gone
+  EXPECT_FALSE(g.gc().gameResultCon->levelCompleteUI->isOpen());
+}
+
+TEST(LevelResult, TheLastLevelShowsTheAllLevelsPanelAndKeepsTheProgress) {
+  Game g(shortList());  // `levels` has 5 entries, so index 4 is the last
+  g.setPlayer(R"("bestLevel": 4, "isTutorial": false)");
+  g.prefs().setInt("ChallengeLevel3", 4);
+  g.launch();
+  winMystery(g);
+  EXPECT_EQ(g.player().bestLevel, 4);
+  EXPECT_EQ(g.prefs().getInt("ChallengeLevel3"), 4);
+  EXPECT_TRUE(g.gc().gameResultCon->levelCompleteAllUI->isOpen());
+  EXPECT_FALSE(g.gc().gameResultCon->levelCompleteUI->isOpen());
+}
+
+TEST(LevelResult, TheInterstitialComesFromTheRemoteThresholdOnFiveByDefault) {
+  int shown = 0;
+  game::GameResultController::showInterstitial = [&] { ++shown; };
+  struct Row {
+    std::optional<int32_t> remote;
+    int bestBefore;
+    int expected;
+  };
+  for (Row r : {Row{std::nullopt, 3, 0}, Row{std::nullopt, 4, 1}, Row{0, 4, 1}, Row{10, 4, 0}, Row{10, 9, 1}}) {
+    game::GameResultController::remoteInt = [r](std::string_view key) {
+      return key == "LevelToShowInterstitial" ? r.remote : std::nullopt;
+    };
+    Lists lists = shortList();
+    while (lists.lucky.size() < 12) lists.lucky.push_back(lists.lucky.back());
+    Game g(lists);
+    g.setPlayer(R"("bestLevel": )" + std::to_string(r.bestBefore) + R"(, "isTutorial": false)");
+    g.prefs().setInt("ChallengeLevel3", r.bestBefore);
+    g.launch();
+    shown = 0;
+    winMystery(g);
+    EXPECT_EQ(shown, r.expected) << "best level " << r.bestBefore + 1;
+  }
+  game::GameResultController::showInterstitial = nullptr;
+  game::GameResultController::remoteInt = nullptr;
+}
+
+}  // namespace
