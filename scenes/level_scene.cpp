@@ -8,6 +8,8 @@
 #include "engine/anim/animator.h"
 #include "engine/anim/tween_presets.h"
 #include "engine/render/assets.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/material.h"
 #include "engine/render/sorting_group.h"
 #include "engine/render/sprite_mask.h"
@@ -241,14 +243,15 @@ void buildLevel(engine::World& w, const Content& content) {
     icon->setActive(false);
     top->iconModeState.push_back(icon);
   }
-  // The mode row under the top bar; each mode's quit button stands where its entry button was.
+  // The mode row under the top bar. A mode shows its own entry (dimmed) and its quit button in a place
+  // another mode's entry leaves free.
   const engine::Vec2 modeSize{250, 96};
   engine::GameObject* challengeBtn = buttonObject(w, ui, "ChallengeButton", "Fever", {0.5f, 1}, {-290, -290}, modeSize);
-  engine::GameObject* challengeQuit = buttonObject(w, ui, "ChallengeQuitButton", "Quit", {0.5f, 1}, {-290, -290}, modeSize);
+  engine::GameObject* challengeQuit = buttonObject(w, ui, "ChallengeQuitButton", "Quit", {0.5f, 1}, {0, -290}, modeSize);
   engine::GameObject* dailyBtn = buttonObject(w, ui, "DailyChallengeButton", "Daily", {0.5f, 1}, {0, -290}, modeSize);
-  engine::GameObject* dailyQuit = buttonObject(w, ui, "DailyChallengeQuitButton", "Quit", {0.5f, 1}, {0, -290}, modeSize);
+  engine::GameObject* dailyQuit = buttonObject(w, ui, "DailyChallengeQuitButton", "Quit", {0.5f, 1}, {-290, -290}, modeSize);
   engine::GameObject* luckyBtn = buttonObject(w, ui, "LuckyChallengeButton", "Mystery", {0.5f, 1}, {290, -290}, modeSize);
-  engine::GameObject* luckyQuit = buttonObject(w, ui, "LuckyChallengeQuitButton", "Quit", {0.5f, 1}, {290, -290}, modeSize);
+  engine::GameObject* luckyQuit = buttonObject(w, ui, "LuckyChallengeQuitButton", "Quit", {0.5f, 1}, {-290, -290}, modeSize);
   for (auto* q : {challengeQuit, dailyQuit, luckyQuit}) q->setActive(false);
   daily->startButton = dailyBtn->getComponent<engine::Button>();
 
@@ -395,6 +398,7 @@ engine::GameObject* buildTube(engine::World& w, engine::GameObject* parent) {
   t->waveFx = w.createObject("WaveFx", liquidFrame);
   engine::GameObject* wave = w.createObject("Wave", t->waveFx);
   wave->transform().localScale = {1, 1 / kInnerHeight, 1};
+  wave->transform().localPosition = {0, -0.03f, 0};  // tucked into the surface it rides on
   auto* waveSR = wave->addComponent<engine::SpriteRenderer>();
   waveSR->sprite = engine::Assets::shared().sprite("images/wave.png");
   waveSR->maskInteraction = engine::MaskInteraction::VisibleInsideMask;
@@ -419,15 +423,52 @@ engine::GameObject* buildTube(engine::World& w, engine::GameObject* parent) {
   return o;
 }
 
-engine::GameObject* buildPourStream(engine::World& w, engine::GameObject* parent) {
+// The pour stream: a ribbon of liquid falling from the rim into the receiving tube, with droplets
+// (coloured like the liquid) and, for the sparkle effect, glints that keep their own colour.
+engine::GameObject* buildStream(engine::World& w, engine::GameObject* parent, bool sparkle) {
   engine::GameObject* o = w.createObject("PourStream", parent);
-  o->addComponent<PourParticle>();
+  auto* pp = o->addComponent<PourParticle>();
+  pp->lineRenderer = o->addComponent<engine::LineRenderer>();
+  pp->lineRenderer->useWorldSpace = false;
+  pp->lineRenderer->positions = {{0, 0.05f, 0}, {0, -1.6f, 0}, {0, -3.4f, 0}};  // rim to the receiver's bottom
+  pp->lineRenderer->startWidth = 0.17f;
+  pp->lineRenderer->endWidth = 0.12f;
+  pp->lineRenderer->texture = engine::Assets::shared().texture("images/stream.png");
+  pp->lineRenderer->setEnabled(false);
+
+  engine::GameObject* drops = w.createObject("Droplets", o);
+  auto* d = drops->addComponent<engine::ParticleSystem>();
+  d->sprite = engine::Assets::shared().sprite("images/particle_dot.png");
+  d->rateOverTime = 45;
+  d->startSpeed = 1.2f;
+  d->startLifetime = 0.55f;
+  d->startSize = 0.09f;
+  d->direction = -90;
+  d->spreadAngle = 25;
+  d->gravity = {0, -9};
+  d->endSizeFactor = 0.4f;
+  pp->mainParticles.push_back(d);
+  if (sparkle) {
+    engine::GameObject* glints = w.createObject("Glints", o);
+    auto* g = glints->addComponent<engine::ParticleSystem>();
+    g->sprite = engine::Assets::shared().sprite("images/sparkle.png");
+    g->startColor = {1, 0.97f, 0.85f, 1};
+    g->rateOverTime = 18;
+    g->startSpeed = 0.8f;
+    g->startLifetime = 0.7f;
+    g->startSize = 0.22f;
+    g->spreadAngle = 70;
+    g->angularSpeed = 180;
+    pp->extraParticles.push_back(g);
+  }
   return o;
 }
 
+engine::GameObject* buildPourStream(engine::World& w, engine::GameObject* parent) { return buildStream(w, parent, false); }
+
 void registerScenes(engine::World& world, const Content& content) {
   registerTemplate("pour_splash", buildPourStream);
-  registerTemplate("pour_sparkle", buildPourStream);
+  registerTemplate("pour_sparkle", [](engine::World& w, engine::GameObject* parent) { return buildStream(w, parent, true); });
   world.registerScene(kStartScreen, "StartScreen", [&content](engine::World& w) { buildStartScreen(w, content); });
   world.registerScene(kLevel, "Level", [&content](engine::World& w) { buildLevel(w, content); });
 }

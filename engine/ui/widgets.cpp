@@ -74,6 +74,16 @@ bool worldRect(const Component& c, Vec2& origin, Vec2& axisX, Vec2& axisY, Rect&
   return true;
 }
 
+// How the state of a button on `o` (or on its parent, for its label) tints what is drawn.
+Color stateTint(const GameObject& o, Color c) {
+  const Button* b = o.getComponent<Button>();
+  if (!b && o.parent()) b = o.parent()->getComponent<Button>();
+  if (!b) return c;
+  if (!b->interactable) c.a *= 0.45f;
+  if (b->pressed && b->interactable && o.getComponent<Button>()) c = {c.r * 0.78f, c.g * 0.78f, c.b * 0.85f, c.a};
+  return c;
+}
+
 void quad(QuadSink& out, Vec2 o, Vec2 ax, Vec2 ay, float u0, float v0, float u1, float v1, Color c) {
   const std::uint8_t r = colorByte(c.r), g = colorByte(c.g), b = colorByte(c.b), a = colorByte(c.a);
   Vertex* v = out.push();
@@ -126,7 +136,7 @@ void Text::writeQuads(QuadSink& out, float alpha) const {
       quad(out, corner, ux * (g.x1 - g.x0), uy * (g.y1 - g.y0), g.u0, g.v0, g.u1, g.v1, c);
     }
   };
-  Color c = color;
+  Color c = stateTint(gameObject(), color);
   c.a *= alpha;
   if (shadow) emit({fontSize * 0.04f, fontSize * 0.07f}, Color{0.05f, 0.05f, 0.12f, 0.45f * c.a});
   emit({0, 0}, c);
@@ -173,7 +183,7 @@ void Image::writeQuads(QuadSink& out, float alpha) const {
       v1 = mid + half;
     }
   }
-  Color c = color;
+  Color c = stateTint(gameObject(), color);
   c.a *= alpha;
   quad(out, o, ax, ay, u0, v0, u1, v1, c);
 }

@@ -56,9 +56,12 @@ class Image : public Drawable {
   mutable Sprite sprite_;
 };
 
+// A button's look follows its state: its image and label dim while it is not interactable, and the
+// image darkens while a pointer holds it down.
 class Button : public Component {
  public:
   bool interactable = true;
+  bool pressed = false;  // a pointer is down on it (set by whatever routes the pointer to it)
   // Listeners run in the order they were added, on a click (press and release over the button).
   std::vector<std::function<void()>> onClick;
   // A click as the pointer makes it; does nothing when the button is not interactable or not active.

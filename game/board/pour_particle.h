@@ -5,6 +5,8 @@
 
 #include "engine/core/color.h"
 #include "engine/core/object.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/particle_system.h"
 
 namespace game {
 
@@ -12,16 +14,17 @@ class GameController;
 
 class PourParticle : public engine::Component {
  public:
+  std::vector<engine::ParticleSystem*> mainParticles;
+  std::vector<engine::ParticleSystem*> extraParticles;
   bool isPlaying = false;
   GameController* gc = nullptr;
-  engine::Color lineColor{1, 1, 1, 1};
-  bool lineVisible = false;
-  int sortingOrder = 0;
+  engine::LineRenderer* lineRenderer = nullptr;
 
   void startUp(const engine::Color& color);
   void play();
   void stop();
-  void setSortingOrder(int order) { sortingOrder = order; }
+  // The stream's drawing order (its line and every emitter).
+  void setSortingOrder(int order);
 };
 
 }  // namespace game

@@ -18,9 +18,13 @@ bool PlaySFXWhenClick::hitTestScreen(engine::Vec2 screen) const {
   return rt->canvasRect().contains(canvas->screenToCanvas(screen));
 }
 
-void PlaySFXWhenClick::onPointerDown(const engine::PointerEvent&) { PlayLocalSound("button"); }
+void PlaySFXWhenClick::onPointerDown(const engine::PointerEvent&) {
+  PlayLocalSound("button");
+  if (auto* button = gameObject().getComponent<engine::Button>()) button->pressed = true;
+}
 
 void PlaySFXWhenClick::onPointerUp(const engine::PointerEvent& e) {
+  if (auto* button = gameObject().getComponent<engine::Button>()) button->pressed = false;
   if (!isActiveAndEnabled() || !hitTestScreen(e.screen)) return;
   if (auto* button = gameObject().getComponent<engine::Button>())
     button->click();
