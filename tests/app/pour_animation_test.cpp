@@ -5,6 +5,7 @@
 
 #include "engine/platform/sound_player.h"
 #include "game/board/pour_particle.h"
+#include "game/progress/speed_up_controller.h"
 #include "harness.h"
 
 using testing_support::Game;
@@ -167,6 +168,50 @@ TEST(PourAnimation, TheStreamIsRemovedASecondAfterItStops) {
   streams = 0;
   g->world().forEach<game::PourParticle>([&](game::PourParticle&) { ++streams; });
   EXPECT_EQ(streams, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Frames from the pour's start until the source stands at home again.
+int pourFrames(Game& g, game::TubeController& s) {
+  int n = 0;
+  while ((!s.interactable || n == 0) && n < 2000) {
+    g.frames(1);
+    ++n;
+  }
+  return n;
+}
+
+TEST(PourAnimation, TheSpeedUpHalvesTheGlidesAndTiltsAndQuickensFreshStreams) {
+  auto g = feverGame(R"({"tubeDatas": [[0, 1], [2, 3]], "empetyTubeCount": 2, "tubeToComplete": 0})");
+  g->tap(0);
+  g->tap(2);
+  const int normal = pourFrames(*g, g->tube(0));
+
+  g->gc().speedUpCon->isActive = true;
+  for (auto* t : g->gc().tubes) {  // what the speed-up does to every tube when it starts
+    t->timeToRotate /= 2;
+    t->moveSpeed *= 2;
+  }
+  g->tap(1);
+  g->tap(3);
+  game::PourParticle* stream = nullptr;
+  int searched = 0;
+  for (; searched < 60 && !stream; ++searched) {
+    g->frames(1);
+    g->world().forEach<game::PourParticle>([&](game::PourParticle& p) {
+      if (p.isPlaying) stream = &p;
+    });
+  }
+  ASSERT_NE(stream, nullptr);
+  ASSERT_FALSE(stream->mainParticles.empty());
+  EXPECT_FLOAT_EQ(stream->mainParticles[0]->rateMultiplier, 2);
+  EXPECT_FLOAT_EQ(stream->mainParticles[0]->startSpeedMultiplier, 2);
+  EXPECT_FLOAT_EQ(stream->mainParticles[0]->startLifetimeMultiplier, 0.5f);
+  const int fast = searched + pourFrames(*g, g->tube(1));
+  EXPECT_NEAR(static_cast<double>(fast), normal / 2.0, normal * 0.15);
 }
 
 }  // namespace
