@@ -72,10 +72,12 @@ constexpr std::array<float, 4> kRotationValues{59.0f, 73.3f, 81.5f, 90.0f};
 // (TubePosUI sets their size), so 55 between cells leaves 70 between tube bodies and keeps the hit
 // areas apart; rows of two (550 high) or three (480 high) cells, centred on y +50, stay clear of the
 // top bar and of the booster panel at -600 / -800. Up to five tubes stand in one centred row.
-constexpr float kSlotGridCentreY = 50;
+constexpr float kSlotGridCentreY = -50;  // below the top bar and the mode row
 constexpr float kSlotGridHeight = 1500;
 constexpr engine::RectOffset kSlotPadding{30, 30, 0, 0};
-constexpr engine::Vec2 kSlotSpacing{55, 30};
+// Cells are taller than a tube (550 or 480 against 390 with its cap), so rows may overlap their cells'
+// slack: three rows then fit between the mode row and the booster panel.
+constexpr engine::Vec2 kSlotSpacing{55, -40};
 constexpr int32_t kSlotColumnsUpToFive = 5;
 // The booster panel: anchored at the canvas's centre; TubePosUI moves it to y -600 or -800.
 constexpr engine::Vec2 kToolZoneSize{1000, 160};
@@ -214,10 +216,10 @@ void buildLevel(engine::World& w, const Content& content) {
   // UI.
   // Top bar: restart on the left, the level in the middle, settings on the right (its own builder).
   engine::GameObject* levelText = w.createObject("LevelText", ui);
-  place(levelText, {0.5f, 1}, {0, -70}, {620, 120});
+  place(levelText, {0.5f, 1}, {0, -50}, {620, 120});
   auto* levelLabel = levelText->addComponent<engine::Text>();
   levelLabel->fontSize = 80;
-  engine::GameObject* restart = buttonObject(w, ui, "RestartButton", "Restart", {0, 1}, {36, -150}, {230, 100});
+  engine::GameObject* restart = buttonObject(w, ui, "RestartButton", "Restart", {0, 1}, {36, -60}, {230, 100});
   const SettingsPanelParts settings = buildSettingsPanel(w, ui);
   (void)settings;
 
@@ -246,12 +248,12 @@ void buildLevel(engine::World& w, const Content& content) {
   // The mode row under the top bar. A mode shows its own entry (dimmed) and its quit button in a place
   // another mode's entry leaves free.
   const engine::Vec2 modeSize{250, 96};
-  engine::GameObject* challengeBtn = buttonObject(w, ui, "ChallengeButton", "Fever", {0.5f, 1}, {-290, -290}, modeSize);
-  engine::GameObject* challengeQuit = buttonObject(w, ui, "ChallengeQuitButton", "Quit", {0.5f, 1}, {0, -290}, modeSize);
-  engine::GameObject* dailyBtn = buttonObject(w, ui, "DailyChallengeButton", "Daily", {0.5f, 1}, {0, -290}, modeSize);
-  engine::GameObject* dailyQuit = buttonObject(w, ui, "DailyChallengeQuitButton", "Quit", {0.5f, 1}, {-290, -290}, modeSize);
-  engine::GameObject* luckyBtn = buttonObject(w, ui, "LuckyChallengeButton", "Mystery", {0.5f, 1}, {290, -290}, modeSize);
-  engine::GameObject* luckyQuit = buttonObject(w, ui, "LuckyChallengeQuitButton", "Quit", {0.5f, 1}, {-290, -290}, modeSize);
+  engine::GameObject* challengeBtn = buttonObject(w, ui, "ChallengeButton", "Fever", {0.5f, 1}, {-290, -190}, modeSize);
+  engine::GameObject* challengeQuit = buttonObject(w, ui, "ChallengeQuitButton", "Quit", {0.5f, 1}, {0, -190}, modeSize);
+  engine::GameObject* dailyBtn = buttonObject(w, ui, "DailyChallengeButton", "Daily", {0.5f, 1}, {0, -190}, modeSize);
+  engine::GameObject* dailyQuit = buttonObject(w, ui, "DailyChallengeQuitButton", "Quit", {0.5f, 1}, {-290, -190}, modeSize);
+  engine::GameObject* luckyBtn = buttonObject(w, ui, "LuckyChallengeButton", "Mystery", {0.5f, 1}, {290, -190}, modeSize);
+  engine::GameObject* luckyQuit = buttonObject(w, ui, "LuckyChallengeQuitButton", "Quit", {0.5f, 1}, {-290, -190}, modeSize);
   for (auto* q : {challengeQuit, dailyQuit, luckyQuit}) q->setActive(false);
   daily->startButton = dailyBtn->getComponent<engine::Button>();
 
@@ -267,7 +269,7 @@ void buildLevel(engine::World& w, const Content& content) {
   pointerObj->setActive(false);
   tutorial->pointer = pointer;
   engine::GameObject* hint = w.createObject("HintText", ui);
-  place(hint, {0.5f, 1}, {0, -420}, {1000, 100});
+  place(hint, {0.5f, 1}, {0, -320}, {1000, 100});
   tutorial->textHint = hint->addComponent<engine::Text>();
   tutorial->textHint->fontSize = 50;
   hint->setActive(false);

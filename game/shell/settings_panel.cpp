@@ -13,7 +13,7 @@ namespace {
 
 // ---- tuning (canvas units: reference pixels, y up) -------------------------------------------------
 constexpr engine::Vec2 kOpenButtonSize{230, 100};
-constexpr engine::Vec2 kOpenButtonMargin{-36, -150};  // from the top-right corner, below the top bar
+constexpr engine::Vec2 kOpenButtonMargin{-36, -60};  // from the top-right corner, below the top bar
 constexpr engine::Vec2 kDialogSize{820, 960};
 constexpr engine::Vec2 kRowSize{640, 130};
 constexpr float kTitleY = 340, kMusicY = 150, kSfxY = -10, kShopY = -190, kCloseY = -350;

@@ -102,7 +102,7 @@ TEST(SlotGrid, BoardsOfThreeToSixteenTubesStandInBalancedRowsOnTheScreen) {
     }
     EXPECT_EQ(counts, c.rows);
     for (std::size_t r = 1; r < rowYs.size(); ++r) EXPECT_GE(rowYs[r] - rowYs[r - 1], kHitH) << "rows apart";
-    EXPECT_GE(rowYs.front() - kBodyH / 2, 150.0f) << "clear of the top bar";
+    EXPECT_GE(rowYs.front() - kBodyH / 2, 300.0f) << "clear of the top bar and the mode row";
     EXPECT_LT(rowYs.back() + kBodyH / 2, panelTop(g)) << "clear of the booster panel";
   }
 }
