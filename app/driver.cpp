@@ -13,6 +13,7 @@
 #include "game/board/tube_controller.h"
 #include "game/progress/game_manager.h"
 #include "game/shell/main_ui.h"
+#include "game/shell/settings_ui.h"
 
 namespace app {
 namespace {
@@ -299,7 +300,10 @@ json Driver::state() {
     else if (auto* t = o->getComponent<engine::Toggle>())
       controls.push_back({{"name", o->name()}, {"active", o->activeInHierarchy()}, {"interactable", t->interactable},
                           {"text", textOf(*o)}, {"isOn", t->isOn()}});
-    if (o->getComponent<game::MainUI>() && o->activeInHierarchy()) panels.push_back(o->name());
+    if (const auto* ui = o->getComponent<game::MainUI>(); ui && ui->isActiveAndEnabled() && ui->isOpen())
+      panels.push_back(o->name());
+    if (const auto* s = o->getComponent<game::SettingsUI>(); s && s->panel && s->panel->activeInHierarchy())
+      panels.push_back(o->name());
   }
   s["controls"] = controls;
   s["panels"] = panels;
