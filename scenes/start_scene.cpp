@@ -1,4 +1,9 @@
+#include "engine/core/camera.h"
 #include "engine/core/world.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/widgets.h"
+#include "game/shell/panel_builder.h"
 #include "game/board/database_controller.h"
 #include "game/progress/game_manager.h"
 #include "game/progress/preference_keys.h"
@@ -18,6 +23,28 @@ void buildStartScreen(engine::World& w, const Content& content) {
   engine::GameObject* root = w.createObject("StartScreen");
   addSceneBasics(root, content);
   root->addComponent<StartScreenController>();
+
+  // What shows for the half second before the level: the background, the title and a row of tubes'
+  // colours.
+  w.createObject("Main Camera", root)->addComponent<engine::Camera>();
+  engine::GameObject* ui = w.createObject("Canvas", root);
+  ui->addComponent<engine::RectTransform>();
+  ui->addComponent<engine::Canvas>();
+  engine::GameObject* bg = panels::stretched(w, ui, "Background");
+  auto* bgImage = bg->addComponent<engine::Image>();
+  bgImage->sprite = "images/bg_dusk.png";
+  bgImage->sortingOrder = -1000;
+  bgImage->preserveAspectAndCover = true;
+  panels::label(panels::centred(w, ui, "Title", {1000, 200}, 160), "colorpour", 150);
+  panels::label(panels::centred(w, ui, "Tagline", {1000, 100}, 20), "Pour. Sort. Relax.", 60);
+  const auto& colours = content.colorDatabase().colorDatas;
+  for (std::size_t i = 0; i < 7 && i < colours.size(); ++i) {
+    engine::GameObject* drop = panels::centred(w, ui, "Drop", {64, 64}, -140);
+    drop->getComponent<engine::RectTransform>()->setAnchoredPosition({(static_cast<float>(i) - 3) * 96, -140});
+    auto* img = drop->addComponent<engine::Image>();
+    img->sprite = "images/drop.png";
+    img->color = colours[i * 2 % colours.size()]->color;
+  }
 }
 
 void addSceneBasics(engine::GameObject* root, const Content& content) {

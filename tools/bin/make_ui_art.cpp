@@ -119,6 +119,14 @@ int main(int argc, char** argv) {
       ok &= c.save(out + (on ? "/switch_on.png" : "/switch_off.png"));
     }
   }
+  {  // A white drop (tinted by whoever draws it), lit from the top left.
+    Canvas c(128, 128);
+    c.paint([](float x, float y) { return circle(x, y, 64, 66, 58); }, Rgba{0, 0, 0.1f, 0.3f});
+    c.paint([](float x, float y) { return circle(x, y, 64, 62, 56); },
+            [](float x, float y) { return mix(Rgba{1, 1, 1, 1}, Rgba{0.78f, 0.78f, 0.82f, 1}, (x + y) / 256); });
+    c.paint([](float x, float y) { return circle(x, y, 46, 42, 14); }, Rgba{1, 1, 1, 0.85f});
+    ok &= c.save(out + "/drop.png");
+  }
   {  // The count badge: a warm coin with a white ring.
     Canvas c(128, 128);
     c.paint([](float x, float y) { return circle(x, y, 64, 64, 60); }, Rgba{1, 1, 1, 1});
