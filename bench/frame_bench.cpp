@@ -64,7 +64,7 @@ void BM_LevelFrame(benchmark::State& state) {
     gc->interactTube(gc->tubes[static_cast<std::size_t>(k)]);
     gc->interactTube(gc->tubes[static_cast<std::size_t>(9 + k)]);
   }
-  for (int i = 0; i < 30; ++i) app->frame(1.0 / 60);  // into the tilt, caches warm
+  for (int i = 0; i < 300; ++i) app->frame(1.0 / 60);  // into the tilt, caches and particle pools warm
 
   const long before = allocations.load();
   for (auto _ : state) app->frame(1.0 / 60);
