@@ -211,8 +211,6 @@ struct OffscreenSurface::Egl {
 };
 
 namespace {
-int liveSurfaces = 0;
-
 EGLDisplay offscreenDisplay() {
   auto getPlatformDisplay =
       reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
@@ -251,7 +249,6 @@ std::unique_ptr<OffscreenSurface> OffscreenSurface::create(int width, int height
 
   std::unique_ptr<OffscreenSurface> s(new OffscreenSurface());
   s->egl_ = std::move(egl);
-  ++liveSurfaces;
   Egl& e = *s->egl_;
   if (!eglMakeCurrent(e.display, EGL_NO_SURFACE, EGL_NO_SURFACE, e.context)) {
     if (!pbufferConfig) return fail("the context cannot be made current");
@@ -301,8 +298,8 @@ OffscreenSurface::~OffscreenSurface() {
     eglDestroyContext(e.display, e.context);
   }
   if (e.surface != EGL_NO_SURFACE) eglDestroySurface(e.display, e.surface);
-  // The display is shared by every surface of the process; it goes with the last one.
-  if (--liveSurfaces == 0) eglTerminate(e.display);
+  // The display is shared by every surface of the process and stays initialised for the next one
+  // (terminating it would unload the driver, whose memory then reads as leaked).
 }
 
 void OffscreenSurface::bind() {

@@ -3,7 +3,10 @@
 // fourth with its surface kept level), the pour stream's line and particles, and the surface wave.
 // It opens a window and pours in a loop, or renders one frame offscreen into a PNG.
 //
-//   render_demo [--screenshot FILE] [--size WxH] [--frames N] [--scene pour|skins] [--content DIR]
+//   render_demo [--screenshot FILE [--window]] [--size WxH] [--frames N] [--scene pour|skins]
+//               [--content DIR]
+// With --screenshot the frame is drawn offscreen after N frames (default 150) and written; adding
+// --window draws it in a window instead (the window's own framebuffer is read back).
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -234,7 +237,7 @@ void buildPourScene(World& w, Assets& a, float holdAt) {
   burst->material->blend = BlendMode::Additive;
   burst->rateOverTime = 0;
   burst->bursts = {{0, 26}};
-  burst->duration = 1.6f;
+  burst->duration = 2.2f;
   burst->direction = 90;
   burst->spreadAngle = 180;
   burst->radius = 0.5f;
@@ -304,6 +307,7 @@ struct Options {
   int frames = 150;
   std::string scene = "pour";
   std::string content = COLORPOUR_SOURCE_CONTENT;
+  bool window = false;
 };
 
 bool parse(int argc, char** argv, Options& o) {
@@ -325,6 +329,8 @@ bool parse(int argc, char** argv, Options& o) {
       const char* v = value();
       if (!v || (std::strcmp(v, "pour") != 0 && std::strcmp(v, "skins") != 0)) return false;
       o.scene = v;
+    } else if (a == "--window") {
+      o.window = true;
     } else if (a == "--content") {
       const char* v = value();
       if (!v) return false;
@@ -341,14 +347,14 @@ bool parse(int argc, char** argv, Options& o) {
 int main(int argc, char** argv) {
   Options opt;
   if (!parse(argc, argv, opt)) {
-    std::cerr << "usage: render_demo [--screenshot FILE] [--size WxH] [--frames N] [--scene pour|skins] "
-                 "[--content DIR]\n";
+    std::cerr << "usage: render_demo [--screenshot FILE [--window]] [--size WxH] [--frames N] "
+                 "[--scene pour|skins] [--content DIR]\n";
     return 2;
   }
   Assets::shared().setRoot(opt.content);
   Assets& assets = Assets::shared();
 
-  if (!opt.screenshot.empty()) {
+  if (!opt.screenshot.empty() && !opt.window) {
     std::string why;
     auto surface = OffscreenSurface::create(opt.width, opt.height, &why);
     if (!surface) {
@@ -391,31 +397,37 @@ int main(int argc, char** argv) {
     return 1;
   }
   World world(1);
+  int rc = 0;
   window->setInput(&world.input());
   window->setPauseListener([&world](bool paused) { world.applicationPause(paused); });
   {
     Renderer renderer(std::make_unique<GlBackend>(), &assets);
     world.addSystem(&renderer);
+    const bool shot = !opt.screenshot.empty();
     if (opt.scene == "skins")
       buildSkinsScene(world, assets);
     else
-      buildPourScene(world, assets, -1);
+      buildPourScene(world, assets, shot ? 2.4f : -1);
     auto last = std::chrono::steady_clock::now();
     int frames = 0;
     while (!window->shouldClose()) {
       window->pollEvents();
       if (world.input().getKeyDown("Escape")) window->requestClose();
       const auto now = std::chrono::steady_clock::now();
-      const double dt = std::chrono::duration<double>(now - last).count();
+      const double dt = shot ? 1.0 / 60 : std::chrono::duration<double>(now - last).count();
       last = now;
       world.setScreenSize(window->framebufferSize());
       world.step(dt);
+      if (shot && ++frames >= std::max(1, opt.frames)) {
+        const bool ok = renderer.saveScreenshot(opt.screenshot);
+        std::cout << "render_demo: " << (ok ? "wrote " : "cannot write ") << opt.screenshot << " from the window\n";
+        if (!ok) rc = 1;
+        break;
+      }
       window->swapBuffers();
-      // Under a test harness (RENDER_DEMO_FRAMES=N) stop after N frames.
-      if (const char* n = std::getenv("RENDER_DEMO_FRAMES"); n && ++frames >= std::atoi(n)) break;
     }
     world.removeSystem(&renderer);
     world.destroyAll();
   }
-  return 0;
+  return rc;
 }

@@ -1,0 +1,85 @@
+// The images the game ships: every one the item catalogue names loads, and the tube images work as
+// the liquid's masks (clear outside, just above the mask's cutoff everywhere the liquid may show).
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/render/assets.h"
+#include "engine/render/sprite_mask.h"
+
+using namespace engine;
+
+namespace {
+
+Assets& content() {
+  static Assets a(COLORPOUR_TEST_CONTENT);
+  return a;
+}
+
+std::vector<std::string> catalogueImages(const char* type) {
+  std::ifstream in(std::string(COLORPOUR_TEST_CONTENT) + "/items.json");
+  const auto doc = nlohmann::json::parse(in);
+  std::vector<std::string> out;
+  for (const auto& item : doc.at("items"))
+    if (item.at("itemType") == type) out.push_back(item.at("sprite").get<std::string>());
+  return out;
+}
+
+// Alpha at a point given in units from the sprite's pivot.
+float alphaAt(const Sprite& s, Vec2 units) {
+  const float x = s.rect.x + (s.pivot.x * s.size().x + units.x) * s.pixelsPerUnit;
+  const float y = s.rect.y + s.rect.height - (s.pivot.y * s.size().y + units.y) * s.pixelsPerUnit;
+  return s.texture->getPixel(static_cast<int>(x), static_cast<int>(y)).a;
+}
+
+}  // namespace
+
+TEST(ShippedArt, EveryCatalogueImageLoads) {
+  for (const char* type : {"Tube", "Background", "PourEffect"})
+    for (const auto& path : catalogueImages(type)) EXPECT_TRUE(content().sprite(path)) << path;
+  for (const char* path : {"images/tube_special_gold.png", "images/tube_special_rainbow.png", "images/tube_fill.png",
+                           "images/wave.png", "images/cover_mystery.png", "images/particle_dot.png",
+                           "images/sparkle.png", "images/stream.png"})
+    EXPECT_TRUE(content().sprite(path)) << path;
+}
+
+TEST(ShippedArt, BackgroundsCoverTheReferenceScreen) {
+  for (const auto& path : catalogueImages("Background")) {
+    const Sprite s = content().sprite(path);
+    ASSERT_TRUE(s) << path;
+    EXPECT_NEAR(s.size().x, 10.8f, 0.01f) << path;
+    EXPECT_NEAR(s.size().y, 19.2f, 0.01f) << path;
+    EXPECT_FLOAT_EQ(s.texture->getPixel(s.texture->width() / 2, s.texture->height() / 2).a, 1.0f) << path;
+  }
+}
+
+TEST(ShippedArt, TubeImagesAreMasksForTheLiquidQuad) {
+  std::vector<std::string> tubes = catalogueImages("Tube");
+  tubes.push_back("images/tube_special_gold.png");
+  tubes.push_back("images/tube_special_rainbow.png");
+  const float cutoff = SpriteMask{}.alphaCutoff;
+  const Sprite fill = content().sprite("images/tube_fill.png");
+  ASSERT_TRUE(fill);
+  EXPECT_NEAR(fill.size().y, 3.4f, 0.01f);
+  for (const auto& path : tubes) {
+    const Sprite s = content().sprite(path);
+    ASSERT_TRUE(s) << path;
+    EXPECT_NEAR(s.size().x, 1.3f, 0.01f) << path;
+    EXPECT_NEAR(s.size().y, 3.9f, 0.01f) << path;
+    // Clear in the corners, away from the glass.
+    for (Vec2 corner : {Vec2{-0.64f, -1.94f}, Vec2{0.64f, -1.94f}, Vec2{-0.64f, 1.5f}, Vec2{0.64f, 1.5f}})
+      EXPECT_LE(alphaAt(s, corner), cutoff) << path << " at " << corner.x << "," << corner.y;
+    // Above the cutoff over the room the liquid fills (inside the walls, from the bottom curve to the
+    // brim), yet faint enough to see the liquid through.
+    for (float y = -1.2f; y <= 1.6f; y += 0.2f)
+      for (float x = -0.3f; x <= 0.3f; x += 0.15f) {
+        const float a = alphaAt(s, {x, y});
+        EXPECT_GT(a, cutoff) << path << " at " << x << "," << y;
+        EXPECT_LT(a, 0.75f) << path << " at " << x << "," << y;
+      }
+  }
+}
