@@ -88,7 +88,9 @@ std::unique_ptr<Window> Window::open(const WindowSettings& s, std::string* error
   if (!gw) gw = tryOpen(0);
   if (!gw) {
     const char* desc = nullptr;
+#ifndef __EMSCRIPTEN__
     glfwGetError(&desc);
+#endif
     if (error) *error = std::string("no OpenGL ES 2.0 window: ") + (desc ? desc : "unknown reason");
     return nullptr;
   }

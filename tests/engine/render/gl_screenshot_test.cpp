@@ -142,3 +142,91 @@ TEST_F(GlScene, ScreenshotWritesThePng) {
   EXPECT_EQ(back.height, kH);
   EXPECT_EQ(back.pixels, image_.pixels);
 }
+
+namespace {
+// A liquid quad 4 x 12 units at the origin with the shipped liquid shader; red below green.
+SpriteRenderer* liquidQuad(World& w, Assets& a, float fill, float sarm, float rotation) {
+  auto* o = w.createObject("Liquid");
+  o->transform().localRotation = rotation;
+  auto* sr = o->addComponent<SpriteRenderer>();
+  sr->sprite = Sprite::whole(solid(4, 12, {1, 1, 1, 1}), {0.5f, 0.5f}, 1);
+  auto m = a.newMaterial("shaders/liquid");
+  m->setFloat("_FillAmount", fill);
+  m->setFloat("_SARM", sarm);
+  m->setColor("_C1", {1, 0, 0, 1});
+  m->setColor("_C2", {0, 1, 0, 1});
+  m->setColor("_C3", {0, 0, 1, 1});
+  m->setColor("_C4", {1, 1, 0, 1});
+  sr->material = m;
+  return sr;
+}
+bool reddish(Rgba p) { return p.r > 120 && p.g < 60 && p.b < 60; }
+bool greenish(Rgba p) { return p.g > 120 && p.r < 60 && p.b < 60; }
+bool background(Rgba p) { return near(p, 0, 0, 255, 2); }
+}  // namespace
+
+TEST_F(GlScene, LiquidFillsItsBandsBottomFirstUpToTheFillAmount) {
+  liquidQuad(world_, *assets_, 0.5f, 1, 0);
+  frame();
+  // Quad from y = -6 to 6; bands of 3 units. Sample right of the middle, away from the highlight.
+  EXPECT_TRUE(reddish(at(0.6f, -4.5f)));
+  EXPECT_TRUE(greenish(at(0.6f, -1.5f)));
+  EXPECT_TRUE(background(at(0.6f, 1.5f)));   // above the surface
+  EXPECT_TRUE(background(at(0.6f, 4.5f)));
+}
+
+TEST_F(GlScene, LiquidSurfaceStaysLevelWhenTheQuadTurns) {
+  // Turned 60 degrees clockwise, the multiplier 1/cos(60) = 2 keeps each band's share.
+  liquidQuad(world_, *assets_, 0.5f, 2, -60);
+  frame();
+  // Half full: the surface runs level through the centre. Points left and right of the centre at the
+  // same height agree, just below is liquid (green, the second band), just above is not.
+  for (float x : {-1.5f, 0.0f, 1.5f}) {
+    EXPECT_TRUE(greenish(at(x, -0.4f))) << x;
+    EXPECT_TRUE(background(at(x, 0.4f))) << x;
+  }
+  // The band boundary (a quarter of the volume) is level too, 1.5 units below the surface (points
+  // chosen inside the turned quad).
+  for (float x : {-2.5f, 0.0f}) {
+    EXPECT_TRUE(greenish(at(x, -1.2f))) << x;
+    EXPECT_TRUE(reddish(at(x, -1.9f))) << x;
+  }
+}
+
+TEST_F(GlScene, AnEmptyTubeDrawsNoLiquid) {
+  liquidQuad(world_, *assets_, 0, 1, 0);
+  frame();
+  EXPECT_TRUE(background(at(0.6f, -5.5f)));
+}
+
+TEST(GlLetterbox, TheReferenceRectangleIsCentredInAWindowOfAnotherShape) {
+  struct Case {
+    int w, h;
+    int x0, y0;  // where the 108 x 192 reference rectangle lands
+  };
+  for (Case c : {Case{216, 192, 54, 0}, Case{108, 300, 0, 54}}) {
+    std::string why;
+    auto surface = OffscreenSurface::create(c.w, c.h, &why);
+    if (!surface) GTEST_SKIP() << why;
+    {
+      Assets assets(COLORPOUR_TEST_CONTENT);
+      Renderer renderer(std::make_unique<GlBackend>(), &assets);
+      World world;
+      world.setScreenSize(surface->size());
+      world.addSystem(&renderer);
+      world.createObject("Camera")->addComponent<Camera>()->backgroundColor = {0, 0, 1, 1};
+      // A red unit square near the top-right corner of the reference screen.
+      auto* o = world.createObject("Mark");
+      o->transform().localPosition = {4.9f, 9.1f, 0};
+      o->addComponent<SpriteRenderer>()->sprite = Sprite::whole(solid(4, 4, {1, 0, 0, 1}), {0.5f, 0.5f}, 4);
+      world.step(1.0 / 60);
+      ImageRgba img;
+      ASSERT_TRUE(renderer.readPixels(img));
+      auto px = [&](int x, int y) { return img.pixels[(static_cast<std::size_t>(y) * img.width + x) * 4]; };
+      EXPECT_EQ(px(c.x0 + 103, c.y0 + 5), 255) << c.w << "x" << c.h;  // (4.9, 9.1) -> (103, 5)
+      EXPECT_EQ(px(c.x0 + 103, c.y0 + 12), 0) << c.w << "x" << c.h;   // below the square
+      world.removeSystem(&renderer);
+      world.destroyAll();
+    }
+  }
+}
