@@ -76,10 +76,12 @@ void Drawable::onDisable() {
   index_ = SIZE_MAX;
 }
 
+const SortingGroup* Drawable::sortingGroup() const { return group_.get(); }
+
 void Drawable::refreshSortingGroup() {
   group_ = nullptr;
   for (const GameObject* o = &gameObject(); o; o = o->parent())
-    if (const auto* g = o->getComponent<SortingGroup>(); g && g->isActiveAndEnabled()) {
+    if (auto* g = o->getComponent<SortingGroup>(); g && g->isActiveAndEnabled()) {
       group_ = g;
       return;
     }

@@ -77,8 +77,9 @@ class Drawable : public Component {
   virtual void writeQuads(QuadSink& out, float alpha) const = 0;
 
   std::uint64_t serial() const { return serial_; }
-  // The nearest SortingGroup on the owner or above it, looked up when enabled.
-  const SortingGroup* sortingGroup() const { return group_; }
+  // The nearest SortingGroup on the owner or above it, looked up when the drawable or a group above
+  // it is enabled or disabled; after re-parenting a drawable, refresh it.
+  const SortingGroup* sortingGroup() const;
   void refreshSortingGroup();
 
   // Every drawable currently enabled, in no particular order.
@@ -86,7 +87,7 @@ class Drawable : public Component {
 
  private:
   std::uint64_t serial_;
-  const SortingGroup* group_ = nullptr;
+  Ref<SortingGroup> group_;
   std::size_t index_ = SIZE_MAX;  // position in the enabled list
 };
 
