@@ -103,9 +103,10 @@ const engine::AnimationCurve& fillCurve() {
                                                      {kRotationValues[3], 0.0f}});
   return c;
 }
-// How much the liquid band must stretch so its surface stays level at this tilt.
+// How much the liquid band must stretch so its surface stays level at this tilt: 1 / cos(angle) while the
+// surface crosses both walls, flattening out as the tube nears horizontal.
 const engine::AnimationCurve& sarmCurve() {
-  static const engine::AnimationCurve c = symmetric({{0, 1.0f}, {45, 1.35f}, {70, 2.2f}, {90, 3.2f}});
+  static const engine::AnimationCurve c = symmetric({{0, 1.0f}, {30, 1.155f}, {45, 1.414f}, {59, 1.942f}, {70, 2.924f}, {90, 3.3f}});
   return c;
 }
 // How fast the tilt runs: brisk while nothing flows, slower while the stream pours.

@@ -174,11 +174,11 @@ TEST_F(SettingsUITest, BuiltPanelAppliesStoredSwitchesAndItsButtonsWork) {
 
   // A real tap on the settings button, near the top right of a 1080 x 1920 screen: the click sound on
   // the press, the panel on the release.
-  world().input().queuePointer({engine::PointerEvent::Type::Down, {930, 200}, 0});
+  world().input().queuePointer({engine::PointerEvent::Type::Down, {930, 110}, 0});
   frames(1);
   EXPECT_EQ(effects(), std::vector<std::string>{"sounds/button.wav"});
   EXPECT_FALSE(panel->activeSelf());
-  world().input().queuePointer({engine::PointerEvent::Type::Up, {930, 200}, 0});
+  world().input().queuePointer({engine::PointerEvent::Type::Up, {930, 110}, 0});
   frames(1);
   EXPECT_TRUE(panel->activeSelf());
   // And on the music toggle in the middle of the dialog (150 units above the centre).
