@@ -3,6 +3,7 @@
 #include "engine/anim/animator.h"
 #include "engine/anim/tween_presets.h"
 #include "engine/render/sorting_group.h"
+#include "engine/ui/pointer_blocker.h"
 #include "game/shell/play_sfx_when_click.h"
 
 namespace game::panels {
@@ -56,6 +57,7 @@ Modal modal(engine::World& w, engine::GameObject* canvas, const char* name, engi
   m.holder->addComponent<engine::SortingGroup>()->sortingOrder = 5000;
   m.panel = stretched(w, m.holder, (std::string(name) + "Panel").c_str());
   m.panel->addComponent<engine::Image>()->color = kBackdrop;
+  m.panel->addComponent<engine::PointerBlocker>();  // the board behind a modal takes no taps
   m.dialog = centred(w, m.panel, "Dialog", size, 0);
   m.dialog->addComponent<engine::Image>()->sprite = "images/panel.png";
   m.panel->setActive(false);

@@ -95,3 +95,19 @@ TEST(LevelResult, TheInterstitialComesFromTheRemoteThresholdOnFiveByDefault) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Panels, AnOpenModalKeepsTapsOffTheBoardButItsOwnButtonsWork) {
+  auto g = testing_support::feverGame(R"({"tubeDatas": [[0, 1], [1, 0]], "empetyTubeCount": 1, "tubeToComplete": 0})");
+  ASSERT_TRUE(g->click("SettingsButton"));
+  g->frames(20);
+  g->tap(0);  // through the backdrop: nothing is lifted
+  EXPECT_EQ(g->gc().firstBottle, nullptr);
+  ASSERT_TRUE(g->click("CloseButton"));
+  g->frames(20);
+  g->tap(0);
+  EXPECT_EQ(g->gc().firstBottle, &g->tube(0));
+}
+
+}  // namespace
