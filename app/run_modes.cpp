@@ -1,6 +1,7 @@
 #include "app/run_modes.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <ostream>
 
@@ -64,8 +65,14 @@ int screenshot(const AppConfig& config, const std::string& file, int frames, std
   return 0;
 }
 
+namespace {
+volatile std::sig_atomic_t interrupted = 0;
+void onInterrupt(int) { interrupted = 1; }
+}  // namespace
+
 bool DesktopLoop::frame() {
   window.pollEvents();
+  if (interrupted) window.requestClose();  // Ctrl+C or a polite kill: leave as the close button does
   if (window.shouldClose()) return false;
   const auto now = std::chrono::steady_clock::now();
   const double dt = std::chrono::duration<double>(now - last).count();
@@ -91,6 +98,8 @@ int playWindowed(GameApp& game, std::ostream& err) {
   game.setSoundPlayer(engine::createOpenALSoundPlayer(game.config().contentDir));
   window->setInput(&game.world().input());
   window->setPauseListener([&game](bool paused) { game.pause(paused); });
+  std::signal(SIGINT, onInterrupt);
+  std::signal(SIGTERM, onInterrupt);
   game.launch();
   DesktopLoop loop{*window, game, std::chrono::steady_clock::now()};
   while (loop.frame()) {
