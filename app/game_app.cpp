@@ -96,6 +96,10 @@ void GameApp::quit() {
 std::filesystem::path findContentDir(const std::optional<std::string>& given, const char* argv0) {
   namespace fs = std::filesystem;
   if (given) return *given;
+#ifdef __EMSCRIPTEN__
+  (void)argv0;
+  return "/content";  // packed into the page's file system at build time
+#endif
   std::error_code ec;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (ec && argv0) exe = fs::absolute(argv0, ec);

@@ -58,7 +58,12 @@ int main(int argc, char** argv) {
     app::Driver driver(*game);
     return driver.run(std::cin, std::cout);
   }
+#ifdef __EMSCRIPTEN__
+  // The page keeps the game (and so this object) alive after main returns.
+  if (!opts->headless) return app::playWindowed(*game.release(), std::cerr);
+#else
   if (!opts->headless) return app::playWindowed(*game, std::cerr);
+#endif
 
   // Headless play: the game runs at 60 frames a second with no window until interrupted.
   std::signal(SIGINT, onSignal);

@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <ostream>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
+
 #include "engine/platform/openal_sound_player.h"
 #include "engine/platform/window.h"
 #include "engine/render/gl_backend.h"
@@ -83,6 +87,26 @@ bool DesktopLoop::frame() {
   return true;
 }
 
+#ifdef __EMSCRIPTEN__
+// In the browser the page's animation-frame callback calls one frame at a time; this function returns
+// at once and the game lives on in the page.
+int playWindowed(GameApp& game, std::ostream& err) {
+  std::string error;
+  static std::unique_ptr<engine::Window> window = engine::Window::open({}, &error);
+  if (!window) {
+    err << "colorpour: cannot open the canvas: " << error << "\n";
+    return 1;
+  }
+  game.setRenderBackend(std::make_unique<engine::GlBackend>());
+  game.setSoundPlayer(engine::createOpenALSoundPlayer(game.config().contentDir));
+  window->setInput(&game.world().input());
+  window->setPauseListener([&game](bool paused) { game.pause(paused); });
+  game.launch();
+  static DesktopLoop loop{*window, game, std::chrono::steady_clock::now()};
+  emscripten_set_main_loop_arg([](void* l) { static_cast<DesktopLoop*>(l)->frame(); }, &loop, 0, false);
+  return 0;
+}
+#else
 int playWindowed(GameApp& game, std::ostream& err) {
   if (!engine::hasDisplay()) {
     err << "colorpour: no display found (DISPLAY and WAYLAND_DISPLAY are unset or unusable); run with --headless\n";
@@ -109,5 +133,6 @@ int playWindowed(GameApp& game, std::ostream& err) {
   game.setSoundPlayer(nullptr);
   return 0;
 }
+#endif
 
 }  // namespace app

@@ -6,7 +6,9 @@ if(EMSCRIPTEN)
   function(cp_platform_executable target)
     target_link_options(${target} PRIVATE -sUSE_GLFW=3 -sALLOW_MEMORY_GROWTH=1 -lopenal
       --preload-file ${CMAKE_SOURCE_DIR}/content@/content)
-    set_target_properties(${target} PROPERTIES SUFFIX ".html")
+    # Our own page (full-screen canvas for phones) loads the generated script.
+    set_target_properties(${target} PROPERTIES SUFFIX ".js")
+    configure_file(${CMAKE_SOURCE_DIR}/app/web/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)
   endfunction()
 else()
   find_package(PkgConfig REQUIRED)

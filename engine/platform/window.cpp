@@ -81,7 +81,9 @@ std::unique_ptr<Window> Window::open(const WindowSettings& s, std::string* error
     glfwWindowHint(GLFW_STENCIL_BITS, 8);
     glfwWindowHint(GLFW_DEPTH_BITS, 0);
     glfwWindowHint(GLFW_SAMPLES, samples);
+#ifdef GLFW_SCALE_TO_MONITOR
     glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
+#endif
     return glfwCreateWindow(s.width, s.height, s.title.c_str(), nullptr, nullptr);
   };
   GLFWwindow* gw = tryOpen(4);
