@@ -46,6 +46,10 @@ int main(int argc, char** argv) {
 
   if (opts->screenshot) return app::screenshot(config, *opts->screenshot, opts->frames, std::cerr);
 
+#ifdef __EMSCRIPTEN__
+  // The saved game lives in the browser's storage: bring it into the file system, then start.
+  if (!opts->headless) return app::startInBrowser(config);
+#endif
   if (opts->driver) engine::Log::setEcho(true);  // diagnostics on stderr; replies alone on stdout
   auto game = app::GameApp::create(config, error);
   if (!game) {
@@ -58,12 +62,7 @@ int main(int argc, char** argv) {
     app::Driver driver(*game);
     return driver.run(std::cin, std::cout);
   }
-#ifdef __EMSCRIPTEN__
-  // The page keeps the game (and so this object) alive after main returns.
-  if (!opts->headless) return app::playWindowed(*game.release(), std::cerr);
-#else
   if (!opts->headless) return app::playWindowed(*game, std::cerr);
-#endif
 
   // Headless play: the game runs at 60 frames a second with no window until interrupted.
   std::signal(SIGINT, onSignal);

@@ -7,6 +7,8 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
+
+#include <iostream>
 #endif
 
 #include "engine/platform/openal_sound_player.h"
@@ -104,6 +106,48 @@ int playWindowed(GameApp& game, std::ostream& err) {
   game.launch();
   static DesktopLoop loop{*window, game, std::chrono::steady_clock::now()};
   emscripten_set_main_loop_arg([](void* l) { static_cast<DesktopLoop*>(l)->frame(); }, &loop, 0, false);
+  return 0;
+}
+
+namespace {
+AppConfig browserConfig;
+GameApp* browserGame = nullptr;
+}  // namespace
+
+// Called by the page when it is hidden (another tab, the phone's home screen, closing) and shown again:
+// the game pauses and saves, as it does when a desktop window loses focus.
+extern "C" EMSCRIPTEN_KEEPALIVE void colorpour_page_hidden(int hidden) {
+  if (browserGame) browserGame->pause(hidden != 0);
+}
+
+// Called by the page's script once the stored files are in place.
+extern "C" EMSCRIPTEN_KEEPALIVE void colorpour_storage_ready() {
+  std::string error;
+  // The page keeps the game alive after this returns.
+  GameApp* game = GameApp::create(browserConfig, error).release();
+  browserGame = game;
+  if (!game) {
+    std::cerr << error;
+    return;
+  }
+  // Every save is copied to the browser's storage.
+  engine::PreferenceStore::setSavedListener([] { EM_ASM(FS.syncfs(false, function(err) { if (err) console.warn('save: ' + err); });); });
+  playWindowed(*game, std::cerr);
+}
+
+int startInBrowser(const AppConfig& config) {
+  browserConfig = config;
+  std::filesystem::create_directories(config.dataDir);
+  EM_ASM(
+      {
+        var dir = UTF8ToString($0);
+        FS.mount(IDBFS, {}, dir);
+        FS.syncfs(true, function(err) {
+          if (err) console.warn('loading the saved game: ' + err);
+          Module.ccall('colorpour_storage_ready', null, [], []);
+        });
+      },
+      config.dataDir.c_str());
   return 0;
 }
 #else

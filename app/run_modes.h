@@ -16,6 +16,10 @@ int checkContent(const std::filesystem::path& contentDir, std::ostream& out, std
 int solve(const std::string& what, const std::filesystem::path& contentDir, std::ostream& out, std::ostream& err);
 int screenshot(const AppConfig& config, const std::string& file, int frames, std::ostream& err);
 int playWindowed(GameApp& game, std::ostream& err);
+#ifdef __EMSCRIPTEN__
+// Mounts the browser's lasting storage on the data folder, reads it in, then starts the game in the page.
+int startInBrowser(const AppConfig& config);
+#endif
 
 // Drawing a game into an offscreen 1080 x 1920 surface (no display needed), for screenshots.
 struct Offscreen {

@@ -4,7 +4,7 @@ if(EMSCRIPTEN)
   set(CP_PLATFORM_LIBS "")
   set(CP_RENDER_LIBS "")
   function(cp_platform_executable target)
-    target_link_options(${target} PRIVATE -sUSE_GLFW=3 -sALLOW_MEMORY_GROWTH=1 -lopenal
+    target_link_options(${target} PRIVATE -sUSE_GLFW=3 -sALLOW_MEMORY_GROWTH=1 -lopenal -lidbfs.js -sEXPORTED_RUNTIME_METHODS=ccall
       --preload-file ${CMAKE_SOURCE_DIR}/content@/content)
     # Our own page (full-screen canvas for phones) loads the generated script.
     set_target_properties(${target} PROPERTIES SUFFIX ".js")

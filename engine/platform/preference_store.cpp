@@ -351,8 +351,16 @@ bool PreferenceStore::save() {
     ::close(dirFd);
     if (!synced) return fail("cannot flush directory " + dir.string() + ": " + errnoText(err));
   }
+  if (savedListener()) savedListener()();
   return true;
 }
+
+std::function<void()>& PreferenceStore::savedListener() {
+  static std::function<void()> listener;
+  return listener;
+}
+
+void PreferenceStore::setSavedListener(std::function<void()> fn) { savedListener() = std::move(fn); }
 
 void PreferenceStore::reload() { load(); }
 

@@ -71,8 +71,11 @@ class PreferenceStore {
   // The store the game uses; set by the application, null until then.
   static PreferenceStore* current();
   static void setCurrent(PreferenceStore* store);
+  // Told after every successful save (the browser build copies the file to lasting storage then).
+  static void setSavedListener(std::function<void()> fn);
 
  private:
+  static std::function<void()>& savedListener();
   using Value = std::variant<int32_t, float, std::string>;
 
   void load();
