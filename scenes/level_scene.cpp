@@ -46,6 +46,7 @@
 #include "game/progress/tutorial_controller.h"
 #include "game/progress/ui_tool_zone.h"
 #include "game/shell/effect_group.h"
+#include "game/shell/explosion.h"
 #include "game/shell/scene_controller.h"
 #include "scenes/scenes.h"
 
@@ -156,6 +157,59 @@ engine::GameObject* buttonObject(engine::World& w, engine::GameObject* parent, c
   o->addComponent<engine::Button>();
   o->addComponent<PlaySFXWhenClick>();
   label(w, o, "Label", text, 46);
+  return o;
+}
+
+// A burst of confetti in the palette's spirit, thrown at `direction` degrees from `at`.
+engine::GameObject* buildConfetti(engine::World& w, engine::GameObject* parent, const char* name, engine::Vec2 at,
+                                  float direction) {
+  engine::GameObject* o = w.createObject(name, parent);
+  o->transform().localPosition = {at.x, at.y, 0};
+  const engine::Color colours[] = {{0.98f, 0.36f, 0.42f, 1}, {1.0f, 0.82f, 0.25f, 1}, {0.35f, 0.85f, 0.55f, 1},
+                                   {0.35f, 0.62f, 1.0f, 1}, {0.78f, 0.45f, 1.0f, 1}};
+  std::uint32_t seed = direction < 90 ? 11u : 29u;
+  for (const engine::Color& c : colours) {
+    auto* ps = w.createObject("Confetti", o)->addComponent<engine::ParticleSystem>();
+    ps->sprite = engine::Assets::shared().sprite("images/particle_dot.png");
+    ps->startColor = c;
+    ps->looping = false;
+    ps->duration = 1.2f;
+    ps->rateOverTime = 0;
+    ps->bursts = {{0.0f, 18}, {0.35f, 10}};
+    ps->startSpeed = 15;
+    ps->startSpeedSpread = 0.35f;
+    ps->startLifetime = 2.4f;
+    ps->startSize = 0.22f;
+    ps->startSizeSpread = 0.5f;
+    ps->direction = direction;
+    ps->spreadAngle = 16;
+    ps->gravity = {0, -9};
+    ps->drag = 0.6f;
+    ps->maxParticles = 64;
+    ps->seed = seed++;
+  }
+  return o;
+}
+
+// Where a tube completes: a ring of sparkles that fades, removing itself after its lifetime.
+engine::GameObject* buildExplosion(engine::World& w, engine::GameObject* parent) {
+  engine::GameObject* o = w.createObject("Explosion", parent);
+  o->addComponent<Explosion>()->lifetime = 1.5f;
+  auto* ps = o->addComponent<engine::ParticleSystem>();
+  ps->sprite = engine::Assets::shared().sprite("images/sparkle.png");
+  ps->startColor = {1, 0.95f, 0.75f, 1};
+  ps->looping = false;
+  ps->duration = 0.5f;
+  ps->rateOverTime = 0;
+  ps->bursts = {{0.0f, 26}};
+  ps->startSpeed = 3.2f;
+  ps->startLifetime = 0.8f;
+  ps->startSize = 0.3f;
+  ps->spreadAngle = 180;
+  ps->angularSpeed = 240;
+  ps->drag = 1.5f;
+  ps->sortingOrder = 3000;
+  ps->playOnAwake = true;
   return o;
 }
 
@@ -310,10 +364,12 @@ void buildLevel(engine::World& w, const Content& content) {
   result->levelCompleteUI = levelPanel;
   result->levelCompleteAllUI = allPanel;
 
+  // The win: confetti thrown up from both lower corners, over everything, the result panel included.
   engine::GameObject* effects = w.createObject("EffectGroup", root);
   auto* fx = effects->addComponent<EffectGroup>();
-  fx->effectWin1 = w.createObject("EffectWin1", effects);
-  fx->effectWin2 = w.createObject("EffectWin2", effects);
+  effects->addComponent<engine::SortingGroup>()->sortingOrder = 6000;
+  fx->effectWin1 = buildConfetti(w, effects, "EffectWin1", {-5.0f, -9.0f}, 62);
+  fx->effectWin2 = buildConfetti(w, effects, "EffectWin2", {5.0f, -9.0f}, 118);
   fx->effectWin1->setActive(false);
   fx->effectWin2->setActive(false);
 
@@ -333,6 +389,7 @@ void buildLevel(engine::World& w, const Content& content) {
   gc->dailyChallengeCon = daily;
   gc->luckyChallengeCon = lucky;
   gc->itemSaveData = items;
+  gc->explosionPf = buildExplosion;
   gc->background = bgImage;
   gc->toolZone = toolZone;
   gc->topMenuUI = top;
