@@ -47,6 +47,7 @@
 #include "game/progress/ui_tool_zone.h"
 #include "game/shell/effect_group.h"
 #include "game/shell/explosion.h"
+#include "game/shell/explosion_spawner.h"
 #include "game/shell/scene_controller.h"
 #include "scenes/scenes.h"
 
@@ -208,7 +209,7 @@ engine::GameObject* buildExplosion(engine::World& w, engine::GameObject* parent)
   ps->spreadAngle = 180;
   ps->angularSpeed = 240;
   ps->drag = 1.5f;
-  ps->sortingOrder = 3000;
+  ps->sortingOrder = 7000;  // above the panels too
   ps->playOnAwake = true;
   return o;
 }
@@ -354,6 +355,13 @@ void buildLevel(engine::World& w, const Content& content) {
     panels::label(panels::centred(w, m.dialog, "Title", {760, 130}, 200), title, 84);
     panels::label(panels::centred(w, m.dialog, "Subtitle", {760, 90}, 60), subtitle, 46);
     engine::Button* next = panels::button(w, m.dialog, buttonName, buttonText, {460, 130}, -180);
+    // Sparkles burst at random above the dialog while the panel shows.
+    auto* spawner = m.panel->addComponent<ExplosionSpawner>();
+    spawner->explosionPf = buildExplosion;
+    spawner->minPos = {-4.6f, 3.2f};
+    spawner->maxPos = {4.6f, 8.6f};
+    spawner->minInterval = 0.25f;
+    spawner->maxInterval = 0.7f;
     auto* panel = m.holder->addComponent<MainUI>();
     panel->panel = m.panel;
     panel->useAnimation = true;
