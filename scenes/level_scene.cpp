@@ -230,7 +230,7 @@ void buildLevel(engine::World& w, const Content& content) {
   // The UI root: scales the 1080 x 1920 reference to the window and lays out its tree.
   engine::GameObject* ui = w.createObject("Canvas", root);
   ui->addComponent<engine::RectTransform>();
-  ui->addComponent<engine::Canvas>();
+  ui->addComponent<engine::Canvas>()->letterbox = true;
 
   // The background fills the whole window behind everything, cropped to keep its shape.
   engine::GameObject* bg = w.createObject("Background", ui);

@@ -29,7 +29,7 @@ void buildStartScreen(engine::World& w, const Content& content) {
   w.createObject("Main Camera", root)->addComponent<engine::Camera>();
   engine::GameObject* ui = w.createObject("Canvas", root);
   ui->addComponent<engine::RectTransform>();
-  ui->addComponent<engine::Canvas>();
+  ui->addComponent<engine::Canvas>()->letterbox = true;
   engine::GameObject* bg = panels::stretched(w, ui, "Background");
   auto* bgImage = bg->addComponent<engine::Image>();
   bgImage->sprite = "images/bg_dusk.png";

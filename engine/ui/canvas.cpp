@@ -43,6 +43,8 @@ float Canvas::scaleFactorFor(Vec2 screen) const {
 float Canvas::scaleFactor() const { return scaleFactorFor(world().screenSize()); }
 
 Vec2 Canvas::size() const {
+  if (letterbox && uiScaleMode == CanvasScaleMode::ScaleWithScreenSize && screenMatchMode == ScreenMatchMode::Expand)
+    return referenceResolution;
   const Vec2 screen = world().screenSize();
   const float s = scaleFactor();
   return {screen.x / s, screen.y / s};

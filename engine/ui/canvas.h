@@ -31,6 +31,9 @@ class Canvas : public Component {
   ScreenMatchMode screenMatchMode = ScreenMatchMode::Expand;
   float matchWidthOrHeight = 0;
   float constantScaleFactor = 1;  // screen pixels per canvas unit in constant-pixel-size mode
+  // With screen-size scaling in expand mode: the canvas is exactly the reference rectangle, fitted and
+  // centred like the world camera's view, so the interface is letterboxed with the board.
+  bool letterbox = false;
 
   // Screen pixels per canvas unit for a screen of `screen` pixels, under these settings.
   float scaleFactorFor(Vec2 screen) const;
