@@ -174,3 +174,76 @@ TEST_F(DriverTest, RelaunchKeepsWhatWasSavedOnlyAndQuitSaves) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DriverTest, ANewPlayerGoesThroughBothTutorialLevelsIntoTheMysteryLevels) {
+  // The third main level's solution, from the game's own solver.
+  std::vector<std::pair<int, int>> moves;
+  {
+    const std::string cmd = std::string(COLORPOUR_BINARY) + " --solve lucky:2 --content-dir '" + (dir / "content").string() + "'";
+    FILE* p = popen(cmd.c_str(), "r");
+    char line[256];
+    while (fgets(line, sizeof line, p)) {
+      int n = 0, a = 0, b = 0;
+      if (std::sscanf(line, "%d. tube %d -> tube %d", &n, &a, &b) == 3) moves.emplace_back(a, b);
+    }
+    ASSERT_EQ(pclose(p), 0);
+  }
+  ASSERT_FALSE(moves.empty());
+
+  std::vector<json> cmds{json{{"cmd", "frames"}, {"n", 60}}};
+  auto pointer = [&](int taps) {
+    for (int i = 0; i < taps; ++i) {
+      cmds.push_back({{"cmd", "click"}, {"control", "TubePointer"}});
+      cmds.push_back({{"cmd", "frames"}, {"n", 100}});
+    }
+  };
+  auto next = [&] {
+    cmds.push_back({{"cmd", "state"}});
+    cmds.push_back({{"cmd", "click"}, {"control", "NextButton"}});
+    cmds.push_back({{"cmd", "frames"}, {"n", 60}});
+  };
+  pointer(2);
+  next();
+  pointer(4);
+  next();
+  cmds.push_back({{"cmd", "state"}});
+  for (auto [a, b] : moves) {
+    cmds.push_back({{"cmd", "tap"}, {"tube", a}});
+    cmds.push_back({{"cmd", "frames"}, {"n", 2}});
+    cmds.push_back({{"cmd", "tap"}, {"tube", b}});
+    cmds.push_back({{"cmd", "frames"}, {"n", 100}});
+  }
+  next();
+  cmds.push_back({{"cmd", "state"}});
+  cmds.push_back({{"cmd", "quit"}});
+  auto r = run(cmds, (dir / "content").string());
+  ASSERT_EQ(r.size(), cmds.size());
+  std::vector<json> states;
+  for (const auto& reply : r) {
+    ASSERT_TRUE(reply["ok"]) << reply.dump();
+    if (reply.contains("state")) states.push_back(reply["state"]);
+  }
+  ASSERT_EQ(states.size(), 5u);
+  auto panels = [](const json& s) { return s["panels"].get<std::vector<std::string>>(); };
+  auto has = [&](const json& s, const char* p) {
+    const auto v = panels(s);
+    return std::find(v.begin(), v.end(), p) != v.end();
+  };
+  EXPECT_EQ(states[0]["level"], 0);
+  EXPECT_TRUE(has(states[0], "LevelComplete"));
+  EXPECT_EQ(states[1]["mode"], "Default");
+  EXPECT_EQ(states[1]["level"], 1);
+  EXPECT_TRUE(has(states[1], "LevelComplete"));
+  EXPECT_EQ(states[2]["mode"], "LuckyChallenge");
+  EXPECT_EQ(states[2]["level"], 2);
+  EXPECT_FALSE(states[2]["player"]["isTutorial"]);
+  EXPECT_TRUE(has(states[2], "ToolZone"));  // the booster panel once the tutorial is over
+  EXPECT_TRUE(has(states[3], "LevelComplete"));
+  EXPECT_EQ(states[3]["completedTube"], states[3]["tubesToComplete"]);
+  EXPECT_EQ(states[4]["level"], 3);
+  EXPECT_EQ(states[4]["player"]["bestLevel"], 3);
+}
+
+}  // namespace
