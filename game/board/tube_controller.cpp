@@ -33,7 +33,6 @@ void TubeController::startUp(const TubeData& data) {
 
   setSortingOrder(instanceIndex);
   setBorderSprite(borderSprite);
-  ++startTriggers;
   if (anim) anim->setTrigger("Start");
   toFill(fillAmounts[static_cast<std::size_t>(numberOfColorsInBottle)]);
   updateColorsOnShader();
@@ -130,7 +129,6 @@ void TubeController::setWaveColor(const engine::Color& c) {
 
 void TubeController::setBorderSprite(const std::string& path) {
   borderSprite = path;
-  maskSprite = path;
   if (path.empty()) return;
   const engine::Sprite s = engine::Assets::shared().sprite(path);
   if (borderSR) borderSR->sprite = s;

@@ -74,8 +74,7 @@ class TubeController : public engine::Component {
   engine::SortingGroup* sortingGroup = nullptr;  // the tube's drawing order
 
   // What the tube shows, as last written (the renderers and the material hold the same values).
-  std::string borderSprite;    // outline image (also the mask's image)
-  std::string maskSprite;
+  std::string borderSprite;    // outline image (the mask shows the same)
   std::string fillShader;
   std::string waveShader;
   float fillAmount = 0;        // "_FillAmount"
@@ -84,7 +83,6 @@ class TubeController : public engine::Component {
   std::array<engine::Color, 4> layerColors{};  // "_C1".."_C4"
   int sortingOrder = 0;
   bool selectedLook = false;   // the lifted look ("Selected")
-  int startTriggers = 0;       // times the appearing animation ("Start") was fired
 
   void startUp(const TubeData& data);
   void updateTopColorValues();
