@@ -7,21 +7,13 @@
 
 #include "game/board/catalogues.h"
 #include "tools/play_board.h"
+#include "puzzle_fixture.h"
 
 namespace {
 
 using tools::Puzzle;
 
-Puzzle puzzle(const std::vector<std::string>& tubes, int toComplete) {
-  Puzzle p;
-  for (const std::string& t : tubes) {
-    std::vector<int> layers;
-    for (char c : t) layers.push_back(c - '0');
-    p.tubes.push_back(layers);
-  }
-  p.tubesToComplete = toComplete;
-  return p;
-}
+using testing_support::puzzle;
 
 TEST(PuzzleFromLevel, FollowsTheGamesReadingOfALevel) {
   game::Content content;

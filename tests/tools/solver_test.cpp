@@ -12,6 +12,7 @@
 
 #include "tools/play_board.h"
 #include "tools/rng.h"
+#include "puzzle_fixture.h"
 
 namespace {
 
@@ -20,18 +21,7 @@ using tools::PlayBoard;
 using tools::Puzzle;
 using tools::Solver;
 
-// Tubes written as digit strings, bottom first; "" is an empty tube. `toComplete` is the resolved
-// winning count (a count of 0 still needs one completion, as in the game).
-Puzzle puzzle(const std::vector<std::string>& tubes, int toComplete) {
-  Puzzle p;
-  for (const std::string& t : tubes) {
-    std::vector<int> layers;
-    for (char c : t) layers.push_back(c - '0');
-    p.tubes.push_back(layers);
-  }
-  p.tubesToComplete = toComplete;
-  return p;
-}
+using testing_support::puzzle;
 
 bool replayWins(const Puzzle& p, const std::vector<Move>& moves) {
   PlayBoard board(p);
