@@ -52,6 +52,14 @@ struct GlBackend::Program final : GpuResource {
   GLuint id = 0;
   int generation = 0;
   GLint matrix = -1, mainTex = -1, time = -1;
+  // The uniforms a material may set (all but the matrix, the texture and the time). A uniform keeps
+  // its value in the program from one draw to the next, so each is put back to zero before a material
+  // sets its own: a parameter one material never set must not show another material's value.
+  struct Param {
+    GLint location;
+    GLenum type;
+  };
+  std::vector<Param> params;
   ~Program() override {
     if (id && generation == liveGeneration) glDeleteProgram(id);
   }
@@ -119,6 +127,18 @@ const GlBackend::Program* GlBackend::programFor(const Material* m) {
   p->matrix = glGetUniformLocation(prog, "u_matrix");
   p->mainTex = glGetUniformLocation(prog, "_MainTex");
   p->time = glGetUniformLocation(prog, "_Time");
+  GLint count = 0;
+  glGetProgramiv(prog, GL_ACTIVE_UNIFORMS, &count);
+  for (GLint u = 0; u < count; ++u) {
+    char name[128] = {};
+    GLint size = 0;
+    GLenum type = 0;
+    glGetActiveUniform(prog, static_cast<GLuint>(u), sizeof name, nullptr, &size, &type, name);
+    const GLint loc = glGetUniformLocation(prog, name);
+    if (loc < 0 || loc == p->matrix || loc == p->mainTex || loc == p->time) continue;
+    if (type == GL_FLOAT || type == GL_FLOAT_VEC2 || type == GL_FLOAT_VEC3 || type == GL_FLOAT_VEC4)
+      p->params.push_back({loc, type});
+  }
   const Program* raw = p.get();
   sh->gpu = std::move(p);
   return raw;
@@ -203,6 +223,14 @@ void GlBackend::submit(const FrameData& f) {
       glUniformMatrix4fv(p->matrix, 1, GL_FALSE, f.matrix);
       glUniform1i(p->mainTex, 0);
       glUniform1f(p->time, f.time);
+      for (const Program::Param& u : p->params) {
+        switch (u.type) {
+          case GL_FLOAT: glUniform1f(u.location, 0); break;
+          case GL_FLOAT_VEC2: glUniform2f(u.location, 0, 0); break;
+          case GL_FLOAT_VEC3: glUniform3f(u.location, 0, 0, 0); break;
+          default: glUniform4f(u.location, 0, 0, 0, 0); break;
+        }
+      }
       if (c.material) {
         for (const auto& fp : c.material->floats()) {
           if (fp.locationProgram != p) {

@@ -211,8 +211,11 @@ engine::Routine TubeController::rotateBottle() {
         }
         PlayLocalSound("pourwater");
       }
+      // The receiver rises by exactly what the source lost since the previous frame (in the first frame
+      // that flows the source stood at its resting level, not yet at the curve's value).
+      const float before = fillAmount;
       toFill(fillAmountCurve.evaluate(a));
-      if (target) target->fillUp(fillAmountCurve.evaluate(lastAngleValue) - fillAmountCurve.evaluate(a));
+      if (target) target->fillUp(before - fillAmount);
     }
     t += world().time().deltaTime * rotationSpeedMultiplier.evaluate(a);
     lastAngleValue = a;
@@ -220,8 +223,12 @@ engine::Routine TubeController::rotateBottle() {
   }
 
   setSarm(scaleAndRotationMultiplierCurve.evaluate(A));
-  toFill(fillAmountCurve.evaluate(A));
   TubeController* target = tubeControllerRef.get();
+  // The tilt stops a little short of its full angle: what the source gives up in the snap to the full
+  // angle reaches the receiver too, so the release finds it at its exact level and nothing jumps.
+  const float rest = fillAmount - fillAmountCurve.evaluate(A);
+  toFill(fillAmountCurve.evaluate(A));
+  if (streaming && target && rest > 0) target->fillUp(rest);
   if (target && target->useWave && target->fillingTubes.size() == 1) target->startRoutine(target->hideWaveFx());
   if (streamRef) streamRef->stop();
   releaseReceiver();

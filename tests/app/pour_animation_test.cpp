@@ -215,3 +215,58 @@ TEST(PourAnimation, TheSpeedUpHalvesTheGlidesAndTiltsAndQuickensFreshStreams) {
 }
 
 }  // namespace
+
+namespace {
+
+// One pour watched frame by frame: whether the stream plays and how far the receiver's level moved.
+struct PourCase {
+  const char* name;
+  const char* level;
+  int source, target;
+};
+class StreamAndFill : public ::testing::TestWithParam<PourCase> {};
+
+TEST_P(StreamAndFill, TheReceiverRisesExactlyWhileTheStreamPlaysAndNothingJumpsAtTheRelease) {
+  const auto& c = GetParam();
+  auto g = feverGame(c.level);
+  auto& s = g->tube(static_cast<std::size_t>(c.source));
+  auto& t = g->tube(static_cast<std::size_t>(c.target));
+  const float sourceStart = s.fillAmount, targetStart = t.fillAmount;
+  g->tap(static_cast<std::size_t>(c.source));
+  g->tap(static_cast<std::size_t>(c.target));
+  const float targetEnd = t.fillAmounts[static_cast<std::size_t>(t.numberOfColorsInBottle)];
+  const float sourceEnd = s.fillAmounts[static_cast<std::size_t>(s.numberOfColorsInBottle)];
+  int streamFrames = 0, risingFrames = 0;
+  float last = t.fillAmount, lastSource = s.fillAmount;
+  for (int f = 0; f < 150; ++f) {
+    const bool held = !t.fillingTubes.empty();
+    g->frames(1);
+    bool playing = false;
+    g->world().forEach<game::PourParticle>([&](game::PourParticle& p) { playing |= p.isPlaying; });
+    const float rise = t.fillAmount - last, drop = lastSource - s.fillAmount;
+    last = t.fillAmount;
+    lastSource = s.fillAmount;
+    // Every frame, the frame of the release included, the receiver gains what the source gave up.
+    EXPECT_NEAR(rise, drop, 1e-5f) << "frame " << f;
+    if (held && t.fillingTubes.empty()) {
+      EXPECT_NEAR(t.fillAmount, targetEnd, 1e-5f);
+      continue;
+    }
+    if (playing) ++streamFrames;
+    if (rise > 1e-6f) ++risingFrames;
+    EXPECT_EQ(rise > 1e-6f, playing) << "frame " << f << ": rise " << rise;
+  }
+  EXPECT_GT(streamFrames, 2);
+  EXPECT_EQ(risingFrames, streamFrames);
+  EXPECT_NEAR(t.fillAmount - targetStart, sourceStart - sourceEnd, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StreamAndFill,
+    ::testing::Values(PourCase{"FullSourceIntoEmpty", R"({"tubeDatas": [[0, 1, 2, 3]], "empetyTubeCount": 1, "tubeToComplete": 0})", 0, 1},
+                      PourCase{"ThreeLayersOneMoves", R"({"tubeDatas": [[0, 1, 2], [5, 2]], "empetyTubeCount": 0, "tubeToComplete": 0})", 0, 1},
+                      PourCase{"LastLayerIntoThree", R"({"tubeDatas": [[2, 2, 2], [2]], "empetyTubeCount": 0, "tubeToComplete": 0})", 1, 0},
+                      PourCase{"RunOfTwoLeftward", R"({"tubeDatas": [[1], [0, 3, 1, 1]], "empetyTubeCount": 0, "tubeToComplete": 0})", 1, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
