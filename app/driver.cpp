@@ -12,6 +12,7 @@
 #include "game/board/move_recorder.h"
 #include "game/board/tube_controller.h"
 #include "game/progress/game_manager.h"
+#include "game/shell/ads_manager.h"
 #include "game/shell/main_ui.h"
 #include "game/shell/settings_ui.h"
 
@@ -234,6 +235,63 @@ json Driver::dispatch(const json& cmd) {
     if (!offscreen_.capture(app_, path, error)) throw CommandError("screenshot failed: " + error);
     return ok();
   }
+  if (name == "ads") {
+    json r = ok();
+    r["ads"] = ads();
+    return r;
+  }
+  if (name == "adsScript" || name == "adsEvent") {
+    const std::string formatName = needText(cmd, "format");
+    const auto format = services::adFormatFromName(formatName);
+    if (!format) throw CommandError("unknown format \"" + formatName + "\" (banner, interstitial, rewarded, appOpen)");
+    services::ScriptedAds* scripted = app_.scriptedAds();
+    if (!scripted) throw CommandError(name + " needs the scripted ad network (--ads scripted), not \"" + app_.adsProvider() + "\"");
+    if (name == "adsScript") {
+      services::ScriptedAds::Script script = scripted->script(*format);
+      if (cmd.contains("load")) {
+        const std::string load = needText(cmd, "load");
+        if (load == "fill") script.load = services::ScriptedAds::LoadOutcome::Fill;
+        else if (load == "nofill") script.load = services::ScriptedAds::LoadOutcome::NoFill;
+        else throw CommandError("\"load\" must be \"fill\" or \"nofill\", not \"" + load + "\"");
+      }
+      if (cmd.contains("show")) {
+        const std::string show = needText(cmd, "show");
+        if (show == "reward") script.show = services::ScriptedAds::ShowOutcome::Reward;
+        else if (show == "close") script.show = services::ScriptedAds::ShowOutcome::Close;
+        else if (show == "fail") script.show = services::ScriptedAds::ShowOutcome::Fail;
+        else throw CommandError("\"show\" must be \"reward\", \"close\" or \"fail\", not \"" + show + "\"");
+      }
+      scripted->setScript(*format, script);
+      return ok();
+    }
+    const std::string event = needText(cmd, "event");
+    services::ScriptedAds::Event e;
+    services::AdValue value;
+    if (event == "impression") {
+      e = services::ScriptedAds::Event::Impression;
+    } else if (event == "click") {
+      e = services::ScriptedAds::Event::Click;
+    } else if (event == "paid") {
+      e = services::ScriptedAds::Event::Paid;
+      value.micros = needInt(cmd, "micros");
+      const std::string precision = cmd.contains("precision") ? needText(cmd, "precision") : "Unknown";
+      const auto p = services::adPrecisionFromName(precision);
+      if (!p) throw CommandError("unknown precision \"" + precision + "\" (Unknown, Estimated, PublisherProvided, Precise)");
+      value.precision = *p;
+      value.currency = cmd.contains("currency") ? needText(cmd, "currency") : "USD";
+    } else {
+      throw CommandError("\"event\" must be \"impression\", \"click\" or \"paid\", not \"" + event + "\"");
+    }
+    if (!scripted->fire(*format, e, value)) throw CommandError("no " + formatName + " ad to fire \"" + event + "\" on");
+    return ok();
+  }
+  if (name == "appState") {
+    const std::string st = needText(cmd, "state");
+    if (st != "background" && st != "foreground")
+      throw CommandError("\"state\" must be \"background\" or \"foreground\", not \"" + st + "\"");
+    app_.pause(st == "background");
+    return ok();
+  }
   if (name == "quit") {
     app_.quit();
     quit_ = true;
@@ -312,6 +370,22 @@ json Driver::state() {
   else
     s["player"] = nullptr;
   return s;
+}
+
+json Driver::ads() {
+  json a;
+  a["provider"] = app_.adsProvider();
+  json formats = json::object();
+  const game::AdsManager* m = game::AdsManager::instance.get();
+  for (services::AdFormat f : services::kAdFormats)
+    formats[std::string(services::adFormatName(f))] = std::string(services::adSlotStateName(m ? m->slotState(f) : services::AdSlotState::Empty));
+  a["formats"] = formats;
+  a["bannerViews"] = m ? m->bannerViewCount() : 0;
+  json shows = json::array();
+  if (auto* base = dynamic_cast<services::AdsSdkBase*>(&app_.ads()))
+    for (const auto& s : base->shows()) shows.push_back({{"format", services::adFormatName(s.format)}, {"outcome", s.outcome}});
+  a["shows"] = shows;
+  return a;
 }
 
 json Driver::prefs() {

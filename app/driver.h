@@ -23,6 +23,7 @@ class Driver {
   nlohmann::ordered_json dispatch(const nlohmann::ordered_json& cmd);
   nlohmann::ordered_json state();
   nlohmann::ordered_json prefs();
+  nlohmann::ordered_json ads();
   void tapScreen(engine::Vec2 p);
 
   GameApp& app_;

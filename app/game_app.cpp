@@ -8,6 +8,7 @@
 #include "engine/ui/font.h"
 #include "engine/ui/widgets.h"
 #include "game/board/content_loader.h"
+#include "game/modes/game_result_controller.h"
 #include "scenes/scenes.h"
 
 namespace app {
@@ -36,17 +37,36 @@ std::unique_ptr<GameApp> GameApp::create(const AppConfig& config, std::string& e
   engine::PreferenceStore::setCurrent(app->store_.get());
   services::AnalyticsService::setCurrent(&app->analytics_);
   engine::SoundPlayer::setCurrent(&app->sound_);
+  app->adsProvider_ = config.ads ? *config.ads : app->content_->adSettings.provider;
+  // Until remote configuration provides it, the ad settings hold "LevelToShowInterstitial".
+  game::GameResultController::remoteInt = [value = app->content_->adSettings.levelToShowInterstitial](std::string_view key) {
+    return key == "LevelToShowInterstitial" ? value : std::nullopt;
+  };
+  app->makeAds();
   app->buildWorld();
   return app;
 }
 
 GameApp::~GameApp() {
   world_.reset();
+  if (&services::AdsSdk::current() == ads_.get()) services::AdsSdk::setCurrent(nullptr);
+  ads_.reset();
+  game::GameResultController::remoteInt = nullptr;
   renderer_.reset();
   if (&engine::SoundPlayer::current() == soundPlayer_.get()) engine::SoundPlayer::setCurrent(nullptr);
   if (engine::PreferenceStore::current() == store_.get()) engine::PreferenceStore::setCurrent(nullptr);
   services::AnalyticsService::setCurrent(nullptr);
   engine::SoundPlayer::setCurrent(nullptr);
+}
+
+void GameApp::makeAds() {
+  if (&services::AdsSdk::current() == ads_.get()) services::AdsSdk::setCurrent(nullptr);
+  ads_.reset();
+  if (adsProvider_ == "scripted")
+    ads_ = std::make_unique<services::ScriptedAds>();
+  else
+    ads_ = std::make_unique<services::NoAds>();
+  services::AdsSdk::setCurrent(ads_.get());
 }
 
 void GameApp::buildWorld() {
@@ -78,6 +98,7 @@ void GameApp::relaunch() {
   world_->destroyAll();
   world_.reset();
   store_->reload();
+  makeAds();  // a new process starts its ad network afresh
   buildWorld();
   world_->clock().setLocalNowTicks(now);
   launch();
@@ -85,6 +106,7 @@ void GameApp::relaunch() {
 
 void GameApp::pause(bool paused) {
   world_->applicationPause(paused);
+  ads_->notifyAppState(paused ? services::AppState::Background : services::AppState::Foreground);
   if (paused) store_->save();
 }
 

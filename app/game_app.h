@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/world.h"
@@ -12,7 +13,9 @@
 #include "engine/platform/sound_player.h"
 #include "engine/render/renderer.h"
 #include "game/board/catalogues.h"
+#include "services/ads.h"
 #include "services/analytics.h"
+#include "services/scripted_ads.h"
 
 namespace app {
 
@@ -20,6 +23,8 @@ struct AppConfig {
   std::filesystem::path dataDir;
   std::filesystem::path contentDir;
   uint64_t seed = 0;
+  // The ad network: "house", "scripted" or "none"; unset, the ad settings' choice.
+  std::optional<std::string> ads;
 };
 
 class GameApp {
@@ -34,7 +39,7 @@ class GameApp {
   // As if the process had been killed and started again: nothing saved, every object destroyed, the
   // store re-read from disk, the launch sequence run again.
   void relaunch();
-  // The application loses or regains the foreground.
+  // The application loses or regains the foreground (the ad network is told too).
   void pause(bool paused);
   // The save the application makes when it quits.
   void quit();
@@ -50,12 +55,17 @@ class GameApp {
   engine::PreferenceStore& store() { return *store_; }
   services::RecordingAnalytics& analytics() { return analytics_; }
   engine::RecordingSoundPlayer& sound() { return sound_; }
+  // The ad network of this run; the scripted one, or null under another provider.
+  services::AdsSdk& ads() { return *ads_; }
+  services::ScriptedAds* scriptedAds() { return dynamic_cast<services::ScriptedAds*>(ads_.get()); }
+  const std::string& adsProvider() const { return adsProvider_; }
   const game::Content& content() const { return *content_; }
   const AppConfig& config() const { return config_; }
 
  private:
   GameApp() = default;
   void buildWorld();
+  void makeAds();
 
   AppConfig config_;
   std::unique_ptr<game::Content> content_;
@@ -63,6 +73,8 @@ class GameApp {
   std::unique_ptr<engine::Renderer> renderer_;
   std::unique_ptr<engine::World> world_;
   std::unique_ptr<engine::SoundPlayer> soundPlayer_;
+  std::string adsProvider_;
+  std::unique_ptr<services::AdsSdk> ads_;  // outlives the world, whose ad manager it calls back
   services::RecordingAnalytics analytics_;
   engine::RecordingSoundPlayer sound_;
 };

@@ -43,6 +43,8 @@ int main(int argc, char** argv) {
   config.contentDir = contentDir;
   config.dataDir = opts->dataDir ? std::filesystem::path(*opts->dataDir) : engine::defaultDataDir();
   config.seed = opts->seed ? *opts->seed : std::random_device{}();
+  config.ads = opts->ads;
+  if (opts->driver && !config.ads) config.ads = "scripted";
 
   if (opts->screenshot) return app::screenshot(config, *opts->screenshot, opts->frames, std::cerr);
 

@@ -22,6 +22,9 @@ std::string helpText() {
          "                         else ~/.local/share/colorpour)\n"
          "  --content-dir DIR      read the game's content from DIR instead of the installed copy\n"
          "  --seed N               seed every random draw of the run (N: 0 to 2^64-1)\n"
+         "  --ads PROVIDER         the ad network: house (the game's own promotions), scripted\n"
+         "                         (outcomes set by the driver) or none (no ads); default: the ad\n"
+         "                         settings (content/ads.json), scripted under --driver\n"
          "  --headless             run without a window (no display needed)\n"
          "  --driver               with --headless: read JSON commands from standard input, one per\n"
          "                         line, and answer each with one JSON line (see README)\n"
@@ -77,6 +80,14 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       o.seed = n;
+    } else if (a == "--ads") {
+      auto v = value("--ads");
+      if (!v) return std::nullopt;
+      if (*v != "house" && *v != "scripted" && *v != "none") {
+        error = "option --ads needs house, scripted or none, not '" + *v + "'";
+        return std::nullopt;
+      }
+      o.ads = *v;
     } else if (a == "--solve") {
       auto v = value("--solve");
       if (!v) return std::nullopt;

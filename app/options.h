@@ -19,6 +19,7 @@ struct Options {
   std::optional<std::string> dataDir;
   std::optional<std::string> contentDir;
   std::optional<uint64_t> seed;
+  std::optional<std::string> ads;  // "house", "scripted" or "none"
 };
 
 // Parses argv; on failure returns nothing and puts a readable reason in `error`.

@@ -45,7 +45,7 @@ fs::path writeContent() {
 void BM_LevelFrame(benchmark::State& state) {
   engine::Log::setEcho(false);
   const fs::path content = writeContent();
-  app::AppConfig config{content / "data", content, 1};
+  app::AppConfig config{content / "data", content, 1, "scripted"};
   std::string error;
   auto app = app::GameApp::create(config, error);
   if (!app) {

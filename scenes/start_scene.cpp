@@ -7,6 +7,7 @@
 #include "game/board/database_controller.h"
 #include "game/progress/game_manager.h"
 #include "game/progress/preference_keys.h"
+#include "game/shell/ads_manager.h"
 #include "game/shell/dont_destroy.h"
 #include "game/shell/scene_controller.h"
 #include "game/shell/start_screen_controller.h"
@@ -19,6 +20,12 @@ void buildStartScreen(engine::World& w, const Content& content) {
   engine::GameObject* managers = w.createObject("Managers");
   managers->addComponent<DontDestroy>();
   managers->addComponent<GameManager>();
+  auto* ads = managers->addComponent<AdsManager>();
+  using services::AdFormat;
+  ads->bannerAdUnitId = content.adSettings.adUnit(AdFormat::Banner);
+  ads->interstitialAdUnitId = content.adSettings.adUnit(AdFormat::Interstitial);
+  ads->rewardedAdUnitId = content.adSettings.adUnit(AdFormat::Rewarded);
+  ads->appOpenAdUnitId = content.adSettings.adUnit(AdFormat::AppOpen);
 
   engine::GameObject* root = w.createObject("StartScreen");
   addSceneBasics(root, content);

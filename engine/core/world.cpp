@@ -292,6 +292,7 @@ void World::step(double realSeconds) {
 
   input_.beginFrame();
   dispatchPointer();
+  runPosted();
   runStartsAndUpdates();
   resumeRoutines(false);
   for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->layout(*this);
@@ -329,6 +330,27 @@ void World::dispatchPointer() {
       if (t) t->onPointerUp(e);
     }
   }
+}
+
+void World::post(std::function<void()> fn) {
+  std::lock_guard lock(postedMutex_);
+  posted_.push_back(std::move(fn));
+}
+
+std::size_t World::postedCount() const {
+  std::lock_guard lock(postedMutex_);
+  return posted_.size();
+}
+
+void World::runPosted() {
+  {
+    std::lock_guard lock(postedMutex_);
+    if (posted_.empty()) return;
+    postedRunning_.swap(posted_);
+  }
+  for (auto& fn : postedRunning_)
+    if (fn) fn();
+  postedRunning_.clear();
 }
 
 void World::runStartsAndUpdates() {

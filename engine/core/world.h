@@ -6,8 +6,9 @@
 //   1. time advances (frame time clamped after a long stall; the time scale applies)
 //   2. input: queued key and pointer events become this frame's; pointer events are dispatched to
 //      PointerTargets (press to the top-most hit, release to the target that took the press)
-//   3. first-start hooks of components that have not started, then every-frame steps (update) of active
-//      components, in creation order
+//   3. callbacks posted to the main loop (World::post, from any thread) run, oldest first; then
+//      first-start hooks of components that have not started, then every-frame steps (update) of
+//      active components, in creation order
 //   4. routines resumed: those waiting for the next frame, for game or real seconds, or for a condition
 //   5. layout passes (FrameSystem::layout)
 //   6. drawing (FrameSystem::draw)
@@ -18,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -79,6 +81,12 @@ class World {
   Vec2 screenSize() const { return screen_; }
   void setScreenSize(Vec2 s) { screen_ = s; }
 
+  // Hands `fn` to the main loop: it runs at the start of the next frame's update step (step 3), on the
+  // main thread, in the order posted. Safe to call from any thread; a callback posted while the queue
+  // is being run waits for the next frame. Callbacks still queued when the world goes are dropped.
+  void post(std::function<void()> fn);
+  std::size_t postedCount() const;
+
   // Routines.
   RoutineId startRoutine(Component& owner, Routine routine);
   void stopRoutine(RoutineId id);
@@ -130,6 +138,7 @@ class World {
   void destroyComponentNow(Component* c);
   void markPending(GameObject* obj);
   void dispatchPointer();
+  void runPosted();
   void runStartsAndUpdates();
   void resumeRoutines(bool endOfFramePhase);
   void enqueue(RoutineEntry& e);
@@ -165,6 +174,9 @@ class World {
   std::vector<std::unique_ptr<RoutineEntry>> routines_;
   uint64_t nextRoutineId_ = 1;
   uint64_t waitSerial_ = 0;
+
+  mutable std::mutex postedMutex_;
+  std::vector<std::function<void()>> posted_, postedRunning_;
 
   std::vector<FrameSystem*> systems_;
   std::vector<PointerTarget*> pointerTargets_;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/color.h"
+#include "services/ad_settings.h"
 
 namespace game {
 
@@ -106,6 +107,9 @@ class Content {
   const ItemDatabase& itemDatabase() const { return items_; }
   LevelDatabase& levelDatabase() { return levels_; }
   const LevelDatabase& levelDatabase() const { return levels_; }
+
+  // The ad settings (ads.json).
+  services::AdSettings adSettings;
 
  private:
   std::deque<ColorData> colorStore_;

@@ -42,6 +42,7 @@ inline constexpr const char* kLevelsFile = "levels/levels.json";
 inline constexpr const char* kLuckyFile = "levels/lucky.json";
 inline constexpr const char* kChallengeFile = "levels/challenge.json";
 inline constexpr const char* kDailyFile = "levels/daily.json";
+inline constexpr const char* kAdsFile = "ads.json";  // the ad settings, see services/ad_settings.h
 
 // Reads and checks every content file. Appends each problem found to `errors` and returns nullptr
 // if there was any; otherwise returns the content with all three catalogues filled, in file order.
@@ -51,7 +52,8 @@ inline constexpr const char* kDailyFile = "levels/daily.json";
 // items 1 (Tube) and 101 (Background) present; each level with at least one filled tube, at most
 // four known colour ids per tube and a non-negative empetyTubeCount; requiredLevel non-negative;
 // at least two daily levels; at least as many lucky entries as levels, and lucky entries 0 and 1
-// (the tutorial) present with at least 2 and 3 tubes.
+// (the tutorial) present with at least 2 and 3 tubes; the ad settings (optional: defaults) with a known provider, four
+// non-empty ad-unit identifiers and house settings in range.
 std::unique_ptr<Content> loadContent(const std::filesystem::path& contentDir,
                                      std::vector<ContentError>& errors);
 

@@ -5,6 +5,7 @@
 #include "game/board/game_controller.h"
 #include "game/progress/game_manager.h"
 #include "game/progress/preference_keys.h"
+#include "game/shell/ads_manager.h"
 #include "game/shell/effect_group.h"
 #include "game/shell/main_ui.h"
 #include "game/shell/sound_local_assets.h"
@@ -41,7 +42,8 @@ void GameResultController::levelComplete() {
   PlayLocalSound("victory");
   if (EffectGroup* fx = EffectGroup::Instance()) fx->PlayEffectWin();
   // 6
-  if (user.bestLevel >= interstitialThreshold() && showInterstitial) showInterstitial();
+  if (user.bestLevel >= interstitialThreshold())
+    if (AdsManager* ads = AdsManager::instance.get()) ads->ShowInterstitialAd();
   // 7
   services::AnalyticsService::current().logEvent(
       "Level_Complete", {{services::AnalyticsService::kParameterLevel, int64_t{gc->level}},

@@ -28,10 +28,11 @@ class GameResultController : public engine::Component {
   void levelComplete();
   void start() override;
 
-  // The remote configuration's integer values and the interstitial, reached through the analytics and
-  // advertising services once they are in the game; unset, no remote value exists and no ad shows.
+  // The getter of the remote configuration's integer values (the app installs it); unset, no remote
+  // value exists.
   static inline std::function<std::optional<int32_t>(std::string_view)> remoteInt;
-  static inline std::function<void()> showInterstitial;
+  // The best level from which a won level shows an interstitial: "LevelToShowInterstitial", 5 when
+  // that is 0 or missing.
   static int32_t interstitialThreshold();
 };
 

@@ -1,5 +1,7 @@
 #include "game/progress/game_manager.h"
 
+#include "game/shell/ads_manager.h"
+
 namespace game {
 
 void GameManager::LoadUserData() {
@@ -22,7 +24,7 @@ void GameManager::awake() {
 void GameManager::start() { startRoutine(WaitingForFinishInitial()); }
 
 engine::Routine GameManager::WaitingForFinishInitial() {
-  if (adsInit) adsInit();
+  if (AdsManager* ads = AdsManager::instance.get()) ads->Init();
   co_return;
 }
 

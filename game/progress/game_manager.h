@@ -1,7 +1,8 @@
 #pragma once
 // The long-lived owner of the player record. The first one created registers; a later one (a copy
 // brought by another load of the start screen) is neither registered nor destroyed. The record is
-// loaded and stored back at creation, and saved when the application is paused or quits.
+// loaded and stored back at creation, and saved when the application is paused or quits. Its first
+// start brings up advertising (the registered ad manager's Init).
 #include <memory>
 
 #include "engine/core/object.h"
@@ -14,9 +15,6 @@ class GameManager : public engine::Component {
  public:
   static inline engine::Ref<GameManager> instance;
   std::unique_ptr<UserData> userData;
-
-  // Reached at first start to bring up advertising; the ad manager installs it.
-  static inline void (*adsInit)() = nullptr;
 
   void LoadUserData();
   void SaveUserData();

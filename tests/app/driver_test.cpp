@@ -1,6 +1,7 @@
 // The automation driver as a script sees it: the real program, JSON lines in and out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -27,13 +28,13 @@ class DriverTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir); }
 
   // Runs the driver over `commands` and returns one parsed reply per command.
-  std::vector<json> run(const std::vector<json>& commands, const std::string& contentDir = "") {
+  std::vector<json> run(const std::vector<json>& commands, const std::string& contentDir = "", const std::string& extra = "") {
     {
       std::ofstream in(dir / "in.jsonl");
       for (const auto& c : commands) in << c.dump() << "\n";
     }
     const std::string cmd = std::string(COLORPOUR_BINARY) + " --headless --driver --seed 5 --data-dir '" +
-                            (dir / "data").string() + "'" +
+                            (dir / "data").string() + "'" + extra +
                             (contentDir.empty() ? "" : " --content-dir '" + contentDir + "'") + " < '" +
                             (dir / "in.jsonl").string() + "' 2> '" + (dir / "err.txt").string() + "'";
     FILE* p = popen(cmd.c_str(), "r");
@@ -244,6 +245,67 @@ TEST_F(DriverTest, ANewPlayerGoesThroughBothTutorialLevelsIntoTheMysteryLevels) 
   EXPECT_EQ(states[3]["completedTube"], states[3]["tubesToComplete"]);
   EXPECT_EQ(states[4]["level"], 3);
   EXPECT_EQ(states[4]["player"]["bestLevel"], 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DriverTest, TheAdCommandsScriptTheNetworkFireItsEventsAndReportEveryShow) {
+  auto r = run({json{{"cmd", "frames"}, {"n", 40}},
+                json{{"cmd", "ads"}},
+                json{{"cmd", "adsScript"}, {"format", "interstitial"}, {"show", "fail"}},
+                json{{"cmd", "adsEvent"}, {"format", "banner"}, {"event", "paid"}, {"micros", 1234567}, {"precision", "Precise"}, {"currency", "USD"}},
+                json{{"cmd", "appState"}, {"state", "background"}},
+                json{{"cmd", "appState"}, {"state", "foreground"}},
+                json{{"cmd", "frames"}, {"n", 3}},
+                json{{"cmd", "ads"}},
+                json{{"cmd", "events"}},
+                json{{"cmd", "log"}},
+                json{{"cmd", "adsScript"}, {"format", "poster"}, {"load", "fill"}},
+                json{{"cmd", "adsScript"}, {"format", "rewarded"}, {"load", "maybe"}},
+                json{{"cmd", "adsEvent"}, {"format", "rewarded"}, {"event", "paid"}},
+                json{{"cmd", "appState"}, {"state", "asleep"}},
+                json{{"cmd", "quit"}}});
+  ASSERT_EQ(r.size(), 15u);
+  for (std::size_t i = 0; i < 10; ++i) EXPECT_TRUE(r[i]["ok"]) << i << " " << r[i].dump();
+  const json& before = r[1]["ads"];
+  EXPECT_EQ(before["provider"], "scripted");
+  EXPECT_EQ(before["formats"], (json{{"banner", "showing"}, {"interstitial", "held"}, {"rewarded", "held"}, {"appOpen", "held"}}));
+  EXPECT_EQ(before["bannerViews"], 1);
+  EXPECT_EQ(before["shows"], json::array());
+  // The return to the foreground showed the app-open ad, which closed the frame after.
+  const json& after = r[7]["ads"];
+  EXPECT_EQ(after["shows"], (json::array({{{"format", "appOpen"}, {"outcome", "close"}}})));
+  EXPECT_EQ(after["formats"]["appOpen"], "empty");  // spent, and never loaded again
+  json revenue = json::array();
+  for (const auto& e : r[8]["events"])
+    if (e["name"].get<std::string>().rfind("Revenue_", 0) == 0) revenue.push_back(e);
+  ASSERT_EQ(revenue.size(), 2u);
+  EXPECT_EQ(revenue[0]["name"], "Revenue_Ads");
+  EXPECT_EQ(revenue[1]["name"], "Revenue_Banner");
+  EXPECT_EQ(revenue[0]["params"], revenue[1]["params"]);
+  EXPECT_EQ(revenue[0]["params"]["value"], 1.234567);
+  EXPECT_EQ(revenue[0]["params"]["valueMicros"], 1234567);
+  std::vector<std::string> lines;
+  for (const auto& l : r[9]["log"]) lines.push_back(l["text"]);
+  for (const char* expected : {"App State changed to : Background", "App State changed to : Foreground", "Showing app open ad.",
+                               "App open ad full screen content closed."})
+    EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected;
+  for (std::size_t i = 10; i < 14; ++i) {
+    EXPECT_FALSE(r[i]["ok"]) << i;
+    EXPECT_TRUE(r[i]["error"].is_string()) << i;
+  }
+}
+
+TEST_F(DriverTest, WithAdsSwitchedOffNothingLoadsAndTheScriptIsRefused) {
+  auto r = run({json{{"cmd", "frames"}, {"n", 40}}, json{{"cmd", "ads"}},
+                json{{"cmd", "adsScript"}, {"format", "rewarded"}, {"show", "close"}}, json{{"cmd", "quit"}}},
+               "", " --ads none");
+  ASSERT_EQ(r.size(), 4u);
+  EXPECT_EQ(r[1]["ads"]["provider"], "none");
+  EXPECT_EQ(r[1]["ads"]["formats"], (json{{"banner", "empty"}, {"interstitial", "empty"}, {"rewarded", "empty"}, {"appOpen", "empty"}}));
+  EXPECT_FALSE(r[2]["ok"]);
 }
 
 }  // namespace

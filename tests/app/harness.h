@@ -51,7 +51,7 @@ class Game {
     writeList("lucky.json", lists.lucky, true, false, lists.lucky.size());
     writeList("challenge.json", lists.challenge, true, false, lists.challenge.size());
     writeList("daily.json", lists.daily, false, true, lists.daily.size());
-    app::AppConfig config{root_ / "data", root_ / "content", seed};
+    app::AppConfig config{root_ / "data", root_ / "content", seed, "scripted"};
     std::string error;
     engine::Log::setEcho(false);
     app_ = app::GameApp::create(config, error);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "game/modes/game_result_controller.h"
+#include "game/shell/ads_manager.h"
 #include "game/shell/main_ui.h"
 #include "harness.h"
 
@@ -69,29 +70,26 @@ TEST(LevelResult, TheLastLevelShowsTheAllLevelsPanelAndKeepsTheProgress) {
 }
 
 TEST(LevelResult, TheInterstitialComesFromTheRemoteThresholdOnFiveByDefault) {
-  int shown = 0;
-  game::GameResultController::showInterstitial = [&] { ++shown; };
   struct Row {
     std::optional<int32_t> remote;
     int bestBefore;
     int expected;
   };
   for (Row r : {Row{std::nullopt, 3, 0}, Row{std::nullopt, 4, 1}, Row{0, 4, 1}, Row{10, 4, 0}, Row{10, 9, 1}}) {
-    game::GameResultController::remoteInt = [r](std::string_view key) {
-      return key == "LevelToShowInterstitial" ? r.remote : std::nullopt;
-    };
     Lists lists = shortList();
     while (lists.lucky.size() < 12) lists.lucky.push_back(lists.lucky.back());
     Game g(lists);
+    game::GameResultController::remoteInt = [r](std::string_view key) {
+      return key == "LevelToShowInterstitial" ? r.remote : std::nullopt;
+    };
     g.setPlayer(R"("bestLevel": )" + std::to_string(r.bestBefore) + R"(, "isTutorial": false)");
     g.prefs().setInt("ChallengeLevel3", r.bestBefore);
     g.launch();
-    shown = 0;
     winMystery(g);
+    int shown = 0;
+    for (const auto& s : g.app().scriptedAds()->shows()) shown += s.format == services::AdFormat::Interstitial;
     EXPECT_EQ(shown, r.expected) << "best level " << r.bestBefore + 1;
   }
-  game::GameResultController::showInterstitial = nullptr;
-  game::GameResultController::remoteInt = nullptr;
 }
 
 }  // namespace
@@ -108,6 +106,26 @@ TEST(Panels, AnOpenModalKeepsTapsOffTheBoardButItsOwnButtonsWork) {
   g->frames(20);
   g->tap(0);
   EXPECT_EQ(g->gc().firstBottle, &g->tube(0));
+}
+
+}  // namespace
+
+namespace {
+
+// The rewarded contract as callers see it in the game: press, run a few frames, see the reward.
+TEST(Ads, ARewardedAdShownInTheGameEarnsItsRewardAFewFramesLaterAndLoadsTheNext) {
+  Game g;
+  g.launch();
+  game::AdsManager* ads = game::AdsManager::instance.get();
+  ASSERT_NE(ads, nullptr);
+  ASSERT_EQ(ads->slotState(services::AdFormat::Rewarded), services::AdSlotState::Held);
+  int earned = 0;
+  ads->ShowRewardedVideo([&](bool ok) { earned += ok; });
+  g.frames(3);
+  EXPECT_EQ(earned, 1);
+  EXPECT_EQ(ads->slotState(services::AdFormat::Rewarded), services::AdSlotState::Held);
+  ASSERT_EQ(g.app().scriptedAds()->shows().size(), 1u);
+  EXPECT_EQ(g.app().scriptedAds()->shows()[0].outcome, "reward");
 }
 
 }  // namespace

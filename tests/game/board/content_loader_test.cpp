@@ -21,7 +21,8 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 const char* const kContentFiles[] = {game::kPaletteFile, game::kItemsFile,  game::kLevelsFile,
-                                     game::kLuckyFile,   game::kChallengeFile, game::kDailyFile};
+                                     game::kLuckyFile,   game::kChallengeFile, game::kDailyFile,
+                                     game::kAdsFile};
 
 std::string allErrors(const std::vector<game::ContentError>& errors) {
   std::string out;
@@ -88,6 +89,9 @@ TEST(ShippedContent, LoadsWithoutErrors) {
   EXPECT_LT(watchAd->price, 0);
   ASSERT_NE(content->itemDatabase().getItemById(101), nullptr);
   EXPECT_EQ(content->itemDatabase().getItemById(101)->itemType, game::ItemType::Background);
+  EXPECT_EQ(content->adSettings.provider, "house");
+  EXPECT_EQ(content->adSettings.levelToShowInterstitial, 5);
+  EXPECT_EQ(content->adSettings.house.rewardedSeconds, 5);
 }
 
 TEST(ShippedContent, CheckReportsTheCounts) {
@@ -391,6 +395,23 @@ const Breakage kBreakages[] = {
     {"tutorial_level_1_too_few_tubes",
      editing(kLuckyFile, [](json& d) { d["levels"][1]["levelData"]["tubeDatas"].erase(2); }),
      "levels/lucky.json: levels[1].levelData: tutorial level 1 needs at least 3 tubes (has 2)"},
+    // The ad settings.
+    {"ads_unknown_provider", editing(game::kAdsFile, [](json& d) { d["provider"] = "admob"; }),
+     "ads.json: provider: unknown provider \"admob\" (allowed: house, scripted, none)"},
+    {"ads_missing_unit", editing(game::kAdsFile, [](json& d) { d["adUnits"].erase("rewarded"); }),
+     "ads.json: adUnits: missing key \"rewarded\""},
+    {"ads_empty_unit", editing(game::kAdsFile, [](json& d) { d["adUnits"]["banner"] = ""; }),
+     "ads.json: adUnits.banner: must not be empty"},
+    {"ads_fill_rate", editing(game::kAdsFile, [](json& d) { d["house"]["fillRate"] = 1.5; }),
+     "ads.json: house.fillRate: 1.5 is outside 0.0 to 1.0"},
+    {"ads_load_range", editing(game::kAdsFile, [](json& d) { d["house"]["loadSeconds"] = json::array({2, 1}); }),
+     "ads.json: house.loadSeconds: the shortest load is longer than the longest"},
+    {"ads_precision", editing(game::kAdsFile, [](json& d) { d["house"]["precision"] = "Exact"; }),
+     "ads.json: house.precision: unknown precision \"Exact\""},
+    {"ads_threshold_type", editing(game::kAdsFile, [](json& d) { d["LevelToShowInterstitial"] = "ten"; }),
+     "ads.json: LevelToShowInterstitial: expected an integer"},
+    {"ads_unknown_key", editing(game::kAdsFile, [](json& d) { d["house"]["fill"] = 1; }),
+     "ads.json: house.fill: unknown key \"fill\""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Mutations, BrokenContent, ::testing::ValuesIn(kBreakages),
