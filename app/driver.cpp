@@ -11,6 +11,7 @@
 #include "game/board/game_controller.h"
 #include "game/board/move_recorder.h"
 #include "game/board/tube_controller.h"
+#include "game/progress/ui_tool_zone.h"
 #include "game/progress/game_manager.h"
 #include "game/shell/ads_manager.h"
 #include "game/shell/main_ui.h"
@@ -153,8 +154,8 @@ json Driver::dispatch(const json& cmd) {
   }
   if (name == "undo") {
     auto* gc = controller();
-    if (!gc || !gc->moveRecorder) throw CommandError("no level is loaded");
-    gc->moveRecorder->Undo();
+    if (!gc || !gc->moveRecorder || !gc->toolZone) throw CommandError("no level is loaded");
+    gc->toolZone->UndoButtonClick();
     return ok();
   }
   if (name == "state") {

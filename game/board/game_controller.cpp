@@ -133,8 +133,9 @@ void GameController::start() {
 void GameController::setUpMode(GameMode mode) {
   const PreferenceKeys& keys = PreferenceKeys::keys();
   const LevelDatabase& db = *DatabaseController::instance->levelData;
-  auto remove = [this](engine::GameObject* o) {
-    if (o) world().destroy(o);
+  auto remove = [this](engine::Ref<engine::GameObject>& o) {
+    if (o) world().destroy(o.get());
+    o = nullptr;
   };
   auto show = [](engine::GameObject* o, bool on) {
     if (o) o->setActive(on);
@@ -146,7 +147,7 @@ void GameController::setUpMode(GameMode mode) {
       levelData = db.luckyChallengeLevels[static_cast<std::size_t>(level)].levelData;
       remove(dailyChallengeButton);
       remove(challengeButton);
-      setInteractable(luckyChallengeButton, false);
+      setInteractable(luckyChallengeButton.get(), false);
       show(luckyChallengeQuitButton, true);
       if (levelText) show(&levelText->gameObject(), true);
       show(skipButton, false);
@@ -160,7 +161,7 @@ void GameController::setUpMode(GameMode mode) {
       levelData = db.dailyLevels[static_cast<std::size_t>(level)];
       remove(luckyChallengeButton);
       remove(challengeButton);
-      setInteractable(dailyChallengeButton, false);
+      setInteractable(dailyChallengeButton.get(), false);
       show(dailyChallengeQuitButton, true);
       show(skipButton, false);
       if (undoButton) undoButton->interactable = false;
@@ -174,7 +175,7 @@ void GameController::setUpMode(GameMode mode) {
       levelData = db.challengeLevels[static_cast<std::size_t>(level)].levelData;
       remove(dailyChallengeButton);
       remove(luckyChallengeButton);
-      setInteractable(challengeButton, false);
+      setInteractable(challengeButton.get(), false);
       show(challengeQuitButton, true);
       if (levelText) show(&levelText->gameObject(), false);
       show(skipButton, false);
@@ -279,30 +280,35 @@ void GameController::interactTube(TubeController* tube) {
   if (hit && !tube) tube = hit->gameObject().getComponent<TubeController>();
   if (!tube || !tube->interactable) return;
 
-  if (!firstBottle) {
-    if (!tube->isCompleted && tube->numberOfColorsInBottle > 0 && tube->canMove) {
+  // A tube that may not be lifted (completed, full of one colour awaiting its completion test, being
+  // poured into, pouring, or empty) never becomes the selection: where the table would lift it, the
+  // tap changes nothing.
+  TubeController* f = firstBottle.get();
+  if (!f) {
+    if (tube->canBeLifted()) {
       firstBottle = tube;
       tube->select();
     } else {
       tube->deselect();
       firstBottle = nullptr;
     }
-  } else if (tube == firstBottle) {
-    firstBottle->deselect();
+  } else if (tube == f) {
+    f->deselect();
     firstBottle = nullptr;
   } else if (tube->isCompleted) {
     // Dropped: the lifted tube stays lifted.
   } else {
-    TubeController* f = firstBottle;
     secondBottle = tube;
-    f->deselect();
-    f->tubeControllerRef = tube;
     f->updateTopColorValues();
     tube->updateTopColorValues();
     if (tube->fillBottleCheck(f->topColor)) {
+      f->deselect();
+      f->tubeControllerRef = tube;
       firstBottle = nullptr;
       f->startColorTransfer();
-    } else {
+    } else if (tube->canBeLifted()) {
+      f->deselect();
+      f->tubeControllerRef = tube;
       firstBottle = tube;
       tube->select();
     }
@@ -338,6 +344,16 @@ TubeController* GameController::getTubeByInstanceIndex(int32_t index) const {
 
 void GameController::reset() {
   prefs().deleteAll();
+  // The game manager outlives the reload and every later save point writes its record: it gets a
+  // fresh one now, and the store goes to disk at once, so the old progress can never come back.
+  if (GameManager* gm = GameManager::instance.get()) {
+    if (gm->userData)
+      *gm->userData = UserData();  // keeps the listeners attached to the record
+    else
+      gm->userData = std::make_unique<UserData>();
+    gm->SaveUserData();
+  }
+  prefs().save();  // a failure is logged by the store
   if (SceneController* sc = SceneController::instance.get()) world().loadScene(sc->startScreen);
 }
 

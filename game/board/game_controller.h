@@ -38,8 +38,9 @@ class GameController : public engine::Component {
   int32_t level = 0;
   const LevelData* levelData = nullptr;
   const TubeData* empetyTubeData = nullptr;  // configured
-  TubeController* firstBottle = nullptr;
-  TubeController* secondBottle = nullptr;
+  // Tubes may leave the board (the daily run removes completed ones), so both are weak references.
+  engine::Ref<TubeController> firstBottle;
+  engine::Ref<TubeController> secondBottle;
   ObjectTemplate tubePf;  // configured
   int32_t tubeCount = 0;
   int32_t tubesToComplete = 0;
@@ -71,11 +72,12 @@ class GameController : public engine::Component {
   UIToolZone* toolZone = nullptr;
   TopMenuUI* topMenuUI = nullptr;
   engine::Text* levelText = nullptr;
-  engine::GameObject* challengeButton = nullptr;
+  // The mode set-up removes some of these, so they are weak references.
+  engine::Ref<engine::GameObject> challengeButton;
   engine::GameObject* challengeQuitButton = nullptr;
-  engine::GameObject* dailyChallengeButton = nullptr;
+  engine::Ref<engine::GameObject> dailyChallengeButton;
   engine::GameObject* dailyChallengeQuitButton = nullptr;
-  engine::GameObject* luckyChallengeButton = nullptr;
+  engine::Ref<engine::GameObject> luckyChallengeButton;
   engine::GameObject* luckyChallengeQuitButton = nullptr;
   engine::GameObject* skipButton = nullptr;
   engine::Button* undoButton = nullptr;

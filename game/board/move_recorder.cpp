@@ -30,6 +30,9 @@ void MoveRecorder::Undo() {
   for (auto* t : gc->tubes)
     if (!t->fillingTubes.empty()) return;
   undoAllowed = false;
+  // A lifted tube is put down first: the undo may change what it holds (even empty it).
+  if (TubeController* lifted = gc->firstBottle.get()) lifted->deselect();
+  gc->firstBottle = nullptr;
   const TubeMoveRecord rec = moveList.back();
   moveList.pop_back();
 

@@ -32,6 +32,8 @@ class MoveRecorder : public engine::Component {
   void record(const TubeController& source, const TubeController& receiver);
   // The receiving tube `instanceIndex` was completed by the newest pour into it.
   void markCompleted(int32_t instanceIndex);
+  // Takes back the newest pour, unless none is recorded or liquid is still streaming into a tube. An
+  // undo that acts puts the lifted tube down first.
   void Undo();
 
   void start() override;

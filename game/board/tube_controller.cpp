@@ -55,16 +55,31 @@ void TubeController::updateTopColorValues() {
   rotationIndex = numberOfTopColorLayers - n + 3;
 }
 
+bool TubeController::isFullOfOneColour() const {
+  return numberOfColorsInBottle == kCapacity && rules::isFullOfOneColour(bottleColors.data(), numberOfColorsInBottle, same);
+}
+
+bool TubeController::canBeLifted() const {
+  if (isCompleted || numberOfColorsInBottle <= 0 || !interactable || !canMove || !fillingTubes.empty()) return false;
+  return !(pendingCompleteChecks > 0 && isFullOfOneColour());
+}
+
 bool TubeController::fillBottleCheck(const engine::Color& colorToCheck) const {
   return rules::canReceive(bottleColors.data(), numberOfColorsInBottle, colorToCheck, same);
 }
 
 void TubeController::startColorTransfer() {
-  TubeController& t = *tubeControllerRef;
+  // Callers check both ends; a pour from an empty tube or into a full one would break the counts.
+  TubeController* target = tubeControllerRef.get();
+  if (!target || target == this || numberOfColorsInBottle <= 0 ||
+      rules::pourAmount(numberOfTopColorLayers, target->numberOfColorsInBottle) < 1)
+    return;
+  TubeController& t = *target;
   deselect();
   chooseRotationPointAndDirection();
   t.canMove = false;
   t.fillingTubes.push_back(this);
+  t.pendingCompleteChecks += 1;
 
   const int k = rules::pourAmount(numberOfTopColorLayers, t.numberOfColorsInBottle);
   numberOfColorsToTransfer = k;
@@ -262,8 +277,10 @@ engine::Routine TubeController::rotateBottleBack() {
   updateTopColorValues();
   transform().setRotation(0);
   setSarm(scaleAndRotationMultiplierCurve.evaluate(0));
-  TubeController* target = tubeControllerRef.get();
-  if (target && target->numberOfColorsInBottle == kCapacity && target->fillingTubes.empty()) target->completeCheck();
+  if (TubeController* target = tubeControllerRef.get()) {
+    target->pendingCompleteChecks = std::max(0, target->pendingCompleteChecks - 1);
+    if (target->numberOfColorsInBottle == kCapacity && target->fillingTubes.empty()) target->completeCheck();
+  }
   startRoutine(moveBottleBack());
 }
 

@@ -60,6 +60,9 @@ class TubeController : public engine::Component {
   bool useWave = false;
   engine::GameObject* waveFx = nullptr;
   std::vector<TubeController*> fillingTubes;
+  // Pours into this tube whose source has not yet stood upright again, the moment the completion test
+  // runs: counted up when a pour into it begins, down when its source is upright.
+  int32_t pendingCompleteChecks = 0;
   std::array<std::string, 2> specialTubeSprites{};
   float extraTime = 0;
   int32_t extraScore = 0;
@@ -85,6 +88,12 @@ class TubeController : public engine::Component {
   bool selectedLook = false;   // the lifted look ("Selected")
 
   void startUp(const TubeData& data);
+  // Whether a tap may make this the lifted tube: it holds liquid and is not completed, not pouring,
+  // not being poured into, and not full of one colour while a pour into it still awaits the
+  // completion test (it completes then, and must not have poured out in between).
+  bool canBeLifted() const;
+  // Four layers of one colour.
+  bool isFullOfOneColour() const;
   void updateTopColorValues();
   bool fillBottleCheck(const engine::Color& colorToCheck) const;
   void startColorTransfer();

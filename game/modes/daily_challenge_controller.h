@@ -22,7 +22,7 @@ class DailyChallengeController : public engine::Component {
   float minutes = 0;
   float seconds = 0;
   engine::Text* timerText = nullptr;
-  engine::Button* startButton = nullptr;
+  engine::Ref<engine::Button> startButton;  // the mode set-up may remove it
   bool isAvailable = false;
   int32_t score = 0;
   engine::Text* scoreText = nullptr;

@@ -22,7 +22,20 @@ engine::Routine TutorialController::StartTutorial() {
   UpdateTutorialStep(step);
 }
 
+bool TutorialController::pointerTakesTap() const {
+  if (!pointer) return false;
+  bool shown = false;
+  for (engine::GameObject* icon : {pointer->iconPointer, pointer->iconTrue, pointer->iconFalse})
+    if (icon && icon->activeInHierarchy()) shown = true;
+  if (!shown) return false;
+  if (GameController* gc = GameController::instance.get())
+    for (const TubeController* t : gc->tubes)
+      if (!t->interactable || !t->fillingTubes.empty()) return false;
+  return true;
+}
+
 void TutorialController::OnClickPointer() {
+  if (!pointerTakesTap()) return;
   step += 1;
   UpdateTutorialStep(step);
 }
@@ -52,7 +65,8 @@ void TutorialController::markOver(engine::GameObject* mark, int32_t instanceInde
 }
 
 void TutorialController::tapCurrent() {
-  if (GameController* gc = GameController::instance.get()) gc->interactTube(curTube);
+  if (GameController* gc = GameController::instance.get())
+    if (TubeController* t = curTube.get()) gc->interactTube(t);
 }
 
 void TutorialController::UpdateTutorialStep(int32_t _step) {

@@ -17,12 +17,16 @@ class TubePointer;
 class TutorialController : public engine::Component {
  public:
   TubePointer* pointer = nullptr;
-  TubeController* curTube = nullptr;
+  engine::Ref<TubeController> curTube;
   engine::Text* textHint = nullptr;
   std::vector<std::string> hints;
 
   engine::Routine StartTutorial();
+  // The next step, if the pointer takes a tap now (see pointerTakesTap).
   void OnClickPointer();
+  // The pointer takes a tap only while its hand or one of its marks shows and no pour runs (a tube
+  // pouring or being poured into), so the tap a step performs always lands on a tube at rest.
+  bool pointerTakesTap() const;
   void UpdateTutorialStep(int32_t _step);
   void UpdateHintText(int32_t index);
   void DisableAllTubeCollider();

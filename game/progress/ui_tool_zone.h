@@ -10,6 +10,8 @@ class UIToolZone : public MainUI {
   engine::Text* undoChanceText = nullptr;
   // Shows the undo allowance left on the undo button.
   void RefreshUndoUI();
+  // The undo button: takes back the last pour only while an undo allowance is left.
+  void UndoButtonClick();
 };
 
 }  // namespace game

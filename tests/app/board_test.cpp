@@ -138,7 +138,7 @@ TEST_P(TapTable, EachStateAndTapDoesWhatTheTableSays) {
       g->tap(static_cast<std::size_t>(t));
     }
   }
-  game::TubeController* sel = g->gc().firstBottle;
+  game::TubeController* sel = g->lifted();
   EXPECT_EQ(sel ? sel->instanceIndex : -1, c.selected);
   for (std::size_t i = 0; i < 4; ++i) {
     EXPECT_EQ(g->layers(i), c.layersAfter[i]) << "tube " << i;
@@ -173,6 +173,102 @@ TEST(TapTable, ATubeBeingFilledCannotBeLiftedAndAMissedTapIsIgnored) {
   g->tube(0).interactable = false;  // a pouring tube ignores taps
   g->tap(0);
   EXPECT_EQ(g->gc().firstBottle, &g->tube(0));
+}
+
+// ---- what may be lifted --------------------------------------------------------------------------
+// Tubes: 0 A [red x3], 1 B [red], 2 C [yellow], 3 empty. B pours into A, which then holds four reds:
+// while that pour streams, and in the frames between its landing and B standing upright again (when
+// A's completion test runs), A may not become the lifted tube by any row of the tap table.
+const char* kFillLevel = R"({"tubeDatas": [[0, 0, 0], [0], [2]], "empetyTubeCount": 1, "tubeToComplete": 2})";
+
+enum class Phase { Streaming, LandedAwaitingTest };
+
+struct LiftCase {
+  const char* name;
+  Phase phase;
+  bool liftCFirst;  // C lifted before the tap on A (else nothing is lifted)
+};
+
+class LiftDuringPour : public ::testing::TestWithParam<LiftCase> {};
+
+// Runs frames until the pour into A has landed (A released) but B is not yet upright.
+void untilLanded(Game& g) {
+  for (int i = 0; i < 120 && !g.tube(0).fillingTubes.empty(); ++i) g.frames(1);
+  ASSERT_TRUE(g.tube(0).fillingTubes.empty());
+  ASSERT_TRUE(g.tube(0).canMove);
+  ASSERT_FALSE(g.tube(0).isCompleted) << "the completion test waits for B to stand upright";
+}
+
+TEST_P(LiftDuringPour, AFullTubeAwaitingItsCompletionIsNeverLifted) {
+  const LiftCase& c = GetParam();
+  auto g = feverGame(kFillLevel);
+  g->tap(1);
+  g->tap(0);  // B pours its red into A
+  ASSERT_EQ(g->layers(0), 4);
+  if (c.phase == Phase::LandedAwaitingTest) untilLanded(*g);
+  if (c.liftCFirst) g->tap(2);
+  g->tap(0);
+  game::TubeController* expected = c.liftCFirst ? &g->tube(2) : nullptr;
+  EXPECT_EQ(g->lifted(), expected) << "the tap on A changes nothing";
+  EXPECT_FALSE(g->tube(0).selectedLook);
+  EXPECT_EQ(g->tube(2).selectedLook, c.liftCFirst);
+  g->settle();
+  EXPECT_TRUE(g->tube(0).isCompleted);
+  EXPECT_EQ(g->gc().completedTube, 1);
+  // An empty tube takes C's yellow, never a red out of the completed A.
+  if (!c.liftCFirst) g->tap(2);
+  g->tap(3);
+  g->settle();
+  EXPECT_EQ(g->layers(0), 4);
+  EXPECT_EQ(g->layers(3), 1);
+  EXPECT_EQ(g->gc().gameResultCon->levelCompleteCount, 0) << "one colour sorted does not win a level of two";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LiftDuringPour,
+    ::testing::Values(LiftCase{"StreamingMoveSelection", Phase::Streaming, true},
+                      LiftCase{"StreamingNothingLifted", Phase::Streaming, false},
+                      LiftCase{"LandedMoveSelection", Phase::LandedAwaitingTest, true},
+                      LiftCase{"LandedNothingLifted", Phase::LandedAwaitingTest, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LiftDuringPour, AReceiverThatIsNotOneColourMayBeLiftedOnceReleased) {
+  // B's red lands on A [yellow, red, red]: four layers but two colours, so A is an ordinary tube again
+  // the moment it is released, and the lift moves to it.
+  auto g = feverGame(R"({"tubeDatas": [[2, 0, 0], [0], [1]], "empetyTubeCount": 1, "tubeToComplete": 0})");
+  g->tap(1);
+  g->tap(0);
+  untilLanded(*g);
+  g->tap(2);
+  g->tap(0);
+  EXPECT_EQ(g->lifted(), &g->tube(0));
+}
+
+TEST(LiftDuringPour, InTheDailyRunTheCompletedTubeLeavesWithoutBeingReachedAgain) {
+  Lists lists;
+  lists.daily = {testing_support::kTutorial0, kFillLevel};
+  for (Phase phase : {Phase::Streaming, Phase::LandedAwaitingTest}) {
+    Game g(lists);
+    g.setPlayer(R"("bestLevel": 1, "isTutorial": false)");
+    g.launch();
+    g.gc().switchGameMode(2);
+    g.frames(2);
+    ASSERT_EQ(g.gc().level, 1);
+    g.tap(1);
+    g.tap(0);
+    if (phase == Phase::LandedAwaitingTest) untilLanded(g);
+    g.tap(2);
+    g.tap(0);
+    EXPECT_EQ(g.lifted(), &g.tube(2));
+    g.settle();
+    ASSERT_EQ(g.gc().tubes.size(), 3u) << "the completed A has left the board";
+    // C is still lifted; the now-empty B takes its yellow.
+    EXPECT_EQ(g.lifted(), &g.tube(1));
+    g.tap(0);  // B (first in the list now), empty: C pours into it
+    g.settle();
+    EXPECT_EQ(g.lifted(), nullptr);
+    EXPECT_EQ(g.layers(0) + g.layers(1) + g.layers(2), 1);
+  }
 }
 
 TEST(Shortcuts, KeyNineTapsEveryTubeFromTheNinthInOrderWithinOneFrame) {
@@ -262,6 +358,30 @@ TEST(ModeChoice, DailyLevelsNeverDrawEntryZero) {
   }
   EXPECT_EQ(seen, (std::set<int>{1, 2}));
 }
+
+// Fever and mystery mode remove the daily button at start; the daily availability check that runs
+// when the day changes must find it gone, not write through what is left of it.
+class RemovedDailyButton : public ::testing::TestWithParam<int> {};
+
+TEST_P(RemovedDailyButton, IsNotReachedWhenTheDayChanges) {
+  Game g;
+  g.setPlayer(GetParam() == 3 ? R"("bestLevel": 2, "isTutorial": false)" : R"("bestLevel": 1, "isTutorial": false)");
+  g.prefs().setString("lastLoginDate", "2026-12-24 09:00:00");
+  g.world().clock().setLocalNowTicks(engine::DateTime::parse("2026-12-24T23:59:50")->ticks());
+  g.launch();
+  g.gc().switchGameMode(GetParam());
+  g.frames(2);
+  ASSERT_EQ(static_cast<int>(g.gc().gameMode), GetParam());
+  EXPECT_FALSE(g.gc().dailyChallengeCon->startButton) << "the removed button reads as none";
+  EXPECT_FALSE(g.gc().dailyChallengeButton);
+  g.frames(1200);  // past midnight: the check marks the daily run available again
+  EXPECT_TRUE(g.gc().dailyChallengeCon->isAvailable);
+  EXPECT_EQ(g.prefs().getInt("DailyChAvailable"), 1);
+  EXPECT_EQ(g.prefs().getString("lastLoginDate").substr(0, 10), "2026-12-25");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, RemovedDailyButton, ::testing::Values(1, 3),
+                         [](const auto& info) { return info.param == 1 ? "Fever" : "Mystery"; });
 
 TEST(MysteryMode, CoversLiftAsPoursExposeLowerLayers) {
   Lists lists;
@@ -396,6 +516,34 @@ TEST(Tutorial, TheFirstLevelIsPlayedThroughTheHandAlone) {
   EXPECT_FALSE(pointer->gameObject().activeSelf());
 }
 
+TEST(Tutorial, TheHandTakesNoTapWhileItsPourRunsSoEveryStepActs) {
+  Game g;
+  g.setPlayer(R"("bestLevel": 1)");
+  g.launch();
+  g.frames(30);
+  auto* tut = g.gc().tutorialController;
+  auto* p = tut->pointer;
+  p->release();  // 4: lifts tube 0; the hand hides, the marks show, and the pointer still takes the tap
+  p->release();  // 5: pours tube 0 into tube 1
+  ASSERT_EQ(tut->currentStep(), 5);
+  for (int i = 0; i < 20; ++i) {
+    p->release();  // while the pour runs: ignored
+    g.frames(3);
+  }
+  EXPECT_EQ(tut->currentStep(), 5);
+  g.settle();
+  ASSERT_TRUE(p->iconPointer->activeSelf()) << "the hand shows again once the tube is back";
+  p->release();  // 6: lifts tube 0 again
+  EXPECT_EQ(g.lifted(), &g.tube(0));
+  p->release();  // 7: pours into tube 2
+  EXPECT_EQ(tut->currentStep(), 7);
+  p->release();  // the pour runs: ignored
+  EXPECT_EQ(tut->currentStep(), 7);
+  g.settle();
+  EXPECT_EQ(g.gc().completedTube, 2);
+  EXPECT_EQ(g.gc().gameResultCon->levelCompleteCount, 1);
+}
+
 TEST(Tutorial, TheSecondLevelMarksTheRightAndWrongTargets) {
   Game g;
   g.setPlayer(R"("bestLevel": 1)");
@@ -421,9 +569,9 @@ TEST(Tutorial, TheSecondLevelMarksTheRightAndWrongTargets) {
   EXPECT_EQ(g.gc().completedTube, 2);
   EXPECT_EQ(g.gc().gameResultCon->levelCompleteCount, 1);
   for (std::size_t i = 0; i < 3; ++i) EXPECT_FALSE(g.tube(i).collider->enabled()) << "tube " << i;
-  p->release();  // 8, then nothing more
+  p->release();  // 8 hides the hand and marks; a hidden pointer takes no further tap
   p->release();
-  EXPECT_EQ(tut->currentStep(), 9);
+  EXPECT_EQ(tut->currentStep(), 8);
 }
 
 }  // namespace

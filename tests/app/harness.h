@@ -107,6 +107,8 @@ class Game {
   }
 
   int layers(std::size_t i) { return tube(i).numberOfColorsInBottle; }
+  // The lifted tube, or none.
+  game::TubeController* lifted() { return engine::Ref<game::TubeController>(gc().firstBottle).get(); }
 
  private:
   void writeList(const char* file, const std::vector<std::string>& levels, bool cards, bool, std::size_t) {

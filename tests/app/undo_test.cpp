@@ -107,4 +107,47 @@ TEST(Undo, NothingIsTakenBackAcrossARestart) {
   EXPECT_EQ(g->player().undoChance, 3);
 }
 
+TEST(Undo, ALiftedTubeIsPutDownFirstSoNothingPoursFromAnEmptiedTube) {
+  auto g = feverGame(R"({"tubeDatas": [[0, 1], [2]], "empetyTubeCount": 2, "tubeToComplete": 0})");
+  pour(*g, 0, 2);  // the orange into tube 2
+  g->tap(2);       // lift it
+  ASSERT_EQ(g->lifted(), &g->tube(2));
+  g->gc().moveRecorder->Undo();  // tube 2 is empty again
+  EXPECT_EQ(g->lifted(), nullptr);
+  EXPECT_FALSE(g->tube(2).selectedLook);
+  g->tap(3);  // nothing lifted, an empty tube: nothing happens
+  g->settle();
+  EXPECT_EQ(g->lifted(), nullptr);
+  const std::vector<int> counts{g->layers(0), g->layers(1), g->layers(2), g->layers(3)};
+  EXPECT_EQ(counts, (std::vector<int>{2, 1, 0, 0}));
+  EXPECT_TRUE(g->gc().moveRecorder->moveList.empty());
+}
+
+// The undo button acts only while an allowance is left; an empty allowance is never spent.
+struct UndoButtonCase {
+  int allowance;
+  bool takesBack;
+  int allowanceAfter;
+};
+
+class UndoButton : public ::testing::TestWithParam<UndoButtonCase> {};
+
+TEST_P(UndoButton, SpendsOnlyAnAllowanceItHas) {
+  const UndoButtonCase& c = GetParam();
+  auto g = feverGame(R"({"tubeDatas": [[0, 1], [1]], "empetyTubeCount": 1, "tubeToComplete": 0})");
+  pour(*g, 0, 2);
+  g->player().undoChance = c.allowance;
+  // Two presses: the second finds nothing recorded or no allowance left, and spends nothing.
+  g->click("UndoButton");
+  g->click("UndoButton");
+  EXPECT_EQ(g->player().undoChance, c.allowanceAfter);
+  EXPECT_EQ(g->layers(0), c.takesBack ? 2 : 1);
+  EXPECT_GE(g->player().undoChance, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UndoButton,
+                         ::testing::Values(UndoButtonCase{0, false, 0}, UndoButtonCase{1, true, 0},
+                                           UndoButtonCase{3, true, 2}),
+                         [](const auto& info) { return "Allowance" + std::to_string(info.param.allowance); });
+
 }  // namespace
