@@ -277,7 +277,6 @@ void buildLevel(engine::World& w, const Content& content) {
   levelLabel->fontSize = 80;
   engine::GameObject* restart = buttonObject(w, ui, "RestartButton", "Restart", {0, 1}, {36, -60}, {230, 100});
   const SettingsPanelParts settings = buildSettingsPanel(w, ui);
-  (void)settings;
 
   // The booster panel under the board.
   engine::GameObject* toolZoneObj = w.createObject("ToolZone", ui);
@@ -291,7 +290,7 @@ void buildLevel(engine::World& w, const Content& content) {
   countBadge->sortingOrder = 950;
   toolZone->undoChanceText = label(w, undoCount, "Count", "", 38);
   recorder->uIToolZone = toolZone;
-  undo->getComponent<engine::Button>()->onClick.push_back([recorder] { recorder->Undo(); });
+  undo->getComponent<engine::Button>()->onClick.push_back([toolZone] { toolZone->UndoButtonClick(); });
   engine::GameObject* skip = buttonObject(w, toolZoneObj, "SkipButton", "Skip", {0.5f, 0.5f}, {170, 0}, {260, 120});
 
   engine::GameObject* topMenu = w.createObject("TopMenu", ui);
@@ -412,6 +411,7 @@ void buildLevel(engine::World& w, const Content& content) {
   gc->undoButton = undo->getComponent<engine::Button>();
   gc->restartButton = restart->getComponent<engine::Button>();
   restart->getComponent<engine::Button>()->onClick.push_back([gc] { gc->ReloadScene(); });
+  settings.eraseButton->onClick.push_back([gc] { gc->reset(); });
   nextButton->onClick.push_back([gc] { gc->ReloadScene(); });
   againButton->onClick.push_back([gc] { gc->ReloadScene(); });
   // The quit buttons leave their mode for the main progression.
@@ -534,9 +534,13 @@ engine::GameObject* buildStream(engine::World& w, engine::GameObject* parent, bo
 
 engine::GameObject* buildPourStream(engine::World& w, engine::GameObject* parent) { return buildStream(w, parent, false); }
 
-void registerScenes(engine::World& world, const Content& content) {
+void registerTemplates() {
   registerTemplate("pour_splash", buildPourStream);
   registerTemplate("pour_sparkle", [](engine::World& w, engine::GameObject* parent) { return buildStream(w, parent, true); });
+}
+
+void registerScenes(engine::World& world, const Content& content) {
+  registerTemplates();
   world.registerScene(kStartScreen, "StartScreen", [&content](engine::World& w) { buildStartScreen(w, content); });
   world.registerScene(kLevel, "Level", [&content](engine::World& w) { buildLevel(w, content); });
 }

@@ -9,8 +9,11 @@ namespace game::scenes {
 inline constexpr int kStartScreen = 0;
 inline constexpr int kLevel = 1;
 
-// Registers both scenes with the world; `content` must outlive the world's use of them.
+// Registers both scenes with the world (and the templates); `content` must outlive the world's use
+// of them.
 void registerScenes(engine::World& world, const Content& content);
+// Registers the effect templates that content names (the pour streams); safe to call again.
+void registerTemplates();
 
 // The catalogue access point and the scene holder every scene carries.
 void addSceneBasics(engine::GameObject* root, const Content& content);

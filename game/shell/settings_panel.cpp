@@ -1,5 +1,7 @@
 #include "game/shell/settings_panel.h"
 
+#include <utility>
+
 #include "engine/anim/animator.h"
 #include "engine/anim/tween_presets.h"
 #include "engine/render/sorting_group.h"
@@ -14,9 +16,15 @@ namespace {
 // ---- tuning (canvas units: reference pixels, y up) -------------------------------------------------
 constexpr engine::Vec2 kOpenButtonSize{230, 100};
 constexpr engine::Vec2 kOpenButtonMargin{-36, -60};  // from the top-right corner, below the top bar
-constexpr engine::Vec2 kDialogSize{820, 960};
+constexpr engine::Vec2 kDialogSize{820, 1110};
 constexpr engine::Vec2 kRowSize{640, 130};
-constexpr float kTitleY = 340, kMusicY = 150, kSfxY = -10, kShopY = -190, kCloseY = -350;
+constexpr float kTitleY = 420, kMusicY = 240, kSfxY = 90, kShopY = -60, kResetY = -210, kCloseY = -390;
+// The question asked before all progress is erased: above the settings panel.
+constexpr engine::Vec2 kConfirmSize{720, 540};
+constexpr engine::Vec2 kConfirmButtonSize{270, 130};
+constexpr float kQuestionY = 140, kQuestionNoteY = 40, kConfirmButtonsY = -140, kConfirmButtonsX = 155;
+constexpr int kConfirmSortingOrder = 5100;
+constexpr engine::Color kEraseColour{1.0f, 0.55f, 0.55f, 1};
 
 engine::RectTransform* rectOf(engine::GameObject* o) { return o->addComponent<engine::RectTransform>(); }
 
@@ -75,7 +83,28 @@ SettingsPanelParts buildSettingsPanel(engine::World& w, engine::GameObject* canv
   parts.music = toggle(w, dialog, "MusicToggle", "Music", kMusicY);
   parts.sfx = toggle(w, dialog, "SFXToggle", "Sound", kSfxY);
   parts.shopButton = button(w, dialog, "ShopButton", "Shop", kShopY);
+  parts.resetButton = button(w, dialog, "ResetButton", "Reset progress", kResetY);
   parts.closeButton = button(w, dialog, "CloseButton", "Close", kCloseY);
+
+  // Erasing everything is asked first.
+  const panels::Modal ask = panels::modal(w, canvas, "ResetConfirm", kConfirmSize, static_cast<float>(MainUI::kCloseSeconds));
+  ask.holder->getComponent<engine::SortingGroup>()->sortingOrder = kConfirmSortingOrder;
+  panels::label(panels::centred(w, ask.dialog, "ResetQuestion", {kConfirmSize.x - 60, 110}, kQuestionY),
+                "Erase all progress?", 64);
+  panels::label(panels::centred(w, ask.dialog, "ResetNote", {kConfirmSize.x - 60, 80}, kQuestionNoteY),
+                "Levels, gold and items start over", 42);
+  parts.cancelButton = button(w, ask.dialog, "CancelButton", "Cancel", kConfirmButtonsY);
+  parts.eraseButton = button(w, ask.dialog, "EraseButton", "Erase", kConfirmButtonsY);
+  for (auto [b, x] : {std::pair{parts.cancelButton, -kConfirmButtonsX}, std::pair{parts.eraseButton, kConfirmButtonsX}}) {
+    auto* rt = b->gameObject().getComponent<engine::RectTransform>();
+    rt->setSizeDelta(kConfirmButtonSize);
+    rt->setAnchoredPosition({x, kConfirmButtonsY});
+  }
+  if (auto* t = parts.eraseButton->gameObject().getComponent<engine::Text>()) t->color = kEraseColour;
+  MainUI* confirm = ask.holder->addComponent<MainUI>();
+  confirm->panel = ask.panel;
+  confirm->useAnimation = true;
+  parts.resetConfirm = confirm;
 
   SettingsUI* settings = holder->addComponent<SettingsUI>();
   settings->panel = panel;
@@ -86,6 +115,8 @@ SettingsPanelParts buildSettingsPanel(engine::World& w, engine::GameObject* canv
   parts.openButton->onClick.push_back([settings] { settings->openPanel(); });
   parts.closeButton->onClick.push_back([settings] { settings->closePanel(); });
   parts.shopButton->onClick.push_back([settings] { settings->LogEventOpenShop(); });
+  parts.resetButton->onClick.push_back([confirm] { confirm->openPanel(); });
+  parts.cancelButton->onClick.push_back([confirm] { confirm->closePanel(); });
   return parts;
 }
 

@@ -4,7 +4,10 @@
 //   SettingsButton      top right; opens the panel
 //   Settings            always active, full canvas: the SettingsUI and its open / close animation
 //     SettingsPanel     hidden at start: a dimmed backdrop
-//       Dialog          centred: title, "MusicToggle", "SFXToggle", "ShopButton", "CloseButton"
+//       Dialog          centred: title, "MusicToggle", "SFXToggle", "ShopButton", "ResetButton",
+//                       "CloseButton"
+//   ResetConfirm        above the panel, a MainUI: "Erase all progress?" ("ResetQuestion") with
+//                       "CancelButton" (closes it) and "EraseButton" (wired by the scene to the full reset)
 //
 // Every button and toggle plays "button" on press (PlaySFXWhenClick). The SettingsUI is enabled with the
 // scene, so the stored music and effects switches reach the sound player at every level start. Call it
@@ -12,6 +15,7 @@
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/ui/widgets.h"
+#include "game/shell/main_ui.h"
 #include "game/shell/settings_ui.h"
 
 namespace game {
@@ -23,6 +27,10 @@ struct SettingsPanelParts {
   engine::Button* shopButton = nullptr;  // logs "Shop_View"; the shop's own opening may be added
   engine::Toggle* music = nullptr;
   engine::Toggle* sfx = nullptr;
+  engine::Button* resetButton = nullptr;   // opens resetConfirm
+  MainUI* resetConfirm = nullptr;
+  engine::Button* cancelButton = nullptr;  // closes resetConfirm
+  engine::Button* eraseButton = nullptr;   // the scene wires what erasing does
 };
 
 SettingsPanelParts buildSettingsPanel(engine::World& world, engine::GameObject* canvas);
