@@ -3,7 +3,9 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <memory>
 #include <ostream>
+#include <vector>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
@@ -15,11 +17,26 @@
 #include "engine/platform/window.h"
 #include "engine/render/gl_backend.h"
 #include "game/board/content_loader.h"
+#include "game/board/templates.h"
+#include "scenes/scenes.h"
 #include "tools/content_proof.h"
 
 namespace app {
 
 int checkContent(const std::filesystem::path& contentDir, std::ostream& out, std::ostream& err) {
+  // What the items name (images, shaders, stream templates) must exist; the proof then reports the
+  // format errors of content that does not load, and judges the levels.
+  game::scenes::registerTemplates();
+  std::vector<game::ContentError> errors;
+  if (const std::unique_ptr<game::Content> content = game::loadContent(contentDir, errors)) {
+    game::checkItemAssets(*content, contentDir, errors);
+    game::checkItemEffects(*content, contentDir, errors, game::templateNames());
+    if (!errors.empty()) {
+      for (const game::ContentError& e : errors) err << e.toString() << '\n';
+      err << "content check failed: " << errors.size() << (errors.size() == 1 ? " error" : " errors") << '\n';
+      return 1;
+    }
+  }
   return tools::proveContentMain(contentDir, out, err);
 }
 

@@ -710,6 +710,43 @@ void checkItemAssets(const Content& content, const std::filesystem::path& conten
   }
 }
 
+void checkItemEffects(const Content& content, const std::filesystem::path& contentDir,
+                      std::vector<ContentError>& errors, const std::vector<std::string>& pourTemplates) {
+  const std::string file = displayPath(contentDir, kItemsFile);
+  const std::vector<const ItemData*>& items = content.itemDatabase().itemDatas;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const ItemData& item = *items[i];
+    const std::string who = "item " + std::to_string(item.id) + (item.name.empty() ? "" : " (" + item.name + ")");
+    const auto shader = [&](const char* key, const std::string& name) {
+      const std::string where = member(element("items", i), key);
+      if (!isInsideContent(name)) {
+        errors.push_back({file, where, who + ": shader " + inQuotes(name) + " must be a relative path inside the content folder"});
+        return;
+      }
+      std::vector<std::string> missing;
+      for (const char* stage : {".vert", ".frag"}) {
+        std::error_code ec;
+        if (!fs::is_regular_file(contentDir / (name + stage), ec)) missing.push_back(name + stage);
+      }
+      if (missing.empty()) return;
+      std::string list = missing[0];
+      for (std::size_t k = 1; k < missing.size(); ++k) list += " and " + missing[k];
+      errors.push_back({file, where, who + ": shader " + inQuotes(name) + " not found (missing " + list + ")"});
+    };
+    if (item.itemType == ItemType::Tube || !item.shader.empty()) shader("shader", item.shader);
+    if (item.useWave || !item.waveShader.empty()) shader("waveShader", item.waveShader);
+    if (item.itemType != ItemType::Background || !item.pourParticle.empty()) {
+      if (std::find(pourTemplates.begin(), pourTemplates.end(), item.pourParticle) == pourTemplates.end()) {
+        std::string known;
+        for (const std::string& t : pourTemplates) known += (known.empty() ? "" : ", ") + t;
+        errors.push_back({file, member(element("items", i), "pourParticle"),
+                          who + ": no pour effect named " + inQuotes(item.pourParticle) + " (known: " +
+                              (known.empty() ? "none" : known) + ")"});
+      }
+    }
+  }
+}
+
 int checkContentMain(const std::filesystem::path& contentDir, std::ostream& out, std::ostream& err) {
   std::vector<ContentError> errors;
   const std::unique_ptr<Content> content = loadContent(contentDir, errors);

@@ -62,6 +62,13 @@ std::unique_ptr<Content> loadContent(const std::filesystem::path& contentDir,
 void checkItemAssets(const Content& content, const std::filesystem::path& contentDir,
                      std::vector<ContentError>& errors);
 
+// Appends an error, naming the item and the missing asset, for every item whose shader or wave shader
+// (when it uses the wave) lacks its NAME.vert or NAME.frag under contentDir, and for every tube skin or
+// pour effect whose pourParticle is not one of `pourTemplates` (the stream templates the scenes
+// register). Not part of loadContent, like checkItemAssets.
+void checkItemEffects(const Content& content, const std::filesystem::path& contentDir,
+                      std::vector<ContentError>& errors, const std::vector<std::string>& pourTemplates);
+
 // The command-line content check. On success writes
 // "content ok: N colours, N items, levels N, lucky N, challenge N, daily N" to `out` and returns 0;
 // otherwise writes one line per error (and a count) to `err` and returns 1.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -64,6 +65,32 @@ TEST(CommandLine, BrokenContentIsNamedByFileAndEntryAndStopsTheGame) {
   EXPECT_EQ(play.code, 1);
   EXPECT_NE(play.out.find("daily.json"), std::string::npos) << play.out;
   EXPECT_FALSE(fs::exists(dir / "data" / "prefs.json"));  // nothing written by a game that did not start
+  fs::remove_all(dir);
+}
+
+TEST(CommandLine, TheContentCheckNamesAnItemWhosePourEffectOrShaderIsUnknown) {
+  const fs::path dir = fs::temp_directory_path() / ("colorpour-cli-items-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::copy(COLORPOUR_TEST_CONTENT, dir, fs::copy_options::recursive);
+  std::string items;
+  {
+    std::ifstream in(dir / "items.json");
+    items.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const auto swap = [&items](const std::string& from, const std::string& to) {
+    const std::size_t at = items.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    items.replace(at, from.size(), to);
+  };
+  swap(R"("pourParticle": "pour_sparkle")", R"("pourParticle": "pour_fountain")");  // the first is Flask's
+  swap(R"("shader": "shaders/liquid")", R"("shader": "shaders/syrup")");             // Classic's
+  std::ofstream(dir / "items.json", std::ios::trunc) << items;
+  const Result check = run("--check-content --content-dir '" + dir.string() + "'");
+  EXPECT_EQ(check.code, 1);
+  EXPECT_NE(check.out.find(R"(items.json: items[2].pourParticle: item 3 (Flask): no pour effect named "pour_fountain")"),
+            std::string::npos) << check.out;
+  EXPECT_NE(check.out.find(R"(items.json: items[0].shader: item 1 (Classic): shader "shaders/syrup" not found)"),
+            std::string::npos) << check.out;
   fs::remove_all(dir);
 }
 

@@ -477,4 +477,34 @@ TEST_F(ContentCopy, ItemAssetsMustExistAsFilesInsideTheContentFolder) {
   EXPECT_THAT(escaped[0].message, ::testing::HasSubstr("inside the content folder"));
 }
 
+TEST_F(ContentCopy, ItemShadersAndPourTemplatesMustBeKnown) {
+  // items[0] Classic (liquid, wave, pour_splash), items[2] Flask (no wave), items[7] Splash (PourEffect).
+  edit(kItemsFile, [](json& d) {
+    d["items"][0]["shader"] = "shaders/syrup";
+    d["items"][0]["waveShader"] = "shaders/ripple";
+    d["items"][2]["pourParticle"] = "pour_fountain";
+    d["items"][7]["pourParticle"] = "pour_drizzle";
+  });
+  const auto content = load();
+  ASSERT_NE(content, nullptr) << allErrors(errors_);
+  for (const char* stage : {".vert", ".frag"}) {
+    fs::create_directories(dir_ / "shaders");
+    std::ofstream(dir_ / (std::string("shaders/liquid") + stage)) << "void main() {}";
+    std::ofstream(dir_ / (std::string("shaders/wave") + stage)) << "void main() {}";
+  }
+  std::ofstream(dir_ / "shaders/ripple.vert") << "void main() {}";  // the fragment stage is missing
+  const std::vector<std::string> known{"pour_splash", "pour_sparkle"};
+
+  std::vector<game::ContentError> errors;
+  game::checkItemEffects(*content, dir_, errors, known);
+  std::vector<std::string> lines;
+  for (const auto& e : errors) lines.push_back(e.where + ": " + e.message);
+  EXPECT_THAT(lines, ::testing::ElementsAre(
+                         "items[0].shader: item 1 (Classic): shader \"shaders/syrup\" not found (missing shaders/syrup.vert and shaders/syrup.frag)",
+                         "items[0].waveShader: item 1 (Classic): shader \"shaders/ripple\" not found (missing shaders/ripple.frag)",
+                         "items[2].pourParticle: item 3 (Flask): no pour effect named \"pour_fountain\" (known: pour_splash, pour_sparkle)",
+                         "items[7].pourParticle: item 202 (Splash): no pour effect named \"pour_drizzle\" (known: pour_splash, pour_sparkle)"));
+  EXPECT_THAT(errors[0].toString(), ::testing::HasSubstr("items.json: items[0].shader"));
+}
+
 }  // namespace
