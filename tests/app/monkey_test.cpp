@@ -8,8 +8,8 @@
 //   - the lifted tube may be lifted: it holds liquid, is not completed, pouring or being poured into,
 //     and is not full of one colour while a pour into it is still under way; only it looks lifted;
 //   - a completed tube is full of one colour, and the level's count of completions matches.
-// COLORPOUR_MONKEY_STEPS (default 3000) and COLORPOUR_MONKEY_SEED (default fixed) make longer or other
-// runs, for example under the asan preset:
+// COLORPOUR_MONKEY_STEPS (default 8000, shared by the four starts) and COLORPOUR_MONKEY_SEED (default
+// fixed) make longer or other runs, for example under the asan preset:
 //   COLORPOUR_MONKEY_STEPS=200000 ctest --preset asan -R Monkey
 #include <gtest/gtest.h>
 
@@ -193,7 +193,7 @@ class MonkeyTest : public ::testing::TestWithParam<Start> {};
 
 TEST_P(MonkeyTest, RandomPlayKeepsTheBoardWhole) {
   const Start& s = GetParam();
-  const uint64_t steps = envNumber("COLORPOUR_MONKEY_STEPS", 3000) / 4;
+  const uint64_t steps = envNumber("COLORPOUR_MONKEY_STEPS", 8000) / 4;
   const uint64_t seed = envNumber("COLORPOUR_MONKEY_SEED", 20261223) + static_cast<uint64_t>(s.mode + 1);
   // Small boards: two or three colours, two spare tubes.
   const char* two = R"({"tubeDatas": [[0, 1, 0, 1], [1, 0, 1, 0]], "empetyTubeCount": 2, "tubeToComplete": 0})";
