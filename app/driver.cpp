@@ -14,6 +14,7 @@
 #include "game/progress/ui_tool_zone.h"
 #include "game/progress/game_manager.h"
 #include "game/shell/ads_manager.h"
+#include "game/progress/shop_ui.h"
 #include "game/shell/main_ui.h"
 #include "game/shell/settings_ui.h"
 
@@ -52,6 +53,38 @@ std::string needText(const json& cmd, const char* key) {
 }
 
 game::GameController* controller() { return game::GameController::instance.get(); }
+
+// The shop's component while its panel is shown, or null.
+const game::ShopUI* openShop(engine::World& w) {
+  for (auto& o : w.objects())
+    if (const auto* shop = o->getComponent<game::ShopUI>(); shop && !o->destroyPending() && shop->isActiveAndEnabled())
+      return shop;
+  return nullptr;
+}
+
+bool shown(const engine::GameObject* o) { return o && o->activeSelf(); }
+
+json shopState(const game::ShopUI& shop) {
+  json tiles = json::array();
+  for (const game::ShopItemUI* t : shop.tiles()) {
+    if (!t->itemData) continue;
+    tiles.push_back({{"id", t->itemData->id},
+                     {"itemType", game::itemTypeText(t->itemType)},
+                     {"itemState", game::itemStateName(t->itemState)},
+                     {"priceText", t->price ? json(t->price->text) : json(nullptr)},
+                     {"shows",
+                      {{"price", shown(t->buttonPurchase)},
+                       {"watch", shown(t->buttonWatchADs)},
+                       {"equippedBorder", shown(t->borderEquiped)},
+                       {"equippedTick", shown(t->iconEquiped)},
+                       {"lock", shown(t->borderLock)}}}});
+  }
+  static const char* const kTabNames[] = {"Tube", "Background", "PourEffect"};
+  const int32_t tab = shop.openCategory();
+  return json{{"gold", shop.currentGold ? json(shop.currentGold->text) : json(nullptr)},
+              {"tab", tab >= 0 && tab < 3 ? json(kTabNames[tab]) : json(nullptr)},
+              {"tiles", tiles}};
+}
 
 std::string textOf(const engine::GameObject& o) {
   if (auto* t = o.getComponent<engine::Text>()) return t->text;
@@ -151,6 +184,19 @@ json Driver::dispatch(const json& cmd) {
       }
     }
     throw CommandError("no control named \"" + control + "\"");
+  }
+  if (name == "clickItem") {
+    const int64_t id = needInt(cmd, "id");
+    const game::ShopUI* shop = openShop(app_.world());
+    if (!shop) throw CommandError("the shop is not open");
+    for (game::ShopItemUI* t : shop->tiles()) {
+      if (!t->itemData || t->itemData->id != id) continue;
+      auto* b = t->gameObject().getComponent<engine::Button>();
+      if (!b || !b->isActiveAndEnabled()) throw CommandError("item " + std::to_string(id) + " is not on the open tab");
+      b->click();
+      return ok();
+    }
+    throw CommandError("the shop has no item " + std::to_string(id));
   }
   if (name == "undo") {
     auto* gc = controller();
@@ -336,10 +382,12 @@ json Driver::state() {
                        {"interactable", t->interactable},
                        {"canMove", t->canMove},
                        {"selected", t == gc->firstBottle},
-                       {"screen", screen}});
+                       {"screen", screen},
+                       {"skin", t->skinID}});
     }
     s["selected"] = selected;
     s["tubes"] = tubes;
+    s["background"] = gc->backgroundID;
   } else {
     s["mode"] = nullptr;
     s["level"] = nullptr;
@@ -349,6 +397,7 @@ json Driver::state() {
     s["tubeCount"] = nullptr;
     s["selected"] = nullptr;
     s["tubes"] = json::array();
+    s["background"] = nullptr;
   }
   json controls = json::array();
   json panels = json::array();
@@ -366,6 +415,7 @@ json Driver::state() {
   }
   s["controls"] = controls;
   s["panels"] = panels;
+  if (const game::ShopUI* shop = openShop(w)) s["shop"] = shopState(*shop);
   if (game::GameManager::instance && game::GameManager::instance->userData)
     s["player"] = json::parse(game::GameManager::instance->userData->ToJSonString());
   else

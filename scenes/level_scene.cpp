@@ -41,6 +41,7 @@
 #include "game/modes/top_menu_ui.h"
 #include "game/progress/item_save_data.h"
 #include "game/progress/preference_keys.h"
+#include "game/progress/shop_panel.h"
 #include "game/progress/speed_up_controller.h"
 #include "game/progress/tube_pointer.h"
 #include "game/progress/tutorial_controller.h"
@@ -277,6 +278,7 @@ void buildLevel(engine::World& w, const Content& content) {
   levelLabel->fontSize = 80;
   engine::GameObject* restart = buttonObject(w, ui, "RestartButton", "Restart", {0, 1}, {36, -60}, {230, 100});
   const SettingsPanelParts settings = buildSettingsPanel(w, ui);
+  buildShopPanel(w, ui, settings);
 
   // The booster panel under the board.
   engine::GameObject* toolZoneObj = w.createObject("ToolZone", ui);

@@ -1,5 +1,6 @@
 #include "engine/render/assets.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -24,6 +25,7 @@ void Assets::clear() {
   textures_.clear();
   shaders_.clear();
   imports_.clear();
+  missingSprites_.clear();
   importsLoaded_ = false;
 }
 
@@ -57,15 +59,42 @@ void Assets::loadImports() {
     if (auto p = v.find("pivot"); p != v.end() && p->is_array() && p->size() == 2 && (*p)[0].is_number() &&
                                   (*p)[1].is_number())
       imp.pivot = {(*p)[0].get<float>(), (*p)[1].get<float>()};
+    if (auto p = v.find("sprites"); p != v.end() && p->is_object())
+      for (const auto& [name, r] : p->items()) {
+        if (!r.is_array() || r.size() != 4 || !std::all_of(r.begin(), r.end(), [](const auto& n) { return n.is_number(); })) {
+          Log::error("images/sprites.json: " + key + " sprite " + name + " is not [x, y, width, height]");
+          continue;
+        }
+        imp.sprites[name] = Rect{r[0].template get<float>(), r[1].template get<float>(), r[2].template get<float>(),
+                                 r[3].template get<float>()};
+      }
     imports_[key] = imp;
   }
 }
 
+std::pair<std::string_view, std::string_view> Assets::splitSpritePath(std::string_view path) {
+  const std::size_t hash = path.find('#');
+  if (hash == std::string_view::npos) return {path, {}};
+  return {path.substr(0, hash), path.substr(hash + 1)};
+}
+
 Sprite Assets::sprite(std::string_view path) {
   if (!importsLoaded_) loadImports();
-  Import imp;
-  if (auto it = imports_.find(path); it != imports_.end()) imp = it->second;
-  return Sprite::whole(texture(path), imp.pivot, imp.pixelsPerUnit);
+  const auto [file, name] = splitSpritePath(path);
+  static const Import kDefault;
+  const Import* imp = &kDefault;
+  if (auto it = imports_.find(file); it != imports_.end()) imp = &it->second;
+  Sprite s = Sprite::whole(texture(file), imp->pivot, imp->pixelsPerUnit);
+  if (name.empty() || !s) return s;
+  auto r = imp->sprites.find(name);
+  if (r == imp->sprites.end()) {
+    if (missingSprites_.emplace(path).second)
+      Log::error("sprite " + std::string(path) + " not found: " + std::string(file) + " names no sprite " +
+                 std::string(name) + " in images/sprites.json");
+    return Sprite{};
+  }
+  s.rect = r->second;
+  return s;
 }
 
 std::shared_ptr<Shader> Assets::shader(std::string_view name) {

@@ -5,11 +5,19 @@
 // Import settings live in images/sprites.json under the content root, keyed by content path:
 //   { "images/tube_classic.png": { "pixelsPerUnit": 200, "pivot": [0.5, 0.5] }, ... }
 // An image without an entry is a whole-texture sprite at 100 pixels per unit, pivot in the centre.
+//
+// A texture may hold several sprites (a sheet): its entry then names their rectangles in texture pixels
+// (x, y of the top-left corner, width, height), and each is addressed as "path#name":
+//   { "images/bg_pack_a.png": { "pixelsPerUnit": 66.6667, "pivot": [0.5, 0.5],
+//                               "sprites": { "sunset": [0, 0, 720, 1280], "aurora": [720, 0, 720, 1280] } } }
+// The sheet's pivot and pixelsPerUnit apply to each of its sprites.
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/render/material.h"
 #include "engine/render/shader.h"
@@ -32,7 +40,11 @@ class Assets {
   // Null when the file cannot be read or decoded (said once per path in the error log).
   std::shared_ptr<Texture> texture(std::string_view path);
   // The image as a sprite with its import settings; an empty sprite when the image is unreadable.
+  // "path#name" is the named rectangle of a sheet (empty, said once in the error log, when the sheet
+  // names no such sprite).
   Sprite sprite(std::string_view path);
+  // Splits "path#name" into the texture's path and the sprite's name (empty for a whole texture).
+  static std::pair<std::string_view, std::string_view> splitSpritePath(std::string_view path);
   // Null when the sources cannot be read (said once per name in the error log).
   std::shared_ptr<Shader> shader(std::string_view name);
   // A new material of its own with the named shader.
@@ -44,6 +56,7 @@ class Assets {
   struct Import {
     Vec2 pivot{0.5f, 0.5f};
     float pixelsPerUnit = 100;
+    std::map<std::string, Rect, std::less<>> sprites;  // a sheet's named rectangles
   };
   void loadImports();
 
@@ -51,6 +64,7 @@ class Assets {
   std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures_;
   std::map<std::string, std::shared_ptr<Shader>, std::less<>> shaders_;
   std::map<std::string, Import, std::less<>> imports_;
+  std::set<std::string, std::less<>> missingSprites_;  // said once each
   bool importsLoaded_ = false;
 };
 

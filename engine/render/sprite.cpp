@@ -1,5 +1,8 @@
 #include "engine/render/sprite.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace engine {
 
 Sprite Sprite::whole(std::shared_ptr<Texture> texture, Vec2 pivot, float pixelsPerUnit) {
@@ -24,6 +27,19 @@ Vec2 Sprite::localMin() const {
 Vec2 Sprite::localMax() const {
   const Vec2 s = size();
   return {(1 - pivot.x) * s.x, (1 - pivot.y) * s.y};
+}
+
+std::shared_ptr<Texture> Sprite::copyPixels() const {
+  if (!texture) return nullptr;
+  const int w = static_cast<int>(rect.width), h = static_cast<int>(rect.height);
+  if (w <= 0 || h <= 0) return nullptr;
+  std::vector<std::uint8_t> block;
+  auto copy = std::make_shared<Texture>(w, h);
+  // The block keeps its size; whatever of it lies outside the texture stays transparent.
+  if (texture->getPixels(static_cast<int>(rect.x), static_cast<int>(rect.y), w, h, block)) copy->setPixels(0, 0, w, h, block);
+  copy->filter = texture->filter;
+  copy->apply();
+  return copy;
 }
 
 }  // namespace engine

@@ -25,6 +25,10 @@ struct Sprite {
   // Local corners (bottom-left, bottom-right, top-right, top-left) relative to the pivot, world units.
   Vec2 localMin() const;
   Vec2 localMax() const;
+
+  // A new texture holding a copy of this sprite's own rectangle of pixels (position and size truncated
+  // to whole pixels), applied and ready to draw; null for an empty sprite or a rectangle under a pixel.
+  std::shared_ptr<Texture> copyPixels() const;
 };
 
 }  // namespace engine

@@ -151,7 +151,7 @@ const Sprite& Image::resolved() const {
 }
 
 const Texture* Image::drawTexture() const {
-  if (texture) return static_cast<const Texture*>(texture);
+  if (texture) return texture.get();
   return resolved().texture.get();
 }
 
@@ -181,6 +181,19 @@ void Image::writeQuads(QuadSink& out, float alpha) const {
       const float keep = imageAspect / rectAspect, mid = (v0 + v1) / 2, half = (v1 - v0) * keep / 2;
       v0 = mid - half;
       v1 = mid + half;
+    }
+  }
+  if (preserveAspect && !preserveAspectAndCover && tex) {
+    const float imageAspect = (u1 - u0) * static_cast<float>(tex->width()) / ((v1 - v0) * static_cast<float>(tex->height()));
+    const float rectAspect = r.width / r.height;
+    if (imageAspect > rectAspect) {  // full width, shorter
+      const float keep = rectAspect / imageAspect;
+      o = o + ay * ((1 - keep) / 2);
+      ay = ay * keep;
+    } else {
+      const float keep = imageAspect / rectAspect;
+      o = o + ax * ((1 - keep) / 2);
+      ax = ax * keep;
     }
   }
   Color c = stateTint(gameObject(), color);

@@ -40,11 +40,16 @@ class Text : public Drawable {
 
 class Image : public Drawable {
  public:
-  std::string sprite;           // content path of the image
-  const void* texture = nullptr;  // a texture made at run time (takes precedence over `sprite`)
+  std::string sprite;  // content path of the image ("path#name" for a sprite of a sheet)
+  // A texture made at run time, shown whole (takes precedence over `sprite`); shared, so it lives as
+  // long as an image shows it.
+  std::shared_ptr<const Texture> texture;
   Color color{1, 1, 1, 1};
   // When set, the image keeps its aspect ratio and covers the whole rectangle (cropping the rest).
   bool preserveAspectAndCover = false;
+  // When set (and cover is not), the image keeps its aspect ratio and fits inside the rectangle,
+  // centred in it.
+  bool preserveAspect = false;
 
   Image() { sortingOrder = 900; }
   const Texture* drawTexture() const override;

@@ -8,6 +8,7 @@
 #include "engine/core/camera.h"
 #include "engine/core/world.h"
 #include "engine/platform/preference_store.h"
+#include "engine/render/assets.h"
 #include "game/board/database_controller.h"
 #include "game/board/move_recorder.h"
 #include "game/board/tube_controller.h"
@@ -20,6 +21,7 @@
 #include "game/progress/game_manager.h"
 #include "game/progress/item_save_data.h"
 #include "game/progress/preference_keys.h"
+#include "game/progress/shop_ads.h"
 #include "game/progress/speed_up_controller.h"
 #include "game/progress/tutorial_controller.h"
 #include "game/progress/ui_tool_zone.h"
@@ -112,15 +114,7 @@ void GameController::start() {
   if (levelText) levelText->text = "Level " + std::to_string(level);
 
   // 10. The equipped skin.
-  const ItemDatabase* items = DatabaseController::instance->itemData;
-  if (const ItemData* tube = items->getItemById(user().currentEquipTubeID)) {
-    tubeBorderSprite = tube->sprite;
-    tubeFillShader = tube->shader;
-    waveShader = tube->waveShader;
-    pourParticle = findTemplate(tube->pourParticle);
-    useWave = tube->useWave;
-  }
-  if (const ItemData* bg = items->getItemById(user().currentEquipBGID)) backgroundSprite = bg->sprite;
+  takeEquippedSkin();
   SetBgSpriteTex();
 
   // 11-13
@@ -213,6 +207,7 @@ TubeController* GameController::createTube(const TubeData& data) {
   tube->setShaders(tubeFillShader, useWave ? waveShader : std::string());
   tube->pourParticlePf = pourParticle;
   tube->useWave = useWave;
+  tube->skinID = tubeSkinID;
   tube->posPoint = slot;
   tube->startUp(data);
   return tube;
@@ -363,9 +358,49 @@ void GameController::CheckResetToolChance() {
   // The booster allowances refill here every two hours once the boosters are in the game.
 }
 
+void GameController::takeEquippedSkin() {
+  const ItemDatabase* items = DatabaseController::instance->itemData;
+  // Content rules guarantee both ids; a hand-edited record naming a missing item keeps the last skin.
+  if (const ItemData* tube = items->getItemById(user().currentEquipTubeID)) {
+    tubeBorderSprite = tube->sprite;
+    tubeFillShader = tube->shader;
+    waveShader = tube->waveShader;
+    pourParticle = findTemplate(tube->pourParticle);
+    useWave = tube->useWave;
+    tubeSkinID = tube->id;
+  }
+  if (const ItemData* bg = items->getItemById(user().currentEquipBGID)) {
+    backgroundSprite = bg->sprite;
+    backgroundID = bg->id;
+  }
+}
+
 void GameController::SetBgSpriteTex() {
-  bgSpriteTex = backgroundSprite;
-  if (background) background->sprite = bgSpriteTex;
+  bgSpriteTex = engine::Assets::shared().sprite(backgroundSprite).copyPixels();
+  if (background) {
+    background->sprite.clear();
+    background->texture = bgSpriteTex;
+  }
+}
+
+void GameController::reloadSkin() {
+  takeEquippedSkin();
+  for (TubeController* t : tubes) {
+    // A daily tube in its special look keeps it: the look is what tells its bonus.
+    const bool special = std::find(t->specialTubeSprites.begin(), t->specialTubeSprites.end(), t->borderSprite) !=
+                         t->specialTubeSprites.end();
+    if (!special) t->setBorderSprite(tubeBorderSprite);
+    t->setShaders(tubeFillShader, useWave ? waveShader : std::string());
+    t->pourParticlePf = pourParticle;
+    t->useWave = useWave;
+    t->skinID = tubeSkinID;
+  }
+  SetBgSpriteTex();
+}
+
+void GameController::changeSkinButtonOnClick() {
+  reloadSkin();
+  if (user().bestLevel >= 5) shop_ads::showInterstitial();
 }
 
 void GameController::switchGameMode(int32_t index) {

@@ -3,11 +3,13 @@
 // into selections and pours, counts completed tubes and reloads the scene for the next level.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "engine/render/texture.h"
 #include "engine/ui/widgets.h"
 #include "game/board/catalogues.h"
 
@@ -66,7 +68,8 @@ class GameController : public engine::Component {
   ObjectTemplate pourParticle;
   bool useWave = false;
   std::string backgroundSprite;
-  std::string bgSpriteTex;
+  int32_t tubeSkinID = 0;      // the item the skin values above came from
+  int32_t backgroundID = 0;    // the item backgroundSprite came from
   int32_t maxTubeCount = 12;
   int32_t extraTubeCount = 0;
   UIToolZone* toolZone = nullptr;
@@ -95,7 +98,14 @@ class GameController : public engine::Component {
   void reset();
   void moveTubes();
   void CheckResetToolChance();
+  // A standalone copy of the background sprite's own pixels, shown by the background image.
   void SetBgSpriteTex();
+  const std::shared_ptr<engine::Texture>& BgSpriteTex() const { return bgSpriteTex; }
+  // Takes the equipped tube skin and background from the player record and puts them on every tube
+  // and on the background at once.
+  void reloadSkin();
+  // reloadSkin, then an interstitial once the player's best level is 5 or more.
+  void changeSkinButtonOnClick();
   void switchGameMode(int32_t index);
   void goDefaultGameMode();
   engine::Routine checkLoginDate();
@@ -106,8 +116,12 @@ class GameController : public engine::Component {
 
  private:
   TubeController* createTube(const TubeData& data);
+  // Reads the equipped items into the skin values (tube skin, background).
+  void takeEquippedSkin();
   void setUpMode(GameMode mode);
   void logLevelEvent(const char* name);
+
+  std::shared_ptr<engine::Texture> bgSpriteTex;
 };
 
 }  // namespace game

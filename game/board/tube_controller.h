@@ -78,6 +78,7 @@ class TubeController : public engine::Component {
 
   // What the tube shows, as last written (the renderers and the material hold the same values).
   std::string borderSprite;    // outline image (the mask shows the same)
+  int32_t skinID = 0;          // the tube-skin item these looks came from
   std::string fillShader;
   std::string waveShader;
   float fillAmount = 0;        // "_FillAmount"

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -306,6 +307,71 @@ TEST_F(DriverTest, WithAdsSwitchedOffNothingLoadsAndTheScriptIsRefused) {
   EXPECT_EQ(r[1]["ads"]["provider"], "none");
   EXPECT_EQ(r[1]["ads"]["formats"], (json{{"banner", "empty"}, {"interstitial", "empty"}, {"rewarded", "empty"}, {"appOpen", "empty"}}));
   EXPECT_FALSE(r[2]["ok"]);
+}
+
+// The first tile of the shop's state that `pick` accepts, or null.
+const json* findTile(const json& state, const std::function<bool(const json&)>& pick) {
+  for (const json& t : state["shop"]["tiles"])
+    if (pick(t)) return &t;
+  return nullptr;
+}
+
+TEST_F(DriverTest, AScriptBuysAndEquipsASkinInTheShopAndItHoldsAfterARelaunch) {
+  const json player = {{"bestLevel", 3}, {"isTutorial", false}};
+  auto open = std::vector<json>{json{{"cmd", "click"}, {"control", "SettingsButton"}}, json{{"cmd", "frames"}, {"n", 20}},
+                                json{{"cmd", "click"}, {"control", "ShopButton"}}, json{{"cmd", "frames"}, {"n", 20}},
+                                json{{"cmd", "state"}}};
+  std::vector<json> script = {json{{"cmd", "setPref"}, {"key", "PlayerData"}, {"text", player.dump()}},
+                              json{{"cmd", "relaunch"}}, json{{"cmd", "frames"}, {"n", 40}}, json{{"cmd", "state"}}};
+  script.insert(script.end(), open.begin(), open.end());
+  auto r = run(script);
+  ASSERT_EQ(r.size(), 9u);
+  EXPECT_FALSE(r[3]["state"].contains("shop")) << "no shop state while it is closed";
+  const json& s = r[8]["state"];
+  ASSERT_TRUE(s.contains("shop")) << s.dump();
+  EXPECT_NE(std::find(s["panels"].begin(), s["panels"].end(), "Shop"), s["panels"].end());
+  EXPECT_EQ(s["shop"]["gold"], "500");
+  EXPECT_EQ(s["shop"]["tab"], "Tube");
+  EXPECT_EQ(s["background"], 101);
+  for (const json& t : s["tubes"]) EXPECT_EQ(t["skin"], 1);
+  const json* equipped = findTile(s, [](const json& t) { return t["id"] == 1; });
+  ASSERT_TRUE(equipped);
+  EXPECT_EQ((*equipped)["itemState"], "Equiped");
+  EXPECT_TRUE((*equipped)["shows"]["equippedBorder"]);
+  EXPECT_TRUE((*equipped)["shows"]["equippedTick"]);
+  const json* affordable = findTile(s, [](const json& t) {
+    return t["itemType"] == "Tube" && t["itemState"] == "AvailableToPurchase" && std::stoi(t["priceText"].get<std::string>()) < 500;
+  });
+  ASSERT_TRUE(affordable) << "the catalogue has a tube skin under 500 gold";
+  const int id = (*affordable)["id"], price = std::stoi((*affordable)["priceText"].get<std::string>());
+  EXPECT_TRUE((*affordable)["shows"]["price"]);
+  const json* background = findTile(s, [](const json& t) { return t["itemType"] == "Background" && t["id"] != 101; });
+  ASSERT_TRUE(background);
+
+  script.insert(script.end(), {json{{"cmd", "clickItem"}, {"id", id}},                         // buy
+                               json{{"cmd", "clickItem"}, {"id", id}},                         // equip
+                               json{{"cmd", "clickItem"}, {"id", (*background)["id"]}},         // not on this tab
+                               json{{"cmd", "clickItem"}, {"id", 99999}},
+                               json{{"cmd", "click"}, {"control", "TabThemes"}}, json{{"cmd", "frames"}},
+                               json{{"cmd", "state"}},
+                               json{{"cmd", "click"}, {"control", "ShopCloseButton"}}, json{{"cmd", "frames"}, {"n", 30}},
+                               json{{"cmd", "state"}}, json{{"cmd", "relaunch"}}, json{{"cmd", "frames"}, {"n", 40}},
+                               json{{"cmd", "state"}}});
+  r = run(script);
+  ASSERT_EQ(r.size(), 22u);
+  EXPECT_TRUE(r[9]["ok"]);
+  EXPECT_TRUE(r[10]["ok"]);
+  EXPECT_FALSE(r[11]["ok"]);
+  EXPECT_FALSE(r[12]["ok"]);
+  const json& after = r[15]["state"];
+  EXPECT_EQ(after["shop"]["tab"], "Background");
+  EXPECT_EQ(after["shop"]["gold"], std::to_string(500 - price));
+  EXPECT_EQ((*findTile(after, [&](const json& t) { return t["id"] == id; }))["itemState"], "Equiped");
+  EXPECT_EQ((*findTile(after, [](const json& t) { return t["id"] == 1; }))["itemState"], "Own");
+  for (const json& t : after["tubes"]) EXPECT_EQ(t["skin"], id) << "re-skinned behind the panel";
+  EXPECT_FALSE(r[18]["state"].contains("shop"));
+  for (const json& t : r[21]["state"]["tubes"]) EXPECT_EQ(t["skin"], id) << "the choice survives a restart";
+  EXPECT_EQ(r[21]["state"]["player"]["_goldAmount"], 500 - price);
 }
 
 }  // namespace

@@ -161,6 +161,107 @@ int main(int argc, char** argv) {
     ok &= yes.save(out + "/mark_true.png");
     ok &= no.save(out + "/mark_false.png");
   }
+  // ---- the shop ------------------------------------------------------------------------------------
+  {  // The shop's card: the dialog's dark glass, drawn at the shop's own size so its corners stay round.
+    Canvas c(1020, 1660);
+    const float cx = 510, cy = 826, hw = 500, hh = 816, r = 72;
+    c.paint([&](float x, float y) { return roundBox(x, y, cx, cy + 10, hw, hh, r) - 4; }, Rgba{0, 0, 0.05f, 0.35f});
+    c.paint([&](float x, float y) { return roundBox(x, y, cx, cy, hw, hh, r); },
+            [&](float, float y) { return mix(Rgba{0.23f, 0.26f, 0.46f, 0.98f}, Rgba{0.12f, 0.13f, 0.27f, 0.98f}, y / 1660); });
+    c.paint([&](float x, float y) { return std::max(roundBox(x, y, cx, cy, hw, hh, r), -roundBox(x, y, cx, cy, hw - 4, hh - 4, r - 4)); },
+            Rgba{0.75f, 0.80f, 1, 0.5f});
+    ok &= c.save(out + "/shop_panel.png");
+  }
+  {  // A gold coin: a rim, a raised face with a star, a glint.
+    Canvas c(128, 128);
+    c.paint([](float x, float y) { return circle(x, y, 64, 68, 58); }, Rgba{0.35f, 0.18f, 0.0f, 0.35f});
+    c.paint([](float x, float y) { return circle(x, y, 64, 62, 58); },
+            [](float, float y) { return mix(Rgba{1.0f, 0.80f, 0.25f, 1}, Rgba{0.85f, 0.52f, 0.05f, 1}, y / 128); });
+    c.paint([](float x, float y) { return circle(x, y, 64, 62, 45); },
+            [](float, float y) { return mix(Rgba{0.92f, 0.62f, 0.10f, 1}, Rgba{1.0f, 0.86f, 0.35f, 1}, y / 128); });
+    auto star = [](float x, float y) {
+      // A five-pointed star as the union of its points' triangles (distance to edges, roughly).
+      const float px = x - 64, py = y - 64;
+      const float a = std::atan2(py, px) + 3.14159265f / 2, rr = std::hypot(px, py);
+      const float k = 2 * 3.14159265f / 5;
+      const float m = std::fmod(a + 10 * k + k / 2, k) - k / 2;
+      const float edge = 27 * (0.5f + 0.5f * std::cos(5 * m) * std::cos(5 * m));
+      return rr - (10 + edge * std::pow(std::cos(std::fabs(m) * 2.5f), 0.5f));
+    };
+    c.paint(star, Rgba{1.0f, 0.95f, 0.70f, 1});
+    c.paint([](float x, float y) { return std::max(circle(x, y, 64, 62, 58), -circle(x, y, 64, 62, 52)); }, Rgba{1, 0.95f, 0.7f, 0.5f});
+    c.paint([](float x, float y) { return circle(x, y, 44, 36, 8); }, Rgba{1, 1, 1, 0.8f});
+    ok &= c.save(out + "/coin.png");
+  }
+  {  // Tab icons, white (tinted by the tab's state): a tube, a framed picture, a falling drop.
+    Canvas tube(128, 128), picture(128, 128), pour(128, 128);
+    auto tubeShape = [](float x, float y) { return std::min(roundBox(x, y, 64, 70, 20, 48, 20), roundBox(x, y, 64, 22, 28, 7, 5)); };
+    tube.paint([&](float x, float y) { return std::max(tubeShape(x, y), -roundBox(x, y, 64, 74, 12, 42, 12)); }, Rgba{1, 1, 1, 1});
+    tube.paint([](float x, float y) { return roundBox(x, y, 64, 92, 12, 22, 12); }, Rgba{1, 1, 1, 1});
+    picture.paint([](float x, float y) { return std::max(roundBox(x, y, 64, 64, 52, 42, 10), -roundBox(x, y, 64, 64, 42, 32, 4)); }, Rgba{1, 1, 1, 1});
+    picture.paint([](float x, float y) { return std::max(roundBox(x, y, 64, 64, 42, 32, 4), 90 - y + 14 * std::sin((x - 22) * 0.07f) - 6); }, Rgba{1, 1, 1, 1});
+    picture.paint([](float x, float y) { return circle(x, y, 86, 50, 9); }, Rgba{1, 1, 1, 1});
+    auto drop = [](float x, float y) {
+      const float ball = circle(x, y, 64, 80, 30);
+      const float tip = std::max(std::fabs(x - 64) * 0.86f + (y - 16) * 0.5f - 26, y - 80);
+      return std::min(ball, tip);
+    };
+    pour.paint(drop, Rgba{1, 1, 1, 1});
+    ok &= tube.save(out + "/icon_tab_tube.png");
+    ok &= picture.save(out + "/icon_tab_background.png");
+    ok &= pour.save(out + "/icon_tab_pour.png");
+  }
+  {  // A tab: a softly lit rounded band (tinted by its state).
+    Canvas c(300, 120);
+    c.paint([](float x, float y) { return roundBox(x, y, 150, 60, 146, 56, 34); },
+            [](float, float y) { return mix(Rgba{0.50f, 0.56f, 0.95f, 0.95f}, Rgba{0.34f, 0.33f, 0.80f, 0.95f}, y / 120); });
+    c.paint([](float x, float y) { return std::max(roundBox(x, y, 150, 60, 146, 56, 34), -roundBox(x, y, 150, 60, 142, 52, 30)); },
+            Rgba{1, 1, 1, 0.5f});
+    ok &= c.save(out + "/tab.png");
+  }
+  {  // A tile: a lighter glass card with a soft inner glow at the top.
+    Canvas c(280, 310);
+    c.paint([](float x, float y) { return roundBox(x, y, 140, 158, 134, 148, 30) - 2; }, Rgba{0, 0, 0.06f, 0.3f});
+    c.paint([](float x, float y) { return roundBox(x, y, 140, 154, 134, 148, 30); },
+            [](float, float y) { return mix(Rgba{0.36f, 0.40f, 0.68f, 0.95f}, Rgba{0.24f, 0.26f, 0.50f, 0.95f}, y / 310); });
+    c.paint([](float x, float y) { return std::max(roundBox(x, y, 140, 154, 134, 148, 30), -roundBox(x, y, 140, 154, 131, 145, 27)); },
+            Rgba{0.8f, 0.85f, 1, 0.45f});
+    ok &= c.save(out + "/tile.png");
+  }
+  {  // The equipped tile's border: a bright gold ring with a glow, the tile's size plus its glow.
+    Canvas c(300, 330);
+    for (int k = 0; k < 6; ++k) {
+      const float g = static_cast<float>(k) * 2.0f;
+      c.paint([=](float x, float y) { return std::fabs(roundBox(x, y, 150, 164, 134, 148, 30)) - 3 - g; }, Rgba{1.0f, 0.82f, 0.30f, 0.07f});
+    }
+    c.paint([](float x, float y) { return std::fabs(roundBox(x, y, 150, 164, 134, 148, 30)) - 4; },
+            [](float, float y) { return mix(Rgba{1.0f, 0.93f, 0.55f, 1}, Rgba{1.0f, 0.70f, 0.20f, 1}, y / 330); });
+    ok &= c.save(out + "/tile_equipped.png");
+  }
+  {  // A price tag: a dark rounded pill (the coin and the number sit on it).
+    Canvas c(220, 72);
+    c.paint([](float x, float y) { return roundBox(x, y, 110, 36, 106, 32, 32); }, Rgba{0.08f, 0.09f, 0.20f, 0.75f});
+    c.paint([](float x, float y) { return std::max(roundBox(x, y, 110, 36, 106, 32, 32), -roundBox(x, y, 110, 36, 103, 29, 29)); },
+            Rgba{1.0f, 0.85f, 0.45f, 0.55f});
+    ok &= c.save(out + "/price_tag.png");
+  }
+  {  // The "watch" badge and the gold button: a warm green pill; and the play sign that goes on them.
+    Canvas c(220, 72);
+    c.paint([](float x, float y) { return roundBox(x, y, 110, 38, 106, 32, 32); }, Rgba{0, 0.1f, 0.05f, 0.3f});
+    c.paint([](float x, float y) { return roundBox(x, y, 110, 35, 106, 32, 32); },
+            [](float, float y) { return mix(Rgba{0.36f, 0.86f, 0.50f, 1}, Rgba{0.12f, 0.60f, 0.38f, 1}, y / 72); });
+    c.paint([](float x, float y) { return std::max(roundBox(x, y, 110, 35, 106, 32, 32), -roundBox(x, y, 110, 35, 102, 28, 28)); },
+            Rgba{1, 1, 1, 0.45f});
+    ok &= c.save(out + "/watch_pill.png");
+    Canvas play(96, 96);
+    play.paint([](float x, float y) { return circle(x, y, 48, 48, 44); }, Rgba{1, 1, 1, 1});
+    play.paint([](float x, float y) {
+      // A triangle pointing right, its corners softened.
+      const float a = std::max(-(x - 34), std::max((x - 34) * 0.5f + (y - 48) * 0.866f - 14, (x - 34) * 0.5f - (y - 48) * 0.866f - 14));
+      return a - 2;
+    }, Rgba{0.14f, 0.56f, 0.36f, 1});
+    ok &= play.save(out + "/icon_play.png");
+  }
   if (!ok) {
     std::cerr << "make_ui_art: cannot write into " << out << "\n";
     return 1;

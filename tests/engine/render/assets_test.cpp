@@ -11,6 +11,7 @@
 #include "engine/render/assets.h"
 #include "engine/render/image_io.h"
 #include "engine/render/material.h"
+#include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 
 using namespace engine;
@@ -77,6 +78,41 @@ TEST(Texture, WrittenBlocksShowAfterApply) {
   EXPECT_NE(dst.version(), v0);
 }
 
+struct CopyCase {
+  Rect rect;
+  int x, y, w, h;  // the whole pixels expected
+};
+
+class SpriteCopy : public ::testing::TestWithParam<CopyCase> {};
+
+TEST_P(SpriteCopy, HoldsOnlyTheSpritesOwnRectangleInWholePixels) {
+  const CopyCase& c = GetParam();
+  Sprite s;
+  s.texture = std::make_shared<Texture>(numbered());
+  s.rect = c.rect;
+  const auto copy = s.copyPixels();
+  ASSERT_TRUE(copy);
+  EXPECT_NE(copy, s.texture);
+  ASSERT_EQ(copy->width(), c.w);
+  ASSERT_EQ(copy->height(), c.h);
+  for (int y = 0; y < c.h; ++y)
+    for (int x = 0; x < c.w; ++x) EXPECT_EQ(toHex(copy->getPixel(x, y)), toHex(s.texture->getPixel(c.x + x, c.y + y))) << x << "," << y;
+  EXPECT_GT(copy->version(), copy->gpuVersion) << "applied, so the next frame uploads it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rects, SpriteCopy,
+                         ::testing::Values(CopyCase{{0, 0, 4, 3}, 0, 0, 4, 3},          // the whole texture
+                                           CopyCase{{2, 1, 2, 2}, 2, 1, 2, 2},          // one of a sheet
+                                           CopyCase{{1.9f, 0.6f, 2.7f, 2.2f}, 1, 0, 2, 2}));  // truncated
+
+TEST(SpriteCopy, NothingToCopyGivesNoTexture) {
+  EXPECT_FALSE(Sprite{}.copyPixels());
+  Sprite s;
+  s.texture = std::make_shared<Texture>(numbered());
+  s.rect = {1, 1, 0.5f, 2};
+  EXPECT_FALSE(s.copyPixels());
+}
+
 TEST(ImageFiles, PngRoundTripIsExact) {
   const Texture t = numbered();
   const std::string path = ::testing::TempDir() + "/colorpour_roundtrip.png";
@@ -126,6 +162,28 @@ TEST_F(ContentDir, SpritesTakeTheirImportSettings) {
   EXPECT_FLOAT_EQ(plain.pixelsPerUnit, 100);
   EXPECT_FLOAT_EQ(plain.pivot.x, 0.5f);
   EXPECT_EQ(plain.rect, (Rect{0, 0, 4, 3}));
+}
+
+TEST_F(ContentDir, SpritesOfASheetAreTheirNamedRectangles) {
+  const Texture t = numbered();
+  ASSERT_TRUE(writePng((root / "images/sheet.png").string(), 4, 3, t.pixels()));
+  writeText("images/sprites.json",
+            R"({"images/sheet.png": {"pixelsPerUnit": 50, "sprites": {"a": [0, 0, 2, 3], "b": [2, 1, 2, 2], "bad": [1]}}})");
+  Assets assets(root);
+  const Sprite a = assets.sprite("images/sheet.png#a"), b = assets.sprite("images/sheet.png#b");
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a.texture, b.texture);  // one texture, loaded once
+  EXPECT_EQ(b.rect, (Rect{2, 1, 2, 2}));
+  EXPECT_FLOAT_EQ(b.pixelsPerUnit, 50);
+  EXPECT_FLOAT_EQ(b.size().x, 0.04f);
+  EXPECT_EQ(assets.sprite("images/sheet.png").rect, (Rect{0, 0, 4, 3}));
+  // A name the sheet does not list, or a malformed rectangle, is no sprite and is said once.
+  EXPECT_FALSE(assets.sprite("images/sheet.png#c"));
+  EXPECT_FALSE(assets.sprite("images/sheet.png#c"));
+  EXPECT_FALSE(assets.sprite("images/sheet.png#bad"));
+  int said = 0;
+  for (const auto& l : Log::lines()) said += l.text.find("images/sheet.png#c") != std::string::npos;
+  EXPECT_EQ(said, 1);
 }
 
 TEST_F(ContentDir, ShadersLoadByNameAndListTheirUniforms) {

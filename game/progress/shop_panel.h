@@ -1,0 +1,35 @@
+#pragma once
+// The level scene's shop, built in code under the scene's canvas and opened from the settings panel:
+//
+//   Shop                 always active, full canvas: the MainUI and its open / close animation
+//     ShopPanel          hidden at start: a dimmed backdrop carrying the ShopUI
+//       Dialog           title; the gold counter (coin and "GoldText") beside "GoldAdButton";
+//                        tabs "TabTubes", "TabThemes", "TabPours"; one page of tiles per item type;
+//                        "ShopCloseButton"
+//
+// A tile ("ShopItem<id>") shows the item's name and icon, its price on a tag with a coin, a "Watch"
+// badge, or the equipped border and tick. The settings panel's Shop button closes the settings and
+// opens the shop; closing the shop saves the record and runs the game controller's
+// changeSkinButtonOnClick. Call it while the scene is being built.
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+#include "engine/ui/widgets.h"
+#include "game/progress/shop_ui.h"
+#include "game/shell/main_ui.h"
+#include "game/shell/settings_panel.h"
+
+namespace game {
+
+struct ShopPanelParts {
+  ShopUI* shop = nullptr;
+  MainUI* panel = nullptr;
+  engine::Button* goldAdButton = nullptr;
+  engine::Button* closeButton = nullptr;
+};
+
+ShopPanelParts buildShopPanel(engine::World& world, engine::GameObject* canvas, const SettingsPanelParts& settings);
+
+// One tile, as the shop creates it for each item.
+engine::GameObject* buildShopTile(engine::World& world, engine::GameObject* parent);
+
+}  // namespace game
