@@ -100,9 +100,13 @@ TEST(Panels, AnOpenModalKeepsTapsOffTheBoardButItsOwnButtonsWork) {
   auto g = testing_support::feverGame(R"({"tubeDatas": [[0, 1], [1, 0]], "empetyTubeCount": 1, "tubeToComplete": 0})");
   ASSERT_TRUE(g->click("SettingsButton"));
   g->frames(20);
-  g->tap(0);  // through the backdrop: nothing is lifted
+  g->tap(0);  // through the backdrop (where the settings' Shop button lies): nothing is lifted
   EXPECT_EQ(g->gc().firstBottle, nullptr);
-  ASSERT_TRUE(g->click("CloseButton"));
+  g->frames(20);
+  // Where the tap fell on the settings' Shop button, the settings made way for the shop: close that.
+  if (!g->click("ShopCloseButton")) {
+    ASSERT_TRUE(g->click("CloseButton"));
+  }
   g->frames(20);
   g->tap(0);
   EXPECT_EQ(g->gc().firstBottle, &g->tube(0));
