@@ -301,95 +301,6 @@ int proveContentMain(const fs::path& contentDir, std::ostream& out, std::ostream
   return 1;
 }
 
-namespace {
-
-// Reads one level file in the content format, with the loader's rules; faults go to `faults`.
-std::optional<game::LevelData> readLevelFile(const fs::path& path, const game::Content& content,
-                                             std::vector<std::string>& faults) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    faults.push_back("cannot open the level file");
-    return std::nullopt;
-  }
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  json doc;
-  try {
-    doc = json::parse(buffer.str());
-  } catch (const json::exception& ex) {
-    faults.push_back(std::string("not valid JSON: ") + ex.what());
-    return std::nullopt;
-  }
-  if (!doc.is_object()) {
-    faults.push_back("a level file holds one level, a JSON object with tubeDatas, empetyTubeCount "
-                     "and tubeToComplete");
-    return std::nullopt;
-  }
-  for (const auto& [key, value] : doc.items()) {
-    if (key != "tubeDatas" && key != "empetyTubeCount" && key != "tubeToComplete") {
-      faults.push_back("unknown key \"" + key + "\"");
-    }
-  }
-  auto int32 = [&](const char* key) -> std::optional<std::int32_t> {
-    if (!doc.contains(key)) {
-      faults.push_back(std::string("missing key \"") + key + "\"");
-      return std::nullopt;
-    }
-    const json& v = doc[key];
-    if (!v.is_number_integer() || v.get<std::int64_t>() < INT32_MIN || v.get<std::int64_t>() > INT32_MAX) {
-      faults.push_back(std::string(key) + ": must be a 32-bit integer");
-      return std::nullopt;
-    }
-    return static_cast<std::int32_t>(v.get<std::int64_t>());
-  };
-  game::LevelData level;
-  if (const auto n = int32("empetyTubeCount")) {
-    if (*n < 0) faults.push_back("empetyTubeCount must not be negative (is " + std::to_string(*n) + ")");
-    level.empetyTubeCount = *n;
-  }
-  if (const auto n = int32("tubeToComplete")) level.tubeToComplete = *n;
-  if (!doc.contains("tubeDatas") || !doc["tubeDatas"].is_array()) {
-    faults.push_back("tubeDatas: must be a list of tubes");
-    return std::nullopt;
-  }
-  const json& tubes = doc["tubeDatas"];
-  if (tubes.empty()) faults.push_back("tubeDatas: a level needs at least one filled tube");
-  for (std::size_t t = 0; t < tubes.size(); ++t) {
-    const std::string where = "tubeDatas[" + std::to_string(t) + "]";
-    if (!tubes[t].is_array()) {
-      faults.push_back(where + ": a tube must be a list of colour ids");
-      continue;
-    }
-    if (tubes[t].size() > 4) {
-      faults.push_back(where + ": a tube holds at most 4 colours (has " + std::to_string(tubes[t].size()) + ")");
-    }
-    game::TubeData tube;
-    for (std::size_t c = 0; c < tubes[t].size(); ++c) {
-      const json& id = tubes[t][c];
-      const std::string cw = where + "[" + std::to_string(c) + "]";
-      if (!id.is_number_integer()) {
-        faults.push_back(cw + ": a colour id must be an integer");
-        continue;
-      }
-      const auto value = id.get<std::int64_t>();
-      const game::ColorData* colour =
-          value < INT32_MIN || value > INT32_MAX
-              ? nullptr
-              : content.colorDatabase().getColorById(static_cast<std::int32_t>(value));
-      if (colour == nullptr) {
-        faults.push_back(cw + ": unknown colour id " + std::to_string(value));
-        continue;
-      }
-      tube.colorDatas.push_back(colour);
-    }
-    level.tubeDatas.push_back(std::move(tube));
-  }
-  if (!faults.empty()) return std::nullopt;
-  return level;
-}
-
-}  // namespace
-
 int solveMain(const std::string& arg, const fs::path& contentDir, std::ostream& out, std::ostream& err) {
   std::vector<game::ContentError> errors;
   const std::unique_ptr<game::Content> content = game::loadContent(contentDir, errors);
@@ -431,10 +342,10 @@ int solveMain(const std::string& arg, const fs::path& contentDir, std::ostream& 
       err << "cannot solve " << arg << ": no such level file, and not one of levels:N, lucky:N, challenge:N, daily:N\n";
       return 1;
     }
-    std::vector<std::string> faults;
-    fromFile = readLevelFile(arg, *content, faults);
+    std::vector<game::ContentError> faults;
+    fromFile = game::readLevelFile(arg, *content, faults);
     if (!fromFile) {
-      for (const std::string& f : faults) err << arg << ": " << f << '\n';
+      for (const game::ContentError& f : faults) err << f.toString() << '\n';
       err << "cannot solve " << arg << ": the level breaks the content rules\n";
       return 1;
     }

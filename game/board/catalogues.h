@@ -56,6 +56,11 @@ struct TubeData {
   std::vector<const ColorData*> colorDatas;
 };
 
+// The most tubes a board lays out: a level's filled and empty tubes together, and the most empty
+// tubes the extra-tube booster adds on top of them.
+inline constexpr std::int32_t kMaxBoardTubes = 16;
+inline constexpr std::int32_t kMaxExtraTubes = 5;
+
 struct LevelData {
   std::vector<TubeData> tubeDatas;     // the filled tubes, in slot order
   std::int32_t empetyTubeCount = 0;    // empty tubes placed after the filled ones

@@ -441,11 +441,11 @@ struct LevelFile {
 
 class LevelReader {
  public:
-  LevelReader(FileReader& r, Content& content, bool paletteKnown)
-      : r_(r), content_(content), paletteKnown_(paletteKnown) {}
+  // `colors` is null when the palette could not be read; colour ids are then not judged.
+  LevelReader(FileReader& r, const ColorDatabase* colors) : r_(r), colors_(colors) {}
 
-  const LevelData* read(const json& v, const std::string& w) {
-    if (!r_.isObject(v, w)) return nullptr;
+  std::optional<LevelData> read(const json& v, const std::string& w) {
+    if (!r_.isObject(v, w)) return std::nullopt;
     r_.onlyKeys(v, w, {"tubeDatas", "empetyTubeCount", "tubeToComplete"});
     LevelData level;
     bool ok = true;
@@ -453,6 +453,12 @@ class LevelReader {
       if (*n < 0) {
         r_.error(member(w, "empetyTubeCount"),
                  "empetyTubeCount must not be negative (is " + std::to_string(*n) + ")");
+        ok = false;
+      } else if (*n > kMaxBoardTubes) {
+        r_.error(member(w, "empetyTubeCount"), "empetyTubeCount must be at most " +
+                                                   std::to_string(kMaxBoardTubes) + " (is " +
+                                                   std::to_string(*n) + ")");
+        ok = false;
       }
       level.empetyTubeCount = *n;
     }
@@ -461,8 +467,15 @@ class LevelReader {
     }
     const json* tubes = r_.field(v, w, "tubeDatas", true);
     const std::string tw = member(w, "tubeDatas");
-    if (tubes == nullptr || !r_.isArray(*tubes, tw)) return nullptr;
+    if (tubes == nullptr || !r_.isArray(*tubes, tw)) return std::nullopt;
     if (tubes->empty()) r_.error(tw, "a level needs at least one filled tube");
+    if (ok && tubes->size() + static_cast<std::size_t>(level.empetyTubeCount) >
+                  static_cast<std::size_t>(kMaxBoardTubes)) {
+      r_.error(w, "a board holds at most " + std::to_string(kMaxBoardTubes) + " tubes (has " +
+                      std::to_string(tubes->size()) + " filled and " +
+                      std::to_string(level.empetyTubeCount) + " empty)");
+      return std::nullopt;
+    }
     for (std::size_t t = 0; t < tubes->size(); ++t) {
       const std::string ww = element(tw, t);
       const json& tube = (*tubes)[t];
@@ -483,8 +496,8 @@ class LevelReader {
           ok = false;
           continue;
         }
-        if (!paletteKnown_) continue;
-        const ColorData* color = content_.colorDatabase().getColorById(*id);
+        if (colors_ == nullptr) continue;
+        const ColorData* color = colors_->getColorById(*id);
         if (color == nullptr) {
           r_.error(cw, "unknown colour id " + std::to_string(*id));
           ok = false;
@@ -494,14 +507,13 @@ class LevelReader {
       }
       level.tubeDatas.push_back(std::move(data));
     }
-    if (!ok) return nullptr;
-    return content_.addLevel(std::move(level));
+    if (!ok) return std::nullopt;
+    return level;
   }
 
  private:
   FileReader& r_;
-  Content& content_;
-  bool paletteKnown_;
+  const ColorDatabase* colors_;
 };
 
 // `wrapped`: entries are {"requiredLevel", "levelData"} (challenge and lucky boards).
@@ -515,14 +527,17 @@ LevelFile loadLevelFile(const fs::path& dir, const char* relative, bool wrapped,
   const json* list = r.field(*doc, "", "levels", true);
   if (list == nullptr || !r.isArray(*list, "levels")) return out;
   out.read = true;
-  LevelReader levels(r, content, paletteKnown);
+  LevelReader levels(r, paletteKnown ? &content.colorDatabase() : nullptr);
+  auto keep = [&content](std::optional<LevelData> level) -> const LevelData* {
+    return level ? content.addLevel(std::move(*level)) : nullptr;
+  };
   for (std::size_t i = 0; i < list->size(); ++i) {
     const std::string w = element("levels", i);
     const json& entry = (*list)[i];
     const LevelData* level = nullptr;
     std::int32_t required = 0;
     if (!wrapped) {
-      level = levels.read(entry, w);
+      level = keep(levels.read(entry, w));
     } else if (r.isObject(entry, w)) {
       r.onlyKeys(entry, w, {"requiredLevel", "levelData"});
       if (const std::optional<std::int32_t> n = r.intField(entry, w, "requiredLevel", true)) {
@@ -533,7 +548,7 @@ LevelFile loadLevelFile(const fs::path& dir, const char* relative, bool wrapped,
         required = *n;
       }
       if (const json* data = r.field(entry, w, "levelData", true)) {
-        level = levels.read(*data, member(w, "levelData"));
+        level = keep(levels.read(*data, member(w, "levelData")));
       }
     }
     out.levels.push_back(level);
@@ -643,6 +658,13 @@ std::unique_ptr<Content> loadContent(const std::filesystem::path& contentDir,
       loadLevelFile(contentDir, kChallengeFile, true, *content, paletteKnown, errors);
   const LevelFile daily = loadLevelFile(contentDir, kDailyFile, false, *content, paletteKnown, errors);
 
+  // The game indexes these lists directly: the main list decides when every level is done, and the
+  // fever mode plays its stored entry (0 until a card is chosen).
+  for (const auto& [list, name] : {std::pair{&levels, kLevelsFile}, std::pair{&challenge, kChallengeFile}}) {
+    if (list->read && list->levels.empty()) {
+      errors.push_back({displayPath(contentDir, name), "levels", "the list needs at least 1 level (has 0)"});
+    }
+  }
   if (daily.read && daily.levels.size() < 2) {
     errors.push_back({displayPath(contentDir, kDailyFile), "levels",
                       "the daily list needs at least 2 levels, since entry 0 is never played (has " +
@@ -689,6 +711,18 @@ std::unique_ptr<Content> loadContent(const std::filesystem::path& contentDir,
     db.challengeLevels.push_back(ChallengeLevel{challenge.levels[i], challenge.requiredLevels[i]});
   }
   return content;
+}
+
+std::optional<LevelData> readLevelFile(const std::filesystem::path& file, const Content& content,
+                                       std::vector<ContentError>& errors) {
+  FileReader r(file.generic_string(), errors);
+  const std::size_t before = errors.size();
+  const std::optional<json> doc = r.readJson(file);
+  if (!doc) return std::nullopt;
+  LevelReader reader(r, &content.colorDatabase());
+  std::optional<LevelData> level = reader.read(*doc, "");
+  if (errors.size() != before) return std::nullopt;
+  return level;
 }
 
 void checkItemAssets(const Content& content, const std::filesystem::path& contentDir,

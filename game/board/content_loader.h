@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,12 +51,18 @@ inline constexpr const char* kAdsFile = "ads.json";  // the ad settings, see ser
 // duplicate keys; palette ids unique, colour values unique and well-formed hex; items of a known
 // itemType, with a sprite inside the content folder, the fields their kind uses, unique ids, and
 // items 1 (Tube) and 101 (Background) present; each level with at least one filled tube, at most
-// four known colour ids per tube and a non-negative empetyTubeCount; requiredLevel non-negative;
+// four known colour ids per tube, an empetyTubeCount from 0 to kMaxBoardTubes and at most
+// kMaxBoardTubes tubes in all; the main and challenge lists not empty; requiredLevel non-negative;
 // at least two daily levels; at least as many lucky entries as levels, and lucky entries 0 and 1
 // (the tutorial) present with at least 2 and 3 tubes; the ad settings (optional: defaults) with a known provider, four
 // non-empty ad-unit identifiers and house settings in range.
 std::unique_ptr<Content> loadContent(const std::filesystem::path& contentDir,
                                      std::vector<ContentError>& errors);
+
+// One <level> alone in its own file (the solver's input), read and checked as the level lists are.
+// Returns none after appending every problem to `errors`.
+std::optional<LevelData> readLevelFile(const std::filesystem::path& file, const Content& content,
+                                       std::vector<ContentError>& errors);
 
 // Appends an error for every item whose sprite image is not a regular file under contentDir.
 // Not part of loadContent; callers run it once the images are expected to exist.

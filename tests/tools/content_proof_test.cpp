@@ -177,12 +177,21 @@ TEST_F(ProofFixture, SolveExplainsFaults) {
       {"lucky:99", "", "the lucky list has 3 levels"},
       {"daily:x", "", "is not a level index"},
       {"missing.json", "", "no such level file"},
-      {"bad.json", "{\"tubeDatas\": [[0, 1", "not valid JSON"},
+      {"bad.json", "{\"tubeDatas\": [[0, 1", "invalid JSON"},
       {"five.json", R"({"tubeDatas": [[0, 1, 0, 1, 0]], "empetyTubeCount": 1, "tubeToComplete": 0})",
-       "tubeDatas[0]: a tube holds at most 4 colours"},
+       "tubeDatas[0][4]: a tube holds at most 4 colours"},
       {"colour.json", R"({"tubeDatas": [[0, 42]], "empetyTubeCount": 1, "tubeToComplete": 0})",
        "tubeDatas[0][1]: unknown colour id 42"},
       {"keys.json", R"({"tubeDatas": [[0]], "empetyTubeCount": -1, "extra": 1})", "unknown key \"extra\""},
+      {"huge.json", R"({"tubeDatas": [[0]], "empetyTubeCount": 1, "tubeToComplete": 18446744073709551615})",
+       "tubeToComplete: integer 18446744073709551615 does not fit in 32 bits"},
+      {"twice.json", R"({"tubeDatas": [[0]], "empetyTubeCount": 1, "empetyTubeCount": 2, "tubeToComplete": 0})",
+       "empetyTubeCount: key appears more than once"},
+      {"empties.json", R"({"tubeDatas": [[0]], "empetyTubeCount": 2147483647, "tubeToComplete": 0})",
+       "empetyTubeCount must be at most 16 (is 2147483647)"},
+      {"crowded.json", R"({"tubeDatas": [[0],[0],[0],[0],[0],[0],[0],[0],[0],[0]], "empetyTubeCount": 7, "tubeToComplete": 0})",
+       "a board holds at most 16 tubes (has 10 filled and 7 empty)"},
+      {"folder.json", "", "not a regular file"},
       {"stuck.json", R"({"tubeDatas": [[0, 1, 0, 1], [1, 0, 1, 0]], "empetyTubeCount": 0, "tubeToComplete": 0})",
        "cannot be won"},
   };
@@ -191,6 +200,7 @@ TEST_F(ProofFixture, SolveExplainsFaults) {
     if (arg.find(".json") != std::string::npos) {
       arg = (dir_ / c.arg).string();
       if (!c.fileText.empty()) write(arg, c.fileText);
+      if (c.arg == "folder.json") fs::create_directory(arg);
     }
     std::ostringstream out, err;
     EXPECT_EQ(tools::solveMain(arg, dir_, out, err), 1) << c.arg;

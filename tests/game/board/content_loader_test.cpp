@@ -372,7 +372,20 @@ const Breakage kBreakages[] = {
      "levels/challenge.json: levels[0].requiredLevel: expected an integer, found a string"},
     {"negative_required_level", editing(kLuckyFile, [](json& d) { d["levels"][4]["requiredLevel"] = -3; }),
      "levels/lucky.json: levels[4].requiredLevel: requiredLevel must not be negative (is -3)"},
+    {"empty_tubes_beyond_the_board",
+     editing(kLevelsFile, [](json& d) { d["levels"][3]["empetyTubeCount"] = 2147483647; }),
+     "levels/levels.json: levels[3].empetyTubeCount: empetyTubeCount must be at most 16 (is 2147483647)"},
+    {"more_tubes_than_the_board_holds",
+     editing(kChallengeFile, [](json& d) {
+       json& level = d["levels"][1]["levelData"];
+       level["empetyTubeCount"] = 16 - static_cast<int>(level["tubeDatas"].size()) + 1;
+     }),
+     "levels/challenge.json: levels[1].levelData: a board holds at most 16 tubes"},
     // Rules across a list or across files.
+    {"empty_challenge_list", editing(kChallengeFile, [](json& d) { d["levels"] = json::array(); }),
+     "levels/challenge.json: levels: the list needs at least 1 level (has 0)"},
+    {"empty_main_list", editing(kLevelsFile, [](json& d) { d["levels"] = json::array(); }),
+     "levels/levels.json: levels: the list needs at least 1 level (has 0)"},
     {"one_daily_level", editing(kDailyFile, [](json& d) { d["levels"] = json::array({d["levels"][0]}); }),
      "levels/daily.json: levels: the daily list needs at least 2 levels, since entry 0 is never played (has 1)"},
     {"lucky_shorter_than_levels",
