@@ -77,6 +77,17 @@ std::optional<int32_t> decodeInt(const json& v) {
   return std::nullopt;
 }
 
+// What the "format" member holds, for the error line: a number as written, anything else by its kind
+// alone, so the message never grows with (or recurses into) what the file holds.
+std::string describeFormat(const json& v) {
+  if (v.is_number()) return v.dump();
+  if (v.is_string()) return "(a text)";
+  if (v.is_array()) return "(a list)";
+  if (v.is_object()) return "(an object)";
+  if (v.is_boolean()) return "(a boolean)";
+  return "(null)";
+}
+
 // Fills `out` from the file's text; on failure says why in `reason` and leaves `out` unspecified.
 template <class Map>
 bool decodeFile(const std::string& bytes, Map& out, std::string& reason) {
@@ -90,7 +101,7 @@ bool decodeFile(const std::string& bytes, Map& out, std::string& reason) {
     return false;
   }
   if (doc["format"] != kFormat) {
-    reason = "unknown format " + doc["format"].dump();
+    reason = "unknown format " + describeFormat(doc["format"]);
     return false;
   }
   const json& entries = doc["entries"];
@@ -140,7 +151,9 @@ enum class ReadResult { Missing, Read, Failed };
 
 ReadResult readWholeFile(const std::filesystem::path& path, std::string& bytes,
                          std::string& reason) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that a FIFO or device in the file's place cannot hold the launch at open();
+  // the kind check below then turns it away like any unreadable file.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     // ENOTDIR: a part of the directory path is a file, so there is no file here either.
     if (errno == ENOENT || errno == ENOTDIR) return ReadResult::Missing;

@@ -258,6 +258,11 @@ const BadFile kBadFiles[] = {
     {"unknown type", R"({"format":1,"entries":{"a":{"bool":true}}})"},
     {"text not string", R"({"format":1,"entries":{"a":{"text":5}}})"},
     {"bad utf-8", "{\"format\":1,\"entries\":{\"a\":{\"text\":\"\xff\"}}}"},
+    // Nesting deep enough to overflow the stack of anything that recurses into it.
+    {"deep format", "{\"format\":" + std::string(100000, '[') + std::string(100000, ']') + ",\"entries\":{}}"},
+    {"deep entry", "{\"format\":1,\"entries\":{\"a\":{\"int\":" + std::string(100000, '[') +
+                       std::string(100000, ']') + "}}}"},
+    {"deep list", std::string(100000, '[') + std::string(100000, ']')},
 };
 
 TEST_F(PreferenceStoreTest, UnusableFileIsMovedAsideAndKept) {
@@ -306,6 +311,19 @@ TEST_F(PreferenceStoreTest, MovedAsideCopyNeverReplacesAnEarlierOne) {
   EXPECT_TRUE(numbered);
   EXPECT_EQ(namesStartingWith(dir_, std::string(kPreferenceFileName) + ".corrupt-").size(), 3u);
   EXPECT_EQ(errorLines().size(), 1u);
+}
+
+TEST_F(PreferenceStoreTest, FifoInPlaceOfTheFileIsMovedAsideWithoutWaitingForAWriter) {
+  fs::create_directories(dir_);
+  ASSERT_EQ(::mkfifo(file_.c_str(), 0600), 0);
+  PreferenceStore store(file_);  // would block in open() for a writer that never comes
+  EXPECT_TRUE(store.entries().empty());
+  EXPECT_EQ(errorLines().size(), 1u);
+  const auto moved = namesStartingWith(dir_, std::string(kPreferenceFileName) + ".corrupt-");
+  ASSERT_EQ(moved.size(), 1u);
+  EXPECT_TRUE(fs::is_fifo(dir_ / moved[0]));
+  store.setInt("a", 1);
+  EXPECT_TRUE(store.save());
 }
 
 TEST_F(PreferenceStoreTest, DirectoryInPlaceOfTheFileIsMovedAside) {
