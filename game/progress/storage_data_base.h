@@ -90,6 +90,21 @@ class StorageDataBase {
     if (it == in.end()) return;
     if (const std::optional<int32_t> value = asInt32(*it)) field = *value;
   }
+  // A count (a level, an amount of gold, an allowance): an integer from 0 to kMaxCount, so that the
+  // game's own steps up and down can never overflow. Anything else keeps the field, with one error
+  // line naming the key.
+  static constexpr int32_t kMaxCount = 1'000'000'000;
+  static void readCount(const nlohmann::json& in, const char* key, int32_t& field) {
+    const auto it = in.find(key);
+    if (it == in.end()) return;
+    const std::optional<int32_t> value = asInt32(*it);
+    if (value && *value >= 0 && *value <= kMaxCount) {
+      field = *value;
+      return;
+    }
+    engine::Log::error(std::string("record field \"") + key + "\" must be a count from 0 to " +
+                       std::to_string(kMaxCount) + "; keeping " + std::to_string(field));
+  }
   static void readField(const nlohmann::json& in, const char* key, std::vector<int32_t>& field) {
     const auto it = in.find(key);
     if (it == in.end() || !it->is_array()) return;

@@ -61,8 +61,8 @@ void UserData::toJson(nlohmann::ordered_json& out) const {
 
 void UserData::fromJson(const nlohmann::json& in) {
   readField(in, "isTutorial", isTutorial);
-  readField(in, "currentLevel", currentLevel);
-  readField(in, "bestLevel", bestLevel);
+  readCount(in, "currentLevel", currentLevel);
+  readCount(in, "bestLevel", bestLevel);
   readField(in, "ownedItems", ownedItems);
   readField(in, "currentEquipTubeID", currentEquipTubeID);
   readField(in, "currentEquipBGID", currentEquipBGID);
@@ -72,18 +72,18 @@ void UserData::fromJson(const nlohmann::json& in) {
   readField(in, "isTutorialSkip", isTutorialSkip);
   readField(in, "isTutorialSpeedUp", isTutorialSpeedUp);
   readField(in, "isTutorialExtraTube", isTutorialExtraTube);
-  readField(in, "bestScoreDailyChallenge", bestScoreDailyChallenge);
-  readField(in, "_goldAmount", _goldAmount);
-  readField(in, "skipChance", skipChance);
-  readField(in, "MAXSKIPCHANCE", MAXSKIPCHANCE);
-  readField(in, "speedChance", speedChance);
-  readField(in, "MAXSPEEDCHANCE", MAXSPEEDCHANCE);
-  readField(in, "undoChance", undoChance);
-  readField(in, "MAXUNDOCHANCE", MAXUNDOCHANCE);
-  readField(in, "extraTubeChance", extraTubeChance);
-  readField(in, "MAXEXTRATUBECHANCE", MAXEXTRATUBECHANCE);
+  readCount(in, "bestScoreDailyChallenge", bestScoreDailyChallenge);
+  readCount(in, "_goldAmount", _goldAmount);
+  readCount(in, "skipChance", skipChance);
+  readCount(in, "MAXSKIPCHANCE", MAXSKIPCHANCE);
+  readCount(in, "speedChance", speedChance);
+  readCount(in, "MAXSPEEDCHANCE", MAXSPEEDCHANCE);
+  readCount(in, "undoChance", undoChance);
+  readCount(in, "MAXUNDOCHANCE", MAXUNDOCHANCE);
+  readCount(in, "extraTubeChance", extraTubeChance);
+  readCount(in, "MAXEXTRATUBECHANCE", MAXEXTRATUBECHANCE);
   readField(in, "isSpeedingUp", isSpeedingUp);
-  readField(in, "maxAvailableLevelSpeedingUp", maxAvailableLevelSpeedingUp);
+  readCount(in, "maxAvailableLevelSpeedingUp", maxAvailableLevelSpeedingUp);
 }
 
 int UserData::GoldListeners::add(std::function<void()> listener) {

@@ -75,7 +75,7 @@ UserData distinctRecord() {
   d.isTutorialSpeedUp = false;
   d.isTutorialExtraTube = false;
   d.bestScoreDailyChallenge = 15;
-  d.setGoldAmount(-16);
+  d.setGoldAmount(16);
   d.skipChance = 17;
   d.MAXSKIPCHANCE = 18;
   d.speedChance = 19;
@@ -83,9 +83,9 @@ UserData distinctRecord() {
   d.undoChance = 21;
   d.MAXUNDOCHANCE = 22;
   d.extraTubeChance = 23;
-  d.MAXEXTRATUBECHANCE = 2147483647;
+  d.MAXEXTRATUBECHANCE = 1000000000;
   d.isSpeedingUp = true;
-  d.maxAvailableLevelSpeedingUp = -2147483647 - 1;
+  d.maxAvailableLevelSpeedingUp = 24;
   return d;
 }
 
@@ -93,10 +93,11 @@ TEST(UserDataJson, EveryStoredFieldReadsBack) {
   const std::string text = distinctRecord().ToJSonString();
   const UserData back = UserData::FromJSonString(text);
   EXPECT_EQ(back.ToJSonString(), text);
-  EXPECT_EQ(back.goldAmount(), -16);
+  EXPECT_EQ(back.goldAmount(), 16);
   EXPECT_EQ(back.ownedItems, (std::vector<int32_t>{1, 202, 101, 101, -4}));
   EXPECT_EQ(back.MAXSKIPCHANCE, 18);
-  EXPECT_EQ(back.maxAvailableLevelSpeedingUp, -2147483647 - 1);
+  EXPECT_EQ(back.maxAvailableLevelSpeedingUp, 24);
+  EXPECT_EQ(back.MAXEXTRATUBECHANCE, 1000000000);  // the largest count a record holds
 }
 
 TEST(UserDataJson, StoredMaximumWinsOverTheNewRecordsValue) {
@@ -117,7 +118,7 @@ TEST(UserDataJson, MissingKeysKeepInitialValuesAndUnknownKeysAreIgnored) {
 }
 
 TEST(UserDataJson, ValuesOfTheWrongTypeKeepTheInitialValue) {
-  const char* const kWrong[] = {
+  const std::string kWrong[] = {
       R"({"bestLevel":"7"})",
       R"({"bestLevel":7.5})",
       R"({"bestLevel":2147483648})",
@@ -131,8 +132,15 @@ TEST(UserDataJson, ValuesOfTheWrongTypeKeepTheInitialValue) {
       R"({"ownedItems":[1,2.5]})",
       R"({"ownedItems":{"0":1}})",
       R"({"_goldAmount":[500]})",
+      // Counts outside 0 .. 1e9, where the game's own steps (an undo, a gold reward) would overflow.
+      R"({"undoChance":-2147483648})",
+      R"({"bestLevel":-1})",
+      R"({"_goldAmount":2147483647})",
+      R"({"MAXSKIPCHANCE":-3})",
+      // Nesting deep enough to overflow a recursive reader.
+      "{\"ownedItems\":" + std::string(100000, '[') + std::string(100000, ']') + "}",
   };
-  for (const char* text : kWrong) {
+  for (const std::string& text : kWrong) {
     EXPECT_EQ(UserData::FromJSonString(text).ToJSonString(), kFirstLaunchJson) << text;
   }
   // Whole-number values written with an exponent are still not integers in JSON terms.
