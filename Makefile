@@ -1,5 +1,5 @@
 # Two commands for a fresh Debian 12 machine: `make play` and `make test`. Everything else is a helper.
-.PHONY: play test setup dev release asan clang test-asan test-clang bench web serve-web clean
+.PHONY: play test setup dev release asan clang test-asan test-clang bench fuzz web serve-web clean
 
 JOBS ?= $(shell nproc)
 
@@ -27,6 +27,19 @@ bench: setup release
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCOLORPOUR_TESTS=OFF >/dev/null
 	cmake --build build/bench -j $(JOBS) --target colorpour_bench
 	./build/bench/bench/colorpour_bench
+
+# libFuzzer targets (tests/fuzz) for the preference file, the player record and the level reader,
+# seeded from the shipped content; each runs FUZZ_SECONDS. Corpora grow in build/fuzz/corpus/.
+FUZZ_SECONDS ?= 20
+fuzz: setup
+	CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCOLORPOUR_FUZZ=ON -DCOLORPOUR_TESTS=OFF -DCOLORPOUR_BENCH=OFF >/dev/null
+	cmake --build build/fuzz -j $(JOBS) --target fuzz_preferences fuzz_player_record fuzz_level_reader make_seeds
+	rm -rf build/fuzz/seeds && build/fuzz/make_seeds build/fuzz/seeds
+	for t in preferences:prefs player_record:record level_reader:level; do \
+	  name=$${t%%:*}; seeds=$${t##*:}; mkdir -p build/fuzz/corpus/$$name; \
+	  build/fuzz/fuzz_$$name -max_total_time=$(FUZZ_SECONDS) -max_len=262144 -print_final_stats=1 \
+	    build/fuzz/corpus/$$name build/fuzz/seeds/$$seeds || exit 1; \
+	done
 
 # The browser build: build/web/index.html with colorpour.js, .wasm and .data beside it.
 web:

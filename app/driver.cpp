@@ -1,5 +1,6 @@
 #include "app/driver.h"
 
+#include <cfloat>
 #include <cmath>
 #include <istream>
 #include <ostream>
@@ -98,7 +99,8 @@ int Driver::run(std::istream& in, std::ostream& out) {
   std::string line;
   while (!quit_ && std::getline(in, line)) {
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-    out << handle(line).dump() << '\n';
+    // A reply may quote the line back; bytes that are not UTF-8 are replaced, never thrown over.
+    out << handle(line).dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
     out.flush();
   }
   if (!quit_) app_.quit();  // end of input: leave as the application does
@@ -109,7 +111,7 @@ json Driver::handle(const std::string& line) {
   json cmd;
   try {
     cmd = json::parse(line);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // a syntax error, or a number beyond the double range
     return json{{"ok", false}, {"error", std::string("bad JSON: ") + e.what()}};
   }
   if (!cmd.is_object()) return json{{"ok", false}, {"error", "a command is a JSON object"}};
@@ -119,6 +121,8 @@ json Driver::handle(const std::string& line) {
     return json{{"ok", false}, {"error", e.what()}};
   } catch (const json::exception& e) {
     return json{{"ok", false}, {"error", e.what()}};
+  } catch (const std::exception& e) {
+    return json{{"ok", false}, {"error", std::string("the command failed: ") + e.what()}};
   }
 }
 
@@ -219,12 +223,16 @@ json Driver::dispatch(const json& cmd) {
     auto& s = app_.store();
     if (cmd.contains("int")) {
       const json& v = cmd["int"];
-      if (!v.is_number_integer() || v.get<int64_t>() < INT32_MIN || v.get<int64_t>() > INT32_MAX)
-        throw CommandError("\"int\" must be a 32-bit integer");
-      s.setInt(key, v.get<int32_t>());
+      const bool fits = v.is_number_unsigned() ? v.get<uint64_t>() <= uint64_t{INT32_MAX}
+                        : v.is_number_integer() ? v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX
+                                                : false;
+      if (!fits) throw CommandError("\"int\" for \"" + key + "\" must be a 32-bit integer");
+      s.setInt(key, static_cast<int32_t>(v.get<int64_t>()));
     } else if (cmd.contains("float")) {
-      if (!cmd["float"].is_number()) throw CommandError("\"float\" must be a number");
-      s.setFloat(key, cmd["float"].get<float>());
+      const json& v = cmd["float"];
+      if (!v.is_number() || !(std::fabs(v.get<double>()) <= static_cast<double>(FLT_MAX)))
+        throw CommandError("\"float\" for \"" + key + "\" must be a number within the 32-bit float range");
+      s.setFloat(key, static_cast<float>(v.get<double>()));
     } else if (cmd.contains("text")) {
       if (!cmd["text"].is_string()) throw CommandError("\"text\" must be a text");
       s.setString(key, cmd["text"].get<std::string>());

@@ -109,7 +109,14 @@ void GameController::start() {
   if (topMenuUI) topMenuUI->RefreshUI();
 
   // 7-9
-  extraTubeCount = prefs().getInt(keys.extraTubeCount + std::to_string(static_cast<int>(gameMode)), 0);
+  const std::string extraKey = keys.extraTubeCount + std::to_string(static_cast<int>(gameMode));
+  extraTubeCount = prefs().getInt(extraKey, 0);
+  if (extraTubeCount < 0 || extraTubeCount > kMaxExtraTubes) {
+    const int32_t fixed = std::clamp(extraTubeCount, 0, kMaxExtraTubes);
+    engine::Log::error("stored " + extraKey + " " + std::to_string(extraTubeCount) + " is outside 0 to " +
+                       std::to_string(kMaxExtraTubes) + "; playing with " + std::to_string(fixed));
+    extraTubeCount = fixed;
+  }
   if (tubePosUI) tubePosUI->startUp();
   if (levelText) levelText->text = "Level " + std::to_string(level);
 

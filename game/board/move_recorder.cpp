@@ -14,7 +14,8 @@ void MoveRecorder::start() {
 
 void MoveRecorder::record(const TubeController& source, const TubeController& receiver) {
   moveList.push_back({source.instanceIndex, receiver.instanceIndex, source.topColor,
-                      source.numberOfColorsToTransfer, source.isCompleted, receiver.isCompleted});
+                      source.numberOfColorsToTransfer, source.isCompleted, receiver.isCompleted,
+                      &source, &receiver});
 }
 
 void MoveRecorder::markCompleted(int32_t instanceIndex) {
@@ -29,6 +30,7 @@ void MoveRecorder::Undo() {
   if (moveList.empty() || !undoAllowed || !gc) return;
   for (auto* t : gc->tubes)
     if (!t->fillingTubes.empty()) return;
+  if (!moveList.back().firstTube || !moveList.back().secondTube) return;
   undoAllowed = false;
   // A lifted tube is put down first: the undo may change what it holds (even empty it).
   if (TubeController* lifted = gc->firstBottle.get()) lifted->deselect();

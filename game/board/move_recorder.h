@@ -19,6 +19,10 @@ struct TubeMoveRecord {
   int32_t colorAmount = 0;
   bool firstTubeIsCompleted = false;
   bool secondTubeIsCompleted = false;
+  // The two tubes themselves: a rule may remove a tube after the pour (the daily run takes completed
+  // tubes away), and a pour whose tubes are gone cannot be taken back.
+  engine::Ref<const TubeController> firstTube;
+  engine::Ref<const TubeController> secondTube;
 };
 
 class MoveRecorder : public engine::Component {
@@ -32,8 +36,8 @@ class MoveRecorder : public engine::Component {
   void record(const TubeController& source, const TubeController& receiver);
   // The receiving tube `instanceIndex` was completed by the newest pour into it.
   void markCompleted(int32_t instanceIndex);
-  // Takes back the newest pour, unless none is recorded or liquid is still streaming into a tube. An
-  // undo that acts puts the lifted tube down first.
+  // Takes back the newest pour, unless none is recorded, liquid is still streaming into a tube, or a
+  // tube of that pour no longer exists. An undo that acts puts the lifted tube down first.
   void Undo();
 
   void start() override;

@@ -150,4 +150,35 @@ INSTANTIATE_TEST_SUITE_P(Cases, UndoButton,
                                            UndoButtonCase{3, true, 2}),
                          [](const auto& info) { return "Allowance" + std::to_string(info.param.allowance); });
 
+
+// The daily run takes a completed tube away; its pour can no longer be taken back, and nothing may
+// appear from nothing in the tube that poured.
+TEST(Undo, RefusedWhenATubeOfThePourIsGone) {
+  Lists lists;
+  lists.daily = {testing_support::kTutorial0,
+                 R"({"tubeDatas": [[0], [0, 0, 0], [1, 2]], "empetyTubeCount": 1, "tubeToComplete": 0})"};
+  Game g(lists);
+  g.setPlayer(R"("bestLevel": 1, "isTutorial": false)");
+  g.launch();
+  g.gc().switchGameMode(2);
+  g.frames(2);
+  ASSERT_EQ(g.gc().gameMode, game::GameMode::DailyChallenge);
+  auto total = [&g] {
+    int n = 0;
+    for (auto* t : g.gc().tubes) n += t->numberOfColorsInBottle;
+    return n;
+  };
+  ASSERT_EQ(g.gc().tubes.size(), 4u);
+  game::TubeController* source = &g.tube(0);
+  pour(g, 0, 1);  // completes tube 1, which the daily run then removes
+  ASSERT_EQ(g.gc().moveRecorder->moveList.size(), 1u);
+  const int before = total();
+  const int sourceLayers = source->numberOfColorsInBottle;
+  g.gc().moveRecorder->Undo();
+  g.frames(30);
+  EXPECT_EQ(total(), before);
+  EXPECT_EQ(source->numberOfColorsInBottle, sourceLayers);
+  EXPECT_EQ(g.gc().moveRecorder->moveList.size(), 1u);
+}
+
 }  // namespace
