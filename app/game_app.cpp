@@ -9,6 +9,7 @@
 #include "engine/ui/widgets.h"
 #include "game/board/content_loader.h"
 #include "game/modes/game_result_controller.h"
+#include "game/board/game_controller.h"
 #include "scenes/scenes.h"
 
 namespace app {
@@ -32,6 +33,7 @@ std::unique_ptr<GameApp> GameApp::create(const AppConfig& config, std::string& e
   std::unique_ptr<GameApp> app(new GameApp());
   app->config_ = config;
   app->renderer_ = std::make_unique<engine::Renderer>(nullptr, &engine::Assets::shared());
+  app->holdHalfBuiltFrames();
   app->content_ = std::move(content);
   app->store_ = std::make_unique<engine::PreferenceStore>(config.dataDir / engine::kPreferenceFileName);
   engine::PreferenceStore::setCurrent(app->store_.get());
@@ -78,7 +80,24 @@ void GameApp::buildWorld() {
 void GameApp::setRenderBackend(std::unique_ptr<engine::RenderBackend> backend) {
   world_->removeSystem(renderer_.get());
   renderer_ = std::make_unique<engine::Renderer>(std::move(backend), &engine::Assets::shared());
+  holdHalfBuiltFrames();
   world_->addSystem(renderer_.get());
+}
+
+void GameApp::holdHalfBuiltFrames() {
+  // A freshly loaded level shows its first frame once its tubes stand on their slots (the end of its
+  // first frame); the frame before stays on screen until then, so Next and Restart never flash an empty
+  // board. A few frames at most, should a board never be placed.
+  renderer_->holdFrame = [held = 0, board = static_cast<const void*>(nullptr)]() mutable {
+    const auto* gc = game::GameController::instance.get();
+    if (gc != board) {
+      board = gc;
+      held = 0;
+    }
+    if (!gc || gc->boardPlaced || held >= kMaxHeldFrames) return false;
+    ++held;
+    return true;
+  };
 }
 
 void GameApp::setSoundPlayer(std::unique_ptr<engine::SoundPlayer> player) {

@@ -66,6 +66,8 @@ class GameApp {
   GameApp() = default;
   void buildWorld();
   void makeAds();
+  void holdHalfBuiltFrames();
+  static constexpr int kMaxHeldFrames = 4;
 
   AppConfig config_;
   std::unique_ptr<game::Content> content_;

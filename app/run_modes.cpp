@@ -6,6 +6,7 @@
 #include <memory>
 #include <ostream>
 #include <vector>
+#include <utility>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
@@ -56,7 +57,13 @@ bool Offscreen::attach(GameApp& game, std::string& error) {
 bool Offscreen::capture(GameApp& game, const std::string& file, std::string& error) {
   if (!attach(game, error)) return false;
   surface->bind();
-  game.renderer().draw(game.world());
+  // What the screen shows: the last frame drawn into the surface, as a window would keep it. Only a
+  // surface that has never been drawn into gets a frame drawn now.
+  if (game.renderer().framesDrawn() == 0) {
+    const auto hold = std::exchange(game.renderer().holdFrame, nullptr);
+    game.renderer().draw(game.world());
+    game.renderer().holdFrame = hold;
+  }
   if (!game.renderer().saveScreenshot(file)) {
     error = "cannot write " + file;
     return false;
@@ -102,7 +109,7 @@ bool DesktopLoop::frame() {
   last = now;
   game.world().setScreenSize(window.framebufferSize());
   game.frame(dt);
-  window.swapBuffers();
+  if (game.renderer().drewLastFrame()) window.swapBuffers();  // a held frame leaves the last one showing
   return true;
 }
 

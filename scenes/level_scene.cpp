@@ -70,6 +70,10 @@ constexpr float kInnerHeight = 3.4f;
 // runs exactly while the level passes the rim.
 constexpr std::array<float, 5> kFillAmounts{0.0f, 0.25f, 0.5f, 0.75f, 1.0f};
 constexpr std::array<float, 4> kRotationValues{59.0f, 73.3f, 81.5f, 90.0f};
+// How far a lifted tube rises (world units), and the share of full size a tube pops in from, so the
+// first frame of a level already shows its board.
+constexpr float kLiftHeight = 0.35f;
+constexpr float kAppearFrom = 0.55f;
 
 // The slot grid, in canvas units (reference pixels, y up from the screen's centre). Cells are 125 wide
 // (TubePosUI sets their size), so 55 between cells leaves 70 between tube bodies and keeps the hit
@@ -210,7 +214,7 @@ engine::GameObject* buildExplosion(engine::World& w, engine::GameObject* parent)
   ps->spreadAngle = 180;
   ps->angularSpeed = 240;
   ps->drag = 1.5f;
-  ps->sortingOrder = 7000;  // above the panels too
+  ps->sortingOrder = panels::kWinEffectOrder;  // over the board and a panel's backdrop, under its card
   ps->playOnAwake = true;
   return o;
 }
@@ -373,10 +377,11 @@ void buildLevel(engine::World& w, const Content& content) {
   result->levelCompleteUI = levelPanel;
   result->levelCompleteAllUI = allPanel;
 
-  // The win: confetti thrown up from both lower corners, over everything, the result panel included.
+  // The win: confetti thrown up from both lower corners, over the board and the result panel's backdrop,
+  // under its card and buttons.
   engine::GameObject* effects = w.createObject("EffectGroup", root);
   auto* fx = effects->addComponent<EffectGroup>();
-  effects->addComponent<engine::SortingGroup>()->sortingOrder = 6000;
+  effects->addComponent<engine::SortingGroup>()->sortingOrder = panels::kWinEffectOrder;
   fx->effectWin1 = buildConfetti(w, effects, "EffectWin1", {-5.0f, -9.0f}, 62);
   fx->effectWin2 = buildConfetti(w, effects, "EffectWin2", {5.0f, -9.0f}, 118);
   fx->effectWin1->setActive(false);
@@ -450,7 +455,7 @@ engine::GameObject* buildTube(engine::World& w, engine::GameObject* parent) {
   engine::GameObject* body = w.createObject("Body", o);
   body->addComponent<engine::AlphaGroup>();
   t->anim = o->addComponent<engine::Animator>();
-  t->anim->controller = engine::appearAndLiftController("Body", 0.35f);
+  t->anim->controller = engine::appearAndLiftController("Body", kLiftHeight, kAppearFrom);
 
   engine::GameObject* maskObj = w.createObject("FillMask", body);
   t->fillMask = maskObj->addComponent<engine::SpriteMask>();

@@ -29,7 +29,7 @@ TweenTrack keyed(TweenProperty p, const std::string& target, AnimationCurve curv
 const AnimationCurve kSnap{{0, 1, 0, 0}};
 }  // namespace
 
-std::shared_ptr<const AnimatorController> appearAndLiftController(const std::string& body, float lift) {
+std::shared_ptr<const AnimatorController> appearAndLiftController(const std::string& body, float lift, float appearFrom) {
   using P = TweenProperty;
   using W = AnimatorTransition::When;
   auto c = std::make_shared<AnimatorController>();
@@ -43,10 +43,12 @@ std::shared_ptr<const AnimatorController> appearAndLiftController(const std::str
                        {blendTo(P::PositionY, body, lift, easeOut(move)), blendTo(P::Scale, body, 1, easeOut(move)),
                         blendTo(P::Alpha, body, 1, easeOut(move))},
                        false});
-  // Grow from nothing past full size and settle; fade in meanwhile.
+  // Grow from `appearFrom` of full size past it and settle; fade in meanwhile (from half opacity when it
+  // does not start from nothing).
+  const float a0 = appearFrom > 0 ? 0.5f : 0.0f;
   c->states.push_back({"Start",
-                       {keyed(P::Scale, body, AnimationCurve{{0, 0, 0, 6}, {0.2f, 1.07f, 0, 0}, {0.32f, 1, 0, 0}}),
-                        keyed(P::Alpha, body, AnimationCurve{{0, 0, 0, 0}, {0.18f, 1, 0, 0}}),
+                       {keyed(P::Scale, body, AnimationCurve{{0, appearFrom, 0, 6 * (1 - appearFrom)}, {0.2f, 1.07f, 0, 0}, {0.32f, 1, 0, 0}}),
+                        keyed(P::Alpha, body, AnimationCurve{{0, a0, 0, 0}, {0.18f, 1, 0, 0}}),
                         blendTo(P::PositionY, body, 0, easeInOut(0.2f))},
                        false});
   c->transitions = {
@@ -72,6 +74,34 @@ std::shared_ptr<const AnimatorController> panelController(float seconds) {
        false});
   c->states.push_back({"Close",
                        {blendTo(P::Scale, "", 0.85f, easeInOut(s)), blendTo(P::Alpha, "", 0, easeInOut(s))},
+                       false});
+  c->transitions = {
+      {"", "Open", W::Trigger, "Open"},
+      {"", "Close", W::Trigger, "Close"},
+      {"Open", "Shown", W::Finished, ""},
+  };
+  return c;
+}
+
+std::shared_ptr<const AnimatorController> modalController(float seconds, const std::string& backdrop,
+                                                          const std::string& card) {
+  using P = TweenProperty;
+  using W = AnimatorTransition::When;
+  auto c = std::make_shared<AnimatorController>();
+  c->defaultState = "Shown";
+  c->states.push_back({"Shown",
+                       {blendTo(P::Alpha, backdrop, 1, kSnap), blendTo(P::Scale, card, 1, kSnap), blendTo(P::Alpha, card, 1, kSnap)},
+                       false});
+  const float s = seconds;
+  // The card is whole from its first frame (it only grows into place); the dimming fades in under it.
+  c->states.push_back({"Open",
+                       {keyed(P::Alpha, backdrop, AnimationCurve{{0, 0, 0, 0}, {s * 0.7f, 1, 0, 0}}),
+                        keyed(P::Scale, card, AnimationCurve{{0, 0.85f, 0, 0}, {s * 0.7f, 1.03f, 0, 0}, {s, 1, 0, 0}}),
+                        keyed(P::Alpha, card, kSnap)},
+                       false});
+  c->states.push_back({"Close",
+                       {blendTo(P::Alpha, backdrop, 0, easeInOut(s)), blendTo(P::Scale, card, 0.85f, easeInOut(s)),
+                        keyed(P::Alpha, card, AnimationCurve{{0, 1, 0, 0}, {s * 0.4f, 1, 0, 0}, {s, 0, 0, 0}})},
                        false});
   c->transitions = {
       {"", "Open", W::Trigger, "Open"},

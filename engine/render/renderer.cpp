@@ -98,6 +98,10 @@ void Renderer::draw(World& world) {
   items_.clear();
   masks_.clear();
   stats_ = {};
+  drewLast_ = false;
+  if (holdFrame && holdFrame()) return;  // nothing drawn: what the last frame held may be gone by now
+  drewLast_ = true;
+  ++framesDrawn_;
   clearStencilNext_ = false;
   buildProjection(world);
 

@@ -8,6 +8,8 @@
 // written into the stencil buffer just before the first drawable that needs them. The backend then
 // draws the frame (GL) or takes it and draws nothing (null backend, for headless runs and tests). The
 // frame reuses its buffers: in steady state it allocates nothing.
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +31,13 @@ class Renderer : public FrameSystem {
   ~Renderer() override;
 
   void draw(World& world) override;
+
+  // While this says so, frames are not drawn and the screen keeps the last one drawn (a scene that is
+  // still being put together is never shown half-built).
+  std::function<bool()> holdFrame;
+  // Whether the last frame was drawn (and so should be shown), and how many have been since creation.
+  bool drewLastFrame() const { return drewLast_; }
+  std::uint64_t framesDrawn() const { return framesDrawn_; }
 
   bool isNull() const { return backend_->isNull(); }
   RenderBackend& backend() { return *backend_; }
@@ -83,6 +92,8 @@ class Renderer : public FrameSystem {
   std::vector<MaskEntry> masks_;
   std::vector<const Drawable*> drawOrder_;
   Stats stats_;
+  bool drewLast_ = false;
+  std::uint64_t framesDrawn_ = 0;
   bool clearStencilNext_ = false;
 };
 

@@ -65,9 +65,20 @@ bool worldRect(const Component& c, Vec2& origin, Vec2& axisX, Vec2& axisY, Rect&
   const Canvas* canvas = rt ? rt->canvas() : nullptr;
   if (!rt || !canvas) return false;
   canvasRect = rt->canvasRect();
-  const Vec3 a = canvas->canvasToWorld({canvasRect.x, canvasRect.y});
-  const Vec3 b = canvas->canvasToWorld({canvasRect.x + canvasRect.width, canvasRect.y});
-  const Vec3 d = canvas->canvasToWorld({canvasRect.x, canvasRect.y + canvasRect.height});
+  // An element scaled (a panel growing into place) draws its subtree scaled about its own pivot; the
+  // rectangle keeps its laid-out size in canvas units, so text and images only grow or shrink with it.
+  Rect drawn = canvasRect;
+  for (const GameObject* o = &c.gameObject(); o; o = o->parent()) {
+    const Vec3 sc = o->transform().localScale;
+    if (sc.x == 1 && sc.y == 1) continue;
+    const auto* ort = o->getComponent<RectTransform>();
+    if (!ort) continue;
+    const Vec2 p = ort->canvasPosition();
+    drawn = {p.x + (drawn.x - p.x) * sc.x, p.y + (drawn.y - p.y) * sc.y, drawn.width * sc.x, drawn.height * sc.y};
+  }
+  const Vec3 a = canvas->canvasToWorld({drawn.x, drawn.y});
+  const Vec3 b = canvas->canvasToWorld({drawn.x + drawn.width, drawn.y});
+  const Vec3 d = canvas->canvasToWorld({drawn.x, drawn.y + drawn.height});
   origin = {a.x, a.y};
   axisX = {b.x - a.x, b.y - a.y};
   axisY = {d.x - a.x, d.y - a.y};

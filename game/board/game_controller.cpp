@@ -239,6 +239,7 @@ engine::Routine GameController::spawnTubes() {
     t->getOriginalPos();
     t->transform().setPosition(t->originalPos);
   }
+  boardPlaced = true;
   if (speedUpCon) speedUpCon->startUp();
 }
 

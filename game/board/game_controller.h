@@ -45,6 +45,9 @@ class GameController : public engine::Component {
   engine::Ref<TubeController> secondBottle;
   ObjectTemplate tubePf;  // configured
   int32_t tubeCount = 0;
+  // Every tube of the level stands on its slot (set at the end of the first frame of a load); until then
+  // the screen keeps showing the previous frame.
+  bool boardPlaced = false;
   int32_t tubesToComplete = 0;
   std::vector<TubeController*> tubes;
   engine::GameObject* tubeParent = nullptr;   // configured

@@ -53,15 +53,20 @@ engine::Button* button(engine::World& w, engine::GameObject* parent, const char*
 Modal modal(engine::World& w, engine::GameObject* canvas, const char* name, engine::Vec2 size, float closeSeconds) {
   Modal m;
   m.holder = stretched(w, canvas, name);
-  // Above everything else on the screen, the board's hints and the tutorial's hand included.
-  m.holder->addComponent<engine::SortingGroup>()->sortingOrder = 5000;
-  m.panel = stretched(w, m.holder, (std::string(name) + "Panel").c_str());
-  m.panel->addComponent<engine::Image>()->color = kBackdrop;
+  // Above the board, its hints and the tutorial's hand. The backdrop and the card sort apart so the
+  // win effects can fly between them: over the dimmed board, under the card and its controls.
+  m.holder->addComponent<engine::SortingGroup>()->sortingOrder = kCardOrder;
+  const std::string panelName = std::string(name) + "Panel";
+  m.panel = stretched(w, m.holder, panelName.c_str());
   m.panel->addComponent<engine::PointerBlocker>();  // the board behind a modal takes no taps
+  engine::GameObject* backdrop = stretched(w, m.panel, "Backdrop");
+  backdrop->addComponent<engine::Image>()->color = kBackdrop;
+  backdrop->addComponent<engine::SortingGroup>()->sortingOrder = kBackdropOrder;
   m.dialog = centred(w, m.panel, "Dialog", size, 0);
   m.dialog->addComponent<engine::Image>()->sprite = "images/panel.png";
   m.panel->setActive(false);
-  m.holder->addComponent<engine::Animator>()->controller = engine::panelController(closeSeconds);
+  m.holder->addComponent<engine::Animator>()->controller =
+      engine::modalController(closeSeconds, panelName + "/Backdrop", panelName + "/Dialog");
   return m;
 }
 

@@ -20,8 +20,13 @@ engine::Button* button(engine::World& w, engine::GameObject* parent, const char*
                        engine::Vec2 size, float y);
 engine::Image* glassButton(engine::GameObject* o);
 
+// Drawing orders above the board: a modal's dimmed backdrop, the win effects, the modal's card.
+inline constexpr int kBackdropOrder = 5000;
+inline constexpr int kWinEffectOrder = 5100;
+inline constexpr int kCardOrder = 5200;
+
 // A full-screen modal: `holder` (always active, drawn above everything, with the panel animation),
-// its hidden child `panel` (dimmed backdrop) and the card `dialog` of `size` centred on it.
+// its hidden child `panel` (taking every tap; its child "Backdrop" dims the screen) and the card `dialog` of `size` centred on it.
 struct Modal {
   engine::GameObject* holder = nullptr;
   engine::GameObject* panel = nullptr;
