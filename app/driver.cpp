@@ -424,6 +424,11 @@ json Driver::state() {
   s["controls"] = controls;
   s["panels"] = panels;
   if (const game::ShopUI* shop = openShop(w)) s["shop"] = shopState(*shop);
+  // The ad on screen: the full-screen format covering the game (null: none), and the banner strip.
+  const auto fullScreen = app_.ads().showingFullScreen();
+  const game::AdsManager* ads = game::AdsManager::instance.get();
+  s["ad"] = {{"showing", fullScreen ? json(std::string(services::adFormatName(*fullScreen))) : json(nullptr)},
+             {"banner", ads && ads->slotState(services::AdFormat::Banner) == services::AdSlotState::Showing}};
   if (game::GameManager::instance && game::GameManager::instance->userData)
     s["player"] = json::parse(game::GameManager::instance->userData->ToJSonString());
   else

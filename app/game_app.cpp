@@ -11,6 +11,7 @@
 #include "game/modes/game_result_controller.h"
 #include "game/board/game_controller.h"
 #include "scenes/scenes.h"
+#include "services/house_ads.h"
 
 namespace app {
 
@@ -66,6 +67,8 @@ void GameApp::makeAds() {
   ads_.reset();
   if (adsProvider_ == "scripted")
     ads_ = std::make_unique<services::ScriptedAds>();
+  else if (adsProvider_ == "house")
+    ads_ = std::make_unique<services::HouseAds>(content_->adSettings.house, config_.seed);
   else
     ads_ = std::make_unique<services::NoAds>();
   services::AdsSdk::setCurrent(ads_.get());
@@ -74,6 +77,7 @@ void GameApp::makeAds() {
 void GameApp::buildWorld() {
   world_ = std::make_unique<engine::World>(config_.seed);
   world_->addSystem(renderer_.get());
+  if (auto* house = dynamic_cast<services::HouseAds*>(ads_.get())) house->attach(*world_);
   game::scenes::registerScenes(*world_, *content_);
 }
 

@@ -51,6 +51,7 @@
 #include "game/shell/explosion_spawner.h"
 #include "game/shell/scene_controller.h"
 #include "scenes/scenes.h"
+#include "services/ads.h"
 
 namespace game::scenes {
 
@@ -233,18 +234,26 @@ void buildLevel(engine::World& w, const Content& content) {
   camObj->addComponent<engine::Camera>();
 
   // The UI root: scales the 1080 x 1920 reference to the window and lays out its tree.
-  engine::GameObject* ui = w.createObject("Canvas", root);
-  ui->addComponent<engine::RectTransform>();
-  ui->addComponent<engine::Canvas>()->letterbox = true;
+  engine::GameObject* canvas = w.createObject("Canvas", root);
+  canvas->addComponent<engine::RectTransform>();
+  canvas->addComponent<engine::Canvas>()->letterbox = true;
 
   // The background fills the whole window behind everything, cropped to keep its shape.
-  engine::GameObject* bg = w.createObject("Background", ui);
+  engine::GameObject* bg = w.createObject("Background", canvas);
   auto* bgRect = bg->addComponent<engine::RectTransform>();
   bgRect->setAnchors({0, 0}, {1, 1});
   bgRect->setSizeDelta({0, 0});
   auto* bgImage = bg->addComponent<engine::Image>();
   bgImage->sortingOrder = -1000;
   bgImage->preserveAspectAndCover = true;
+
+  // Everything else stands above the band the ad banner takes at the bottom of the screen, so no
+  // tube, control or panel is ever under it.
+  engine::GameObject* ui = w.createObject("SafeArea", canvas);
+  auto* safeRect = ui->addComponent<engine::RectTransform>();
+  safeRect->setAnchors({0, 0}, {1, 1});
+  safeRect->setSizeDelta({0, -services::kBannerReserve});
+  safeRect->setAnchoredPosition({0, services::kBannerReserve / 2});
 
   // The board: slots laid out by the grid on the canvas; tubes in the world, standing on their slots.
   engine::GameObject* grid = w.createObject("TubePosGrid", ui);

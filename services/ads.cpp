@@ -112,6 +112,11 @@ AdSize AdsSdkBase::adaptiveBannerSize(int width) const {
   return {width, h};
 }
 
+std::optional<AdFormat> AdsSdkBase::showingFullScreen() const {
+  if (const Ad* ad = find(showing_)) return ad->format;
+  return std::nullopt;
+}
+
 std::size_t AdsSdkBase::beginShow(Ad& ad) {
   ad.shown = true;
   showing_ = ad.handle;

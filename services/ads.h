@@ -19,6 +19,10 @@
 
 namespace services {
 
+// The most reference pixels (of the 1080 x 1920 screen) a banner strip takes at the bottom of the
+// screen; the game's layout keeps that band free.
+inline constexpr float kBannerReserve = 150;
+
 enum class AdFormat : uint8_t { Banner, Interstitial, Rewarded, AppOpen };
 inline constexpr AdFormat kAdFormats[] = {AdFormat::Banner, AdFormat::Interstitial, AdFormat::Rewarded,
                                           AdFormat::AppOpen};
@@ -116,8 +120,8 @@ class AdsSdk {
   virtual void unsubscribeAppState(int token) = 0;
   virtual void notifyAppState(AppState state) = 0;
 
-  // True while a full-screen ad covers the game.
-  virtual bool showingFullScreen() const = 0;
+  // The format of the full-screen ad covering the game, if one does.
+  virtual std::optional<AdFormat> showingFullScreen() const = 0;
 
   // The provider the game uses; never null (the none provider until the app installs another).
   static AdsSdk& current();
@@ -144,7 +148,7 @@ class AdsSdkBase : public AdsSdk {
   void unsubscribeAppState(int token) override;
   void notifyAppState(AppState state) override;
   AdSize adaptiveBannerSize(int width) const override;
-  bool showingFullScreen() const override { return showing_ != 0; }
+  std::optional<AdFormat> showingFullScreen() const override;
 
   const std::vector<AdShowRecord>& shows() const { return shows_; }
 

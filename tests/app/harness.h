@@ -29,11 +29,14 @@ struct Lists {
   std::vector<std::string> lucky{kTutorial0, kTutorial1};
   std::vector<std::string> challenge{kTutorial0};
   std::vector<std::string> daily{kTutorial0, kTutorial1};
+  // The ad settings (ads.json) when not the shipped ones.
+  std::string adSettings;
 };
 
 class Game {
  public:
-  explicit Game(const Lists& lists = {}, uint64_t seed = 7) {
+  // The scripted ad network unless `ads` names another ("house", "none").
+  explicit Game(const Lists& lists = {}, uint64_t seed = 7, const std::string& ads = "scripted") {
     static int counter = 0;
     root_ = fs::temp_directory_path() / ("colorpour-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     fs::remove_all(root_);
@@ -51,7 +54,11 @@ class Game {
     writeList("lucky.json", lists.lucky, true, false, lists.lucky.size());
     writeList("challenge.json", lists.challenge, true, false, lists.challenge.size());
     writeList("daily.json", lists.daily, false, true, lists.daily.size());
-    app::AppConfig config{root_ / "data", root_ / "content", seed, "scripted"};
+    if (!lists.adSettings.empty()) {
+      fs::remove(root_ / "content" / "ads.json");
+      std::ofstream(root_ / "content" / "ads.json") << lists.adSettings;
+    }
+    app::AppConfig config{root_ / "data", root_ / "content", seed, ads};
     std::string error;
     engine::Log::setEcho(false);
     app_ = app::GameApp::create(config, error);

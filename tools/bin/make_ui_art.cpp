@@ -1,5 +1,6 @@
 // Draws the interface images under content/images/: the glass button, the count badge, the tutorial's
-// pointing hand and its right and wrong marks. Antialiased (4 x 4 samples a pixel), premultiplied-free
+// pointing hand and its right and wrong marks, and the house ads' card, banner strip, close button and
+// promotion pictures (fever flame, mystery tube, daily calendar, a skin, a theme). Antialiased (4 x 4 samples a pixel), premultiplied-free
 // RGBA PNGs.
 //   make_ui_art [--out DIR]
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <functional>
 #include <iostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/render/image_io.h"
@@ -65,6 +67,27 @@ class Canvas {
  private:
   std::vector<Rgba> px_;
 };
+
+
+// A flame (or drop, upside down: `up` false) of half width `r` at its round bottom centre (cx, cy),
+// narrowing to a tip `height` above the centre. Only the sign is exact; the sampler needs no more.
+float flame(float x, float y, float cx, float cy, float r, float height, bool up = true) {
+  const float d = circle(x, y, cx, cy, r);
+  const float t = up ? (cy - y) / height : (y - cy) / height;  // 0 at the centre, 1 at the tip
+  if (t <= 0 || t >= 1) return d;
+  const float half = r * std::sqrt(1 - t) * (1 - 0.25f * t);
+  return std::min(d, std::fabs(x - cx) - half);
+}
+// A ring segment of radius `R` and half width `w` about (cx, cy) between angles a0 and a1 (radians,
+// y down, 0 to the right, increasing clockwise on screen).
+float arc(float x, float y, float cx, float cy, float R, float w, float a0, float a1) {
+  float a = std::atan2(y - cy, x - cx);
+  while (a < a0) a += 6.2831853f;
+  if (a <= a1) return std::fabs(std::hypot(x - cx, y - cy) - R) - w;
+  const float ex0 = cx + R * std::cos(a0), ey0 = cy + R * std::sin(a0);
+  const float ex1 = cx + R * std::cos(a1), ey1 = cy + R * std::sin(a1);
+  return std::min(std::hypot(x - ex0, y - ey0), std::hypot(x - ex1, y - ey1)) - w;
+}
 
 Rgba mix(Rgba a, Rgba b, float t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
@@ -261,6 +284,120 @@ int main(int argc, char** argv) {
       return a - 2;
     }, Rgba{0.14f, 0.56f, 0.36f, 1});
     ok &= play.save(out + "/icon_play.png");
+  }
+  // ---- the house ads ---------------------------------------------------------------------------------
+  {  // The house ads' card: a bright cream card with a warm band behind the picture, a soft shadow.
+    Canvas c(920, 1500);
+    const float cx = 460, cy = 742, hw = 440, hh = 722, r = 70;
+    c.paint([&](float x, float y) { return roundBox(x, y, cx, cy + 14, hw, hh, r) - 6; }, Rgba{0, 0, 0.05f, 0.35f});
+    c.paint([&](float x, float y) { return roundBox(x, y, cx, cy, hw, hh, r); },
+            [&](float, float y) { return mix(Rgba{1.0f, 0.98f, 0.94f, 1}, Rgba{0.95f, 0.92f, 0.98f, 1}, y / 1500); });
+    c.paint([&](float x, float y) { return std::max(roundBox(x, y, cx, cy, hw, hh, r), y - 820); },
+            [&](float x, float y) {
+              return mix(Rgba{1.0f, 0.62f, 0.36f, 1}, Rgba{0.96f, 0.40f, 0.62f, 1}, std::clamp((x * 0.4f + y) / 1100, 0.0f, 1.0f));
+            });
+    // Light circles on the band, and a wave at its foot.
+    for (auto [bx, by, br] : {std::tuple{150.0f, 160.0f, 120.0f}, {780.0f, 300.0f, 170.0f}, {300.0f, 690.0f, 90.0f}})
+      c.paint([&](float x, float y) { return std::max(circle(x, y, bx, by, br), roundBox(x, y, cx, cy, hw, hh, r)); }, Rgba{1, 1, 1, 0.12f});
+    c.paint([&](float x, float y) { return std::max(roundBox(x, y, cx, cy, hw, hh, r), std::max(790 - y + 18 * std::sin(x / 70), y - 840)); },
+            Rgba{1.0f, 0.98f, 0.94f, 1});
+    c.paint([&](float x, float y) { return std::max(roundBox(x, y, cx, cy, hw, hh, r), -roundBox(x, y, cx, cy, hw - 5, hh - 5, r - 5)); },
+            Rgba{1, 1, 1, 0.9f});
+    ok &= c.save(out + "/ad_card.png");
+  }
+  {  // The banner strip: cream, a warm edge on top and on the left.
+    Canvas c(1080, 150);
+    c.paint([](float, float) { return -1.0f; }, [](float x, float) { return mix(Rgba{1.0f, 0.97f, 0.92f, 1}, Rgba{0.94f, 0.92f, 1.0f, 1}, x / 1080); });
+    c.paint([](float, float y) { return y - 6; }, [](float x, float) { return mix(Rgba{1.0f, 0.62f, 0.36f, 1}, Rgba{0.96f, 0.40f, 0.62f, 1}, x / 1080); });
+    c.paint([](float x, float y) { return roundBox(x, y, 90, 78, 66, 62, 24); }, Rgba{1.0f, 0.80f, 0.62f, 0.55f});
+    ok &= c.save(out + "/ad_banner.png");
+  }
+  {  // The close button: a white disc with a dark cross.
+    Canvas c(104, 104);
+    c.paint([](float x, float y) { return circle(x, y, 52, 55, 46); }, Rgba{0, 0, 0.1f, 0.25f});
+    c.paint([](float x, float y) { return circle(x, y, 52, 52, 46); }, Rgba{1, 1, 1, 1});
+    c.paint([](float x, float y) { return std::max(circle(x, y, 52, 52, 46), -circle(x, y, 52, 52, 42)); }, Rgba{0.16f, 0.11f, 0.30f, 0.25f});
+    c.paint([](float x, float y) { return std::min(capsule(x, y, 36, 36, 68, 68, 6), capsule(x, y, 68, 36, 36, 68, 6)); },
+            Rgba{0.16f, 0.11f, 0.30f, 1});
+    ok &= c.save(out + "/ad_close.png");
+  }
+  {  // Fever: a flame, red at the foot to yellow at the heart, on a warm disc.
+    Canvas c(520, 520);
+    c.paint([](float x, float y) { return circle(x, y, 260, 268, 236); }, Rgba{0.35f, 0.05f, 0.10f, 0.25f});
+    c.paint([](float x, float y) { return circle(x, y, 260, 260, 236); }, [](float, float y) { return mix(Rgba{1.0f, 0.86f, 0.55f, 1}, Rgba{1.0f, 0.64f, 0.42f, 1}, y / 520); });
+    c.paint([](float x, float y) { return flame(x, y, 260, 330, 130, 300); },
+            [](float, float y) { return mix(Rgba{1.0f, 0.55f, 0.12f, 1}, Rgba{0.90f, 0.16f, 0.20f, 1}, std::clamp((y - 40) / 420, 0.0f, 1.0f)); });
+    c.paint([](float x, float y) { return flame(x, y, 260, 372, 72, 170); },
+            [](float, float y) { return mix(Rgba{1.0f, 0.96f, 0.55f, 1}, Rgba{1.0f, 0.78f, 0.25f, 1}, std::clamp((y - 200) / 240, 0.0f, 1.0f)); });
+    c.paint([](float x, float y) { return circle(x, y, 214, 300, 16); }, Rgba{1, 1, 1, 0.55f});
+    ok &= c.save(out + "/ad_fever.png");
+  }
+  {  // Mystery: a glass tube whose three lower layers hide under violet covers, a question mark above.
+    Canvas c(520, 520);
+    c.paint([](float x, float y) { return circle(x, y, 260, 268, 236); }, Rgba{0.10f, 0.05f, 0.30f, 0.25f});
+    c.paint([](float x, float y) { return circle(x, y, 260, 260, 236); }, [](float, float y) { return mix(Rgba{0.78f, 0.72f, 1.0f, 1}, Rgba{0.56f, 0.46f, 0.94f, 1}, y / 520); });
+    auto tube = [](float x, float y) { return roundBox(x, y, 260, 300, 70, 170, 60); };
+    c.paint(tube, Rgba{1, 1, 1, 0.35f});
+    c.paint([&](float x, float y) { return std::max(tube(x, y) + 10, 180 - y); }, Rgba{0.20f, 0.80f, 0.60f, 1});  // the top layer, seen
+    for (int k = 0; k < 3; ++k) {
+      const float top = 230 + 76.0f * static_cast<float>(k);
+      c.paint([&](float x, float y) { return std::max(tube(x, y) + 10, std::max(top - y, y - top - 68)); },
+              Rgba{0.32f, 0.18f, 0.62f, 1});
+      c.paint([&](float x, float y) { return circle(x, y, 260, top + 34, 10); }, Rgba{1, 1, 1, 0.6f});
+    }
+    c.paint([&](float x, float y) { return std::max(tube(x, y), -(tube(x, y) + 8)); }, Rgba{1, 1, 1, 0.95f});
+    c.paint([](float x, float y) { return std::min(arc(x, y, 370, 126, 40, 13, 3.3f, 7.2f), capsule(x, y, 380, 164, 370, 188, 13)); },
+            Rgba{1, 1, 1, 1});
+    c.paint([](float x, float y) { return circle(x, y, 370, 228, 15); }, Rgba{1, 1, 1, 1});
+    ok &= c.save(out + "/ad_mystery.png");
+  }
+  {  // The daily run: a calendar leaf with a drop on it.
+    Canvas c(520, 520);
+    c.paint([](float x, float y) { return circle(x, y, 260, 268, 236); }, Rgba{0.02f, 0.15f, 0.25f, 0.25f});
+    c.paint([](float x, float y) { return circle(x, y, 260, 260, 236); }, [](float, float y) { return mix(Rgba{0.62f, 0.90f, 1.0f, 1}, Rgba{0.36f, 0.66f, 0.98f, 1}, y / 520); });
+    c.paint([](float x, float y) { return roundBox(x, y, 260, 288, 150, 140, 30) - 4; }, Rgba{0, 0.05f, 0.2f, 0.25f});
+    c.paint([](float x, float y) { return roundBox(x, y, 260, 280, 150, 140, 30); }, Rgba{1, 1, 1, 1});
+    c.paint([](float x, float y) { return std::max(roundBox(x, y, 260, 280, 150, 140, 30), y - 196); }, Rgba{0.95f, 0.33f, 0.40f, 1});
+    for (float rx : {200.0f, 320.0f}) c.paint([rx](float x, float y) { return capsule(x, y, rx, 126, rx, 166, 13); }, Rgba{0.30f, 0.30f, 0.42f, 1});
+    c.paint([](float x, float y) { return flame(x, y, 260, 330, 62, 120); },
+            [](float x, float y) { return mix(Rgba{0.45f, 0.78f, 1.0f, 1}, Rgba{0.20f, 0.46f, 0.95f, 1}, (x + y - 400) / 300); });
+    c.paint([](float x, float y) { return circle(x, y, 238, 320, 12); }, Rgba{1, 1, 1, 0.8f});
+    ok &= c.save(out + "/ad_daily.png");
+  }
+  {  // A skin from the shop: a cut-glass tube holding four colours, with glints, on a mint disc.
+    Canvas c(520, 520);
+    c.paint([](float x, float y) { return circle(x, y, 260, 268, 236); }, Rgba{0.02f, 0.20f, 0.15f, 0.25f});
+    c.paint([](float x, float y) { return circle(x, y, 260, 260, 236); }, [](float, float y) { return mix(Rgba{0.70f, 0.98f, 0.86f, 1}, Rgba{0.36f, 0.82f, 0.72f, 1}, y / 520); });
+    auto tube = [](float x, float y) { return roundBox(x, y, 260, 270, 68, 190, 58); };
+    const Rgba layers[] = {{0.26f, 0.52f, 0.98f, 1}, {0.30f, 0.80f, 0.42f, 1}, {1.0f, 0.80f, 0.22f, 1}, {0.92f, 0.28f, 0.36f, 1}};
+    for (int k = 0; k < 4; ++k) {
+      const float bottom = 452 - 78.0f * static_cast<float>(k);
+      c.paint([&](float x, float y) { return std::max(tube(x, y) + 10, std::max(bottom - 78 - y, y - bottom)); }, layers[k]);
+    }
+    c.paint([&](float x, float y) { return std::max(tube(x, y), -(tube(x, y) + 9)); }, Rgba{1, 1, 1, 0.95f});
+    // Facets: light bands across the glass.
+    for (float fx : {224.0f, 300.0f})
+      c.paint([&](float x, float y) { return std::max(tube(x, y) + 12, std::fabs(x - fx + (y - 270) * 0.08f) - 6); }, Rgba{1, 1, 1, 0.35f});
+    c.paint([](float x, float y) { return roundBox(x, y, 260, 82, 84, 14, 10); }, Rgba{0.86f, 0.92f, 1.0f, 1});
+    for (auto [gx, gy, gr] : {std::tuple{372.0f, 130.0f, 26.0f}, {150.0f, 210.0f, 18.0f}, {388.0f, 330.0f, 14.0f}})
+      c.paint([&](float x, float y) { return std::min(capsule(x, y, gx - gr, gy, gx + gr, gy, 4), capsule(x, y, gx, gy - gr, gx, gy + gr, 4)); },
+              Rgba{1, 1, 1, 1});
+    ok &= c.save(out + "/ad_skin.png");
+  }
+  {  // A theme from the shop: the sea at sunset inside a disc.
+    Canvas c(520, 520);
+    auto disc = [](float x, float y) { return circle(x, y, 260, 260, 236); };
+    c.paint([](float x, float y) { return circle(x, y, 260, 268, 236); }, Rgba{0.02f, 0.08f, 0.25f, 0.25f});
+    c.paint(disc, [](float, float y) { return mix(Rgba{0.55f, 0.75f, 1.0f, 1}, Rgba{1.0f, 0.72f, 0.60f, 1}, std::clamp((y - 40) / 260, 0.0f, 1.0f)); });
+    c.paint([&](float x, float y) { return std::max(disc(x, y), circle(x, y, 260, 280, 84)); }, Rgba{1.0f, 0.93f, 0.62f, 1});
+    const Rgba seas[] = {{0.30f, 0.58f, 0.92f, 1}, {0.20f, 0.44f, 0.84f, 1}, {0.14f, 0.32f, 0.70f, 1}};
+    for (int k = 0; k < 3; ++k) {
+      const float top = 300 + 58.0f * static_cast<float>(k);
+      const float phase = 1.3f * static_cast<float>(k);
+      c.paint([&](float x, float y) { return std::max(disc(x, y), top + 12 * std::sin(x / 38 + phase) - y); }, seas[k]);
+    }
+    c.paint([&](float x, float y) { return std::max(disc(x, y), std::max(std::fabs(y - 314) - 3, std::fabs(x - 260) - 60)); }, Rgba{1, 1, 1, 0.6f});
+    ok &= c.save(out + "/ad_theme.png");
   }
   if (!ok) {
     std::cerr << "make_ui_art: cannot write into " << out << "\n";

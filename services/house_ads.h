@@ -1,0 +1,105 @@
+#pragma once
+// The game's own ad network: promotions of its modes, skins and themes, drawn by the engine above
+// everything else.
+//
+//   banner        a strip along the bottom of the screen (at most kBannerReserve reference pixels
+//                 high), a new promotion every half minute, each an impression with its paid amount
+//   interstitial  a full-screen card; its close button comes after the settings' delay
+//   rewarded      a full-screen card with a visible countdown; closing it before the end earns
+//                 nothing, reaching the end earns the reward, then it can be closed
+//   app-open      a welcome-back splash card, closable at once
+//
+// Loads answer after a random time from the settings' range and fill at the settings' fill rate.
+// While a full-screen card shows, every press goes to it and the game's time stands still (time
+// scale 0; the card itself runs on real time). Every answer and event is given from the view's own
+// frame step, never inside the caller's call.
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "services/ad_settings.h"
+#include "services/ads.h"
+
+namespace engine {
+class World;
+}
+
+namespace services {
+
+class HouseAdView;
+
+// One promotion: a picture, a title, a line under it and the label of its action button.
+struct HousePromotion {
+  const char* picture;
+  const char* title;
+  const char* line;
+  const char* action;
+};
+const std::vector<HousePromotion>& housePromotions();
+
+class HouseAds : public AdsSdkBase {
+ public:
+  HouseAds(HouseAdSettings settings, uint64_t seed);
+  ~HouseAds() override;
+
+  // Builds the view (kept across scenes) in `world`; the network works only once attached. A world
+  // that goes takes the view with it; attach the next one.
+  void attach(engine::World& world);
+
+  std::string_view providerName() const override { return "house"; }
+  void initialize(std::function<void()> done) override;
+  AdHandle createBanner(std::string_view adUnitId, AdSize size) override;
+  void loadBanner(AdHandle banner) override;
+  void destroyBanner(AdHandle banner) override;
+  void load(AdFormat format, std::string_view adUnitId, std::function<void(const AdLoadResult&)> done) override;
+  bool canShow(AdHandle ad) const override;
+  void show(AdHandle ad, std::function<void(const AdReward&)> onReward) override;
+  void destroy(AdHandle ad) override;
+
+  const HouseAdSettings& settings() const { return settings_; }
+
+ private:
+  friend class HouseAdView;
+  struct Task {
+    double at;  // real seconds on the view's clock
+    std::function<void()> run;
+  };
+  void after(double seconds, std::function<void()> run);
+  double loadDelay();
+  bool fills();
+  int nextPromotion();
+  void tick(double realSeconds);  // from the view
+  AdValue paid(AdFormat f) const;
+  Ad* visibleBanner();
+  // The player closed the full-screen card (or its countdown ended, for the reward).
+  void closeCard();
+  void earnReward();
+  void clickCard();
+  void clickBanner();
+
+  HouseAdSettings settings_;
+  std::mt19937_64 rng_;
+  engine::Ref<HouseAdView> view_;
+  double now_ = 0;
+  std::vector<Task> tasks_, due_;
+  int promotion_ = 0;
+  // The card showing: the ad, its show record, its reward callback, when it opened, the promotion.
+  struct Card {
+    AdHandle ad = 0;
+    AdFormat format = AdFormat::Interstitial;
+    std::size_t record = 0;
+    std::function<void(const AdReward&)> onReward;
+    double openedAt = 0;
+    bool earned = false;
+    int promotion = 0;
+    float savedTimeScale = 1;
+  } card_;
+  AdHandle bannerShown_ = 0;
+  int bannerPromotion_ = 0;
+  double bannerSince_ = 0;
+};
+
+}  // namespace services
