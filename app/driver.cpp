@@ -12,8 +12,10 @@
 #include "game/board/game_controller.h"
 #include "game/board/move_recorder.h"
 #include "game/board/tube_controller.h"
-#include "game/progress/ui_tool_zone.h"
 #include "game/progress/game_manager.h"
+#include "game/progress/speed_up_controller.h"
+#include "game/progress/ui_guide.h"
+#include "game/progress/ui_tool_zone.h"
 #include "game/shell/ads_manager.h"
 #include "game/progress/shop_ui.h"
 #include "game/shell/main_ui.h"
@@ -396,6 +398,7 @@ json Driver::state() {
     s["selected"] = selected;
     s["tubes"] = tubes;
     s["background"] = gc->backgroundID;
+    s["extraTubeCount"] = gc->extraTubeCount;
   } else {
     s["mode"] = nullptr;
     s["level"] = nullptr;
@@ -406,6 +409,7 @@ json Driver::state() {
     s["selected"] = nullptr;
     s["tubes"] = json::array();
     s["background"] = nullptr;
+    s["extraTubeCount"] = nullptr;
   }
   json controls = json::array();
   json panels = json::array();
@@ -420,6 +424,25 @@ json Driver::state() {
       panels.push_back(o->name());
     if (const auto* s = o->getComponent<game::SettingsUI>(); s && s->panel && s->panel->activeInHierarchy())
       panels.push_back(o->name());
+    // The labels and badges that show booster state.
+    if (const auto* z = o->getComponent<game::UIToolZone>()) {
+      auto shown = [&](const engine::Component* c, const std::string& text) {
+        if (c) controls.push_back({{"name", c->gameObject().name()}, {"active", c->gameObject().activeInHierarchy()}, {"text", text}});
+      };
+      for (const engine::Text* t : {z->extraTubeCountText, z->speedUpCountText, z->skipCountText, z->undoCountText})
+        shown(t, t ? t->text : "");
+      for (const engine::Image* b : {z->extraTubeByAds, z->speedUpByAds, z->skipByAds, z->undoByAds}) shown(b, "");
+    }
+    if (const auto* g = o->getComponent<game::UIGuide>(); g && g->content)
+      controls.push_back({{"name", g->content->gameObject().name()}, {"active", g->content->gameObject().activeInHierarchy()},
+                          {"text", g->content->text}});
+  }
+  {
+    const game::UserData* u = game::GameManager::instance ? game::GameManager::instance->userData.get() : nullptr;
+    const game::SpeedUpController* speed = gc ? gc->speedUpCon : nullptr;
+    s["speedUp"] = {{"isActive", speed && speed->isActive},
+                    {"isSpeedingUp", u && u->isSpeedingUp},
+                    {"maxAvailableLevelSpeedingUp", u ? u->maxAvailableLevelSpeedingUp : 0}};
   }
   s["controls"] = controls;
   s["panels"] = panels;

@@ -43,6 +43,7 @@
 #include "game/progress/preference_keys.h"
 #include "game/progress/shop_panel.h"
 #include "game/progress/speed_up_controller.h"
+#include "game/progress/tool_zone_panel.h"
 #include "game/progress/tube_pointer.h"
 #include "game/progress/tutorial_controller.h"
 #include "game/progress/ui_tool_zone.h"
@@ -87,8 +88,6 @@ constexpr engine::RectOffset kSlotPadding{30, 30, 0, 0};
 // slack: three rows then fit between the mode row and the booster panel.
 constexpr engine::Vec2 kSlotSpacing{55, -40};
 constexpr int32_t kSlotColumnsUpToFive = 5;
-// The booster panel: anchored at the canvas's centre; TubePosUI moves it to y -600 or -800.
-constexpr engine::Vec2 kToolZoneSize{1000, 160};
 
 // Curves over the signed tilt angle (degrees), symmetric for pours to the left.
 engine::AnimationCurve symmetric(std::initializer_list<std::pair<float, float>> half) {
@@ -278,7 +277,6 @@ void buildLevel(engine::World& w, const Content& content) {
   auto* result = modes->addComponent<GameResultController>();
   auto* daily = modes->addComponent<DailyChallengeController>();
   auto* lucky = modes->addComponent<LuckyChallengeController>();
-  auto* speed = modes->addComponent<SpeedUpController>();
   auto* tutorial = modes->addComponent<TutorialController>();
   auto* items = modes->addComponent<ItemSaveData>();
   auto* recorder = modes->addComponent<MoveRecorder>();
@@ -293,20 +291,9 @@ void buildLevel(engine::World& w, const Content& content) {
   const SettingsPanelParts settings = buildSettingsPanel(w, ui);
   buildShopPanel(w, ui, settings);
 
-  // The booster panel under the board.
-  engine::GameObject* toolZoneObj = w.createObject("ToolZone", ui);
-  toolZoneObj->addComponent<engine::RectTransform>()->setSizeDelta(kToolZoneSize);
-  auto* toolZone = toolZoneObj->addComponent<UIToolZone>();
-  engine::GameObject* undo = buttonObject(w, toolZoneObj, "UndoButton", "Undo", {0.5f, 0.5f}, {-170, 0}, {260, 120});
-  engine::GameObject* undoCount = w.createObject("UndoCount", undo);
-  place(undoCount, {1, 1}, {18, 18}, {64, 64});
-  auto* countBadge = undoCount->addComponent<engine::Image>();
-  countBadge->sprite = "images/badge.png";
-  countBadge->sortingOrder = 950;
-  toolZone->undoChanceText = label(w, undoCount, "Count", "", 38);
-  recorder->uIToolZone = toolZone;
-  undo->getComponent<engine::Button>()->onClick.push_back([toolZone] { toolZone->UndoButtonClick(); });
-  engine::GameObject* skip = buttonObject(w, toolZoneObj, "SkipButton", "Skip", {0.5f, 0.5f}, {170, 0}, {260, 120});
+  // The booster panel under the board, with the guide's hint card and the speed-up (its own builder).
+  const ToolZonePanelParts boosters = buildToolZonePanel(w, ui);
+  recorder->uIToolZone = boosters.toolZone;
 
   engine::GameObject* topMenu = w.createObject("TopMenu", ui);
   auto* top = topMenu->addComponent<TopMenuUI>();
@@ -407,14 +394,14 @@ void buildLevel(engine::World& w, const Content& content) {
   gc->gameResultCon = result;
   gc->tubePosUI = posUI;
   gc->moveRecorder = recorder;
-  gc->speedUpCon = speed;
+  gc->speedUpCon = boosters.speedUp;
   gc->tutorialController = tutorial;
   gc->dailyChallengeCon = daily;
   gc->luckyChallengeCon = lucky;
   gc->itemSaveData = items;
   gc->explosionPf = buildExplosion;
   gc->background = bgImage;
-  gc->toolZone = toolZone;
+  gc->toolZone = boosters.toolZone;
   gc->topMenuUI = top;
   gc->levelText = levelLabel;
   gc->challengeButton = challengeBtn;
@@ -423,8 +410,8 @@ void buildLevel(engine::World& w, const Content& content) {
   gc->dailyChallengeQuitButton = dailyQuit;
   gc->luckyChallengeButton = luckyBtn;
   gc->luckyChallengeQuitButton = luckyQuit;
-  gc->skipButton = skip;
-  gc->undoButton = undo->getComponent<engine::Button>();
+  gc->skipButton = &boosters.skipButton->gameObject();
+  gc->undoButton = boosters.undoButton;
   gc->restartButton = restart->getComponent<engine::Button>();
   restart->getComponent<engine::Button>()->onClick.push_back([gc] { gc->ReloadScene(); });
   settings.eraseButton->onClick.push_back([gc] { gc->reset(); });

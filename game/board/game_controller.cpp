@@ -363,7 +363,43 @@ void GameController::reset() {
 void GameController::update() { CheckResetToolChance(); }
 
 void GameController::CheckResetToolChance() {
-  // The booster allowances refill here every two hours once the boosters are in the game.
+  if (timeCheckResetToolInterval > 0) {
+    timeCheckResetToolInterval -= world().time().deltaTime;
+    return;
+  }
+  timeCheckResetToolInterval = kResetToolCheckSeconds;
+  const engine::DateTime now = localNow(world());
+  UserData& u = user();
+  if (now.secondsSince(u.LastTimeResetToolChance()) < kResetToolIntervalSeconds) return;
+  u.undoChance = u.MAXUNDOCHANCE;
+  u.extraTubeChance = u.MAXEXTRATUBECHANCE;
+  u.skipChance = u.MAXSKIPCHANCE;
+  u.speedChance = u.MAXSPEEDCHANCE;
+  u.setLastTimeResetToolChance(now);
+}
+
+void GameController::SkipLevel() {
+  user().skipChance -= 1;
+  user().bestLevel = level + 1;
+  ReloadScene();  // the load happens at the end of the frame; `level` is still the skipped one
+  logLevelEvent("Level_Skip");
+}
+
+void GameController::SpeedUp() {
+  if (speedUpCon) speedUpCon->startSpeedUp();
+  services::AnalyticsService::current().logEvent("SpeedUp");
+}
+
+void GameController::AddExtraTubeChance() { user().extraTubeChance += 1; }
+
+void GameController::AddExtraTubeAddExtraTube() {
+  if (extraTubeCount > kMaxExtraTubes - 1) return;
+  user().extraTubeChance -= 1;
+  extraTubeCount += 1;
+  prefs().setInt(PreferenceKeys::keys().extraTubeCount + std::to_string(static_cast<int>(gameMode)), extraTubeCount);
+  if (tubePosUI) tubePosUI->prepare(1);
+  startRoutine(spawnEmpetyTube());
+  logLevelEvent("AddExtraTube");
 }
 
 void GameController::takeEquippedSkin() {

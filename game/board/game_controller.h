@@ -88,7 +88,6 @@ class GameController : public engine::Component {
   engine::GameObject* skipButton = nullptr;
   engine::Button* undoButton = nullptr;
   engine::Button* restartButton = nullptr;
-  float timeCheckResetToolInterval = 5;
 
   void interactTube(TubeController* tube);
   engine::Routine spawnTubes();
@@ -100,8 +99,24 @@ class GameController : public engine::Component {
   TubeController* getTubeByInstanceIndex(int32_t index) const;
   void reset();
   void moveTubes();
+
+  // Boosters. Every ~5 s of play: when two hours have passed since the last refill (at every launch
+  // the first check refills), each allowance is set to exactly its maximum.
   void CheckResetToolChance();
   // A standalone copy of the background sprite's own pixels, shown by the background image.
+  // Spends a skip, makes the next level the best one and reloads; logs "Level_Skip" for the skipped
+  // level. The allowance is not checked here (the button does).
+  void SkipLevel();
+  // Starts the speed-up (a running one is left as it is) and logs "SpeedUp".
+  void SpeedUp();
+  void AddExtraTubeChance();
+  // Adds one empty tube to the board, at most 5 per level: spends an allowance, stores the count for
+  // the mode (a restart brings the tubes back, a win clears them), re-lays the grid and logs
+  // "AddExtraTube". Past the limit it does nothing.
+  void AddExtraTubeAddExtraTube();
+  static constexpr int32_t kMaxExtraTubes = 5;
+  static constexpr float kResetToolCheckSeconds = 5;
+  static constexpr double kResetToolIntervalSeconds = 2 * 60 * 60;
   void SetBgSpriteTex();
   const std::shared_ptr<engine::Texture>& BgSpriteTex() const { return bgSpriteTex; }
   // Takes the equipped tube skin and background from the player record and puts them on every tube
@@ -125,6 +140,7 @@ class GameController : public engine::Component {
   void logLevelEvent(const char* name);
 
   std::shared_ptr<engine::Texture> bgSpriteTex;
+  float timeCheckResetToolInterval = kResetToolCheckSeconds;
 };
 
 }  // namespace game

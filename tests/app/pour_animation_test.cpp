@@ -190,11 +190,7 @@ TEST(PourAnimation, TheSpeedUpHalvesTheGlidesAndTiltsAndQuickensFreshStreams) {
   g->tap(2);
   const int normal = pourFrames(*g, g->tube(0));
 
-  g->gc().speedUpCon->isActive = true;
-  for (auto* t : g->gc().tubes) {  // what the speed-up does to every tube when it starts
-    t->timeToRotate /= 2;
-    t->moveSpeed *= 2;
-  }
+  g->gc().speedUpCon->startSpeedUp();
   g->tap(1);
   g->tap(3);
   game::PourParticle* stream = nullptr;

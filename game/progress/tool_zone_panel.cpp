@@ -1,0 +1,142 @@
+#include "game/progress/tool_zone_panel.h"
+
+#include <string>
+
+#include "engine/ui/rect_transform.h"
+#include "game/board/my_grid_layout_group.h"
+#include "game/progress/guide_panel.h"
+#include "game/progress/speed_up_controller.h"
+#include "game/progress/ui_guide.h"
+#include "game/progress/ui_tool_zone.h"
+#include "game/shell/panel_builder.h"
+#include "game/shell/play_sfx_when_click.h"
+
+namespace game {
+
+namespace {
+
+// ---- tuning (canvas units: reference pixels, y up) -------------------------------------------------
+constexpr engine::Vec2 kPanelSize{1000, 160};
+constexpr engine::Vec2 kButtonSize{150, 150};
+constexpr float kButtonGap = 80;
+constexpr engine::Vec2 kIconSize{96, 96};
+constexpr engine::Vec2 kCaptionSize{220, 50};
+constexpr float kCaptionY = -24;  // below the button's lower edge
+constexpr float kCaptionFont = 36;
+constexpr engine::Vec2 kBadgeSize{60, 60};
+constexpr engine::Vec2 kAdBadgeSize{68, 68};  // covers the count badge beneath it
+constexpr engine::Vec2 kBadgeAt{-14, -14};   // the badge's centre from the button's top-right corner
+constexpr float kCountFont = 36;
+// Drawing order within the button: disc, icon, count badge, count, ad badge.
+constexpr int kIconOrder = 905, kBadgeOrder = 950, kCountOrder = 1000, kAdBadgeOrder = 1010;
+
+struct BoosterParts {
+  engine::Button* button = nullptr;
+  engine::Text* count = nullptr;
+  engine::Image* byAds = nullptr;
+};
+
+engine::RectTransform* cornerRect(engine::World& w, engine::GameObject* parent, const std::string& name,
+                                  engine::Vec2 size) {
+  engine::GameObject* o = w.createObject(name, parent);
+  auto* rt = o->addComponent<engine::RectTransform>();
+  rt->setAnchors({1, 1}, {1, 1});
+  rt->setPivot({0.5f, 0.5f});
+  rt->setSizeDelta(size);
+  rt->setAnchoredPosition(kBadgeAt);
+  return rt;
+}
+
+// One round booster button named `name` + "Button" (children named after it).
+BoosterParts booster(engine::World& w, engine::GameObject* row, const std::string& name, const char* caption,
+                     const char* icon) {
+  BoosterParts parts;
+  engine::GameObject* o = w.createObject(name + "Button", row);
+  o->addComponent<engine::RectTransform>();  // placed and sized by the row
+  o->addComponent<engine::Image>()->sprite = "images/booster_button.png";
+  o->addComponent<PlaySFXWhenClick>();
+  parts.button = o->addComponent<engine::Button>();
+
+  engine::GameObject* iconObj = panels::centred(w, o, "Icon", kIconSize, 0);
+  auto* iconImage = iconObj->addComponent<engine::Image>();
+  iconImage->sprite = icon;
+  iconImage->sortingOrder = kIconOrder;
+
+  engine::GameObject* label = w.createObject("Label", o);
+  auto* labelRect = label->addComponent<engine::RectTransform>();
+  labelRect->setAnchors({0.5f, 0}, {0.5f, 0});
+  labelRect->setPivot({0.5f, 0.5f});
+  labelRect->setSizeDelta(kCaptionSize);
+  labelRect->setAnchoredPosition({0, kCaptionY});
+  panels::label(label, caption, kCaptionFont);
+
+  auto* badge = cornerRect(w, o, name + "Count", kBadgeSize)->gameObject().addComponent<engine::Image>();
+  badge->sprite = "images/badge.png";
+  badge->sortingOrder = kBadgeOrder;
+  // The count is the button's own child (not the badge's) so it dims with the button.
+  parts.count = panels::label(&cornerRect(w, o, name + "CountText", kBadgeSize)->gameObject(), "", kCountFont);
+  parts.count->sortingOrder = kCountOrder;
+  parts.byAds = cornerRect(w, o, name + "ByAds", kAdBadgeSize)->gameObject().addComponent<engine::Image>();
+  parts.byAds->sprite = "images/badge_ad.png";
+  parts.byAds->sortingOrder = kAdBadgeOrder;
+  parts.byAds->gameObject().setActive(false);
+  return parts;
+}
+
+}  // namespace
+
+ToolZonePanelParts buildToolZonePanel(engine::World& w, engine::GameObject* canvas) {
+  ToolZonePanelParts parts;
+  engine::GameObject* zone = w.createObject("ToolZone", canvas);
+  zone->addComponent<engine::RectTransform>()->setSizeDelta(kPanelSize);
+  UIToolZone* toolZone = zone->addComponent<UIToolZone>();
+
+  engine::GameObject* row = panels::stretched(w, zone, "Row");
+  auto* layout = row->addComponent<MyGridLayoutGroup>();
+  layout->setCellSize(kButtonSize);
+  layout->setSpacing({kButtonGap, 0});
+  layout->setStartCorner(engine::GridCorner::UpperLeft);
+  layout->setStartAxis(engine::GridAxis::Horizontal);
+  layout->setChildAlignment(engine::ChildAlignment::MiddleCenter);
+  layout->setConstraint(engine::GridConstraint::FixedColumnCount);
+  layout->setConstraintCount(4);
+
+  const BoosterParts undo = booster(w, row, "Undo", "Undo", "images/icon_undo.png");
+  const BoosterParts extra = booster(w, row, "ExtraTube", "Tube", "images/icon_extra_tube.png");
+  const BoosterParts speed = booster(w, row, "SpeedUp", "Speed", "images/icon_speed_up.png");
+  const BoosterParts skip = booster(w, row, "Skip", "Skip", "images/icon_skip.png");
+
+  const GuidePanelParts guide = buildGuidePanel(w, zone);
+  SpeedUpController* speedUp = guide.guide->gameObject().addComponent<SpeedUpController>();
+  speedUp->speedUpButton = speed.button;
+
+  toolZone->uiGuide = guide.guide;
+  toolZone->extraTubeByAds = extra.byAds;
+  toolZone->extraTubeButton = extra.button;
+  toolZone->extraTubeCountText = extra.count;
+  toolZone->speedUpByAds = speed.byAds;
+  toolZone->speedUpButton = speed.button;
+  toolZone->speedUpCountText = speed.count;
+  toolZone->skipByAds = skip.byAds;
+  toolZone->skipButton = skip.button;
+  toolZone->skipCountText = skip.count;
+  toolZone->undoByAds = undo.byAds;
+  toolZone->undoButton = undo.button;
+  toolZone->undoCountText = undo.count;
+
+  extra.button->onClick.push_back([toolZone] { toolZone->ExtraTubeButtonClick(); });
+  speed.button->onClick.push_back([toolZone] { toolZone->SpeedUpButtonClick(); });
+  undo.button->onClick.push_back([toolZone] { toolZone->UndoButtonClick(); });
+  skip.button->onClick.push_back([toolZone] { toolZone->SkipLevelButtonOnClick(); });
+
+  parts.toolZone = toolZone;
+  parts.guide = guide.guide;
+  parts.speedUp = speedUp;
+  parts.extraTubeButton = extra.button;
+  parts.speedUpButton = speed.button;
+  parts.undoButton = undo.button;
+  parts.skipButton = skip.button;
+  return parts;
+}
+
+}  // namespace game

@@ -1,0 +1,38 @@
+#pragma once
+// The booster panel, built in code: a row of four round buttons, each with its icon, its name under
+// it, a count badge at its top-right corner and the ad badge over that when the allowance is used up.
+// A hidden button (the skip button outside the main progression) leaves the others centred.
+//
+//   ToolZone                      the UIToolZone (a panel on its own object); the slot layout moves it
+//     Row                         the buttons, laid out in one centred row
+//       UndoButton                Icon, Label, UndoCount (badge), UndoCountText, UndoByAds
+//       ExtraTubeButton           ... ExtraTubeCount, ExtraTubeCountText, ExtraTubeByAds
+//       SpeedUpButton             ... SpeedUpCount, SpeedUpCountText, SpeedUpByAds
+//       SkipButton                ... SkipCount, SkipCountText, SkipByAds
+//     Guide                       the hint card (guide_panel.h), with the speed-up controller beside it:
+//                                 starting the speed-up closes an open hint
+//
+// Call it while the scene is being built.
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+#include "engine/ui/widgets.h"
+
+namespace game {
+
+class UIToolZone;
+class UIGuide;
+class SpeedUpController;
+
+struct ToolZonePanelParts {
+  UIToolZone* toolZone = nullptr;
+  UIGuide* guide = nullptr;
+  SpeedUpController* speedUp = nullptr;
+  engine::Button* extraTubeButton = nullptr;
+  engine::Button* speedUpButton = nullptr;
+  engine::Button* undoButton = nullptr;
+  engine::Button* skipButton = nullptr;
+};
+
+ToolZonePanelParts buildToolZonePanel(engine::World& world, engine::GameObject* canvas);
+
+}  // namespace game
