@@ -374,4 +374,45 @@ TEST_F(DriverTest, AScriptBuysAndEquipsASkinInTheShopAndItHoldsAfterARelaunch) {
   EXPECT_EQ(r[21]["state"]["player"]["_goldAmount"], 500 - price);
 }
 
+const json* control(const json& state, const std::string& name) {
+  for (const auto& c : state["controls"])
+    if (c["name"] == name) return &c;
+  return nullptr;
+}
+
+TEST_F(DriverTest, TheBoosterPanelIsPressedByNameAndShowsItsCountsBadgesAndHint) {
+  const json player = {{"bestLevel", 3}, {"isTutorial", false}, {"isTutorialSpeedUp", false}, {"speedChance", 1}};
+  auto r = run({json{{"cmd", "setPref"}, {"key", "PlayerData"}, {"text", player.dump()}}, json{{"cmd", "relaunch"}},
+                json{{"cmd", "frames"}, {"n", 40}}, json{{"cmd", "state"}},
+                json{{"cmd", "click"}, {"control", "ExtraTubeButton"}}, json{{"cmd", "frames"}, {"n", 2}},
+                json{{"cmd", "state"}}, json{{"cmd", "click"}, {"control", "GuideCloseButton"}},
+                json{{"cmd", "click"}, {"control", "ExtraTubeButton"}}, json{{"cmd", "click"}, {"control", "SpeedUpButton"}},
+                json{{"cmd", "frames"}, {"n", 30}}, json{{"cmd", "state"}}});
+  ASSERT_EQ(r.size(), 12u);
+  for (const auto& reply : r) EXPECT_TRUE(reply["ok"]) << reply.dump();
+  const json& before = r[3]["state"];
+  EXPECT_EQ(before["extraTubeCount"], 0);
+  EXPECT_EQ(before["speedUp"], json({{"isActive", false}, {"isSpeedingUp", false}, {"maxAvailableLevelSpeedingUp", 0}}));
+  for (const char* name : {"UndoButton", "ExtraTubeButton", "SpeedUpButton", "UndoCountText", "UndoByAds"})
+    ASSERT_NE(control(before, name), nullptr) << name;
+  EXPECT_EQ((*control(before, "UndoCountText"))["text"], "3");
+  EXPECT_EQ((*control(before, "UndoByAds"))["active"], false);
+  EXPECT_EQ((*control(before, "SkipButton"))["active"], false);  // only in the main progression's first levels
+
+  const json& hinted = r[6]["state"];
+  EXPECT_NE(std::find(hinted["panels"].begin(), hinted["panels"].end(), "Guide"), hinted["panels"].end());
+  EXPECT_EQ((*control(hinted, "GuideContent"))["text"], "Add more tube");
+  EXPECT_EQ(hinted["tubeCount"], before["tubeCount"]);
+
+  const json& after = r[11]["state"];
+  EXPECT_EQ(std::find(after["panels"].begin(), after["panels"].end(), "Guide"), after["panels"].end());
+  EXPECT_EQ(after["extraTubeCount"], 1);
+  EXPECT_EQ(after["tubeCount"], before["tubeCount"].get<int>() + 1);
+  EXPECT_EQ((*control(after, "ExtraTubeCountText"))["text"], "2");
+  EXPECT_EQ(after["speedUp"], json({{"isActive", true}, {"isSpeedingUp", true}, {"maxAvailableLevelSpeedingUp", 4}}));
+  EXPECT_EQ((*control(after, "SpeedUpButton"))["interactable"], false);
+  EXPECT_EQ((*control(after, "SpeedUpByAds"))["active"], true);
+  EXPECT_EQ((*control(after, "SpeedUpCountText"))["text"], "");
+}
+
 }  // namespace

@@ -1,0 +1,337 @@
+// The boosters as a player meets them: one-time hints, allowances, the extra-tube limit, the skip,
+// the speed-up's level window and the two-hourly refill.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/core/date_time.h"
+#include "game/board/move_recorder.h"
+#include "game/progress/speed_up_controller.h"
+#include "game/progress/ui_guide.h"
+#include "game/progress/ui_tool_zone.h"
+#include "harness.h"
+
+using testing_support::Game;
+using testing_support::Lists;
+
+namespace {
+
+using game::UserData;
+
+// A board with room to pour: two runs of orange over red, and an empty tube.
+const char* kRoomy = R"({"tubeDatas": [[0, 1, 1], [0, 1]], "empetyTubeCount": 1, "tubeToComplete": 0})";
+// One pour wins it: the single red onto the three.
+const char* kOnePour = R"({"tubeDatas": [[0, 0, 0], [0]], "empetyTubeCount": 0, "tubeToComplete": 1})";
+
+// `n` levels of the main list; the first two stay the shipped tutorial boards.
+Lists mainLevels(int n, const char* board = kRoomy) {
+  Lists lists;
+  while (static_cast<int>(lists.lucky.size()) < n) lists.lucky.push_back(board);
+  return lists;
+}
+
+// A returning player with `fields` in the record, launched into a level with the panel shown.
+std::unique_ptr<Game> launched(const std::string& fields, const Lists& lists = mainLevels(3)) {
+  auto g = std::make_unique<Game>(lists);
+  g->setPlayer(R"("isTutorial": false)" + (fields.empty() ? "" : ", " + fields));
+  g->launch();
+  return g;
+}
+
+std::vector<std::string> eventNames(Game& g) {
+  std::vector<std::string> names;
+  for (const auto& e : g.app().analytics().events()) names.push_back(e.name);
+  return names;
+}
+
+int count(Game& g, const std::string& name) {
+  const auto names = eventNames(g);
+  return static_cast<int>(std::count(names.begin(), names.end(), name));
+}
+
+game::UIToolZone& zone(Game& g) { return *g.gc().toolZone; }
+game::UIGuide& guide(Game& g) { return *zone(g).uiGuide; }
+
+struct Booster {
+  const char* button;
+  const char* hint;
+  bool UserData::*flag;
+  int32_t UserData::*allowance;
+};
+
+const Booster kBoosters[] = {
+    {"SkipButton", "Skip to next level", &UserData::isTutorialSkip, &UserData::skipChance},
+    {"SpeedUpButton", "Speed Up", &UserData::isTutorialSpeedUp, &UserData::speedChance},
+    {"ExtraTubeButton", "Add more tube", &UserData::isTutorialExtraTube, &UserData::extraTubeChance},
+    {"UndoButton", "Replay", &UserData::isTutorialUndo, &UserData::undoChance},
+};
+
+class FirstPress : public ::testing::TestWithParam<Booster> {};
+
+TEST_P(FirstPress, ShowsOnlyTheHintAndTheSecondPressActs) {
+  const Booster& b = GetParam();
+  // Level 1 of the main progression, where the skip button shows too; one speed-up to spend.
+  auto g = launched(R"("bestLevel": 1, "speedChance": 1)");
+  ASSERT_EQ(g->gc().gameMode, game::GameMode::Default);
+  g->tap(0);
+  g->tap(1);  // the two reds onto the two: a pour to take back
+  g->settle();
+  const std::size_t eventsBefore = g->app().analytics().events().size();
+  const int tubesBefore = g->gc().tubeCount;
+  const int allowance = g->player().*b.allowance;
+
+  ASSERT_TRUE(g->click(b.button));
+  g->frames(2);
+  EXPECT_TRUE(guide(*g).isOpen());
+  EXPECT_EQ(guide(*g).content->text, b.hint);
+  EXPECT_FALSE(g->player().*b.flag);
+  EXPECT_EQ(g->player().*b.allowance, allowance);
+  EXPECT_EQ(g->app().analytics().events().size(), eventsBefore);
+  EXPECT_EQ(g->gc().tubeCount, tubesBefore);
+  EXPECT_EQ(g->gc().moveRecorder->moveList.size(), 1u);
+  EXPECT_EQ(g->player().bestLevel, 1);
+
+  ASSERT_TRUE(g->click("GuideCloseButton"));
+  g->frames(30);
+  EXPECT_FALSE(guide(*g).isOpen());
+
+  ASSERT_TRUE(g->click(b.button));
+  EXPECT_EQ(g->player().*b.allowance, allowance - 1);
+  EXPECT_GT(g->app().analytics().events().size(), eventsBefore);
+  g->frames(3);
+  EXPECT_FALSE(guide(*g).isOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Boosters, FirstPress, ::testing::ValuesIn(kBoosters),
+                         [](const auto& info) { return std::string(info.param.button); });
+
+TEST(Boosters, CountsShowTheAllowancesAndAUsedUpOneShowsTheAdBadge) {
+  auto g = launched(R"("bestLevel": 1, "undoChance": 2, "extraTubeChance": 0, "skipChance": 1, "speedChance": 0)");
+  game::UIToolZone& z = zone(*g);
+  EXPECT_EQ(z.undoCountText->text, "2");
+  EXPECT_EQ(z.skipCountText->text, "1");
+  EXPECT_EQ(z.extraTubeCountText->text, "");
+  EXPECT_EQ(z.speedUpCountText->text, "");
+  EXPECT_FALSE(z.undoByAds->gameObject().activeInHierarchy());
+  EXPECT_FALSE(z.skipByAds->gameObject().activeInHierarchy());
+  EXPECT_TRUE(z.extraTubeByAds->gameObject().activeInHierarchy());
+  EXPECT_TRUE(z.speedUpByAds->gameObject().activeInHierarchy());
+}
+
+TEST(Boosters, WithNoAdReadyAUsedUpBoosterDoesNothing) {
+  auto g = launched(R"("bestLevel": 3, "isTutorialSpeedUp": false, "isTutorialUndo": false, "undoChance": 0)");
+  ASSERT_EQ(g->player().speedChance, 0);
+  const std::size_t eventsBefore = g->app().analytics().events().size();
+  ASSERT_TRUE(g->click("SpeedUpButton"));
+  ASSERT_TRUE(g->click("UndoButton"));
+  g->frames(3);
+  EXPECT_EQ(g->player().speedChance, 0);
+  EXPECT_EQ(g->player().undoChance, 0);
+  EXPECT_FALSE(g->gc().speedUpCon->isActive);
+  EXPECT_EQ(g->app().analytics().events().size(), eventsBefore);
+  EXPECT_TRUE(zone(*g).speedUpByAds->gameObject().activeInHierarchy());
+}
+
+TEST(Boosters, UndoWithNothingToTakeBackSpendsNothingButStillLogs) {
+  auto g = launched(R"("bestLevel": 3, "isTutorialUndo": false)");
+  ASSERT_TRUE(g->click("UndoButton"));
+  EXPECT_EQ(g->player().undoChance, 3);
+  EXPECT_EQ(count(*g, "Revert_ShowReward"), 1);
+}
+
+struct ExtraTubeCase {
+  const char* name;
+  int allowance;
+  int left;
+  bool interactable;
+  bool adBadge;
+};
+
+class FiveExtraTubes : public ::testing::TestWithParam<ExtraTubeCase> {};
+
+TEST_P(FiveExtraTubes, FillTheLimitThenTheButtonIsDisabledOrOffersAnAd) {
+  const ExtraTubeCase& c = GetParam();
+  auto g = launched(R"("bestLevel": 3, "isTutorialExtraTube": false, "extraTubeChance": )" + std::to_string(c.allowance));
+  const int before = g->gc().tubeCount;
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_TRUE(g->click("ExtraTubeButton")) << i;
+    g->frames(2);
+  }
+  EXPECT_EQ(g->gc().tubeCount, before + 5);
+  EXPECT_EQ(g->gc().extraTubeCount, 5);
+  EXPECT_EQ(g->prefs().getInt("ExtraTubeCount3", -1), 5);
+  EXPECT_EQ(count(*g, "AddExtraTube"), 5);
+  EXPECT_EQ(g->player().extraTubeChance, c.left);
+  game::UIToolZone& z = zone(*g);
+  EXPECT_EQ(z.extraTubeButton->interactable, c.interactable);
+  EXPECT_EQ(z.extraTubeByAds->gameObject().activeInHierarchy(), c.adBadge);
+
+  // A sixth is refused: nothing spent, nothing logged, no tube.
+  g->gc().AddExtraTubeAddExtraTube();
+  g->frames(2);
+  EXPECT_EQ(g->gc().tubeCount, before + 5);
+  EXPECT_EQ(g->player().extraTubeChance, c.left);
+  EXPECT_EQ(count(*g, "AddExtraTube"), 5);
+
+  // The re-laid board: every tube reaches its own slot, none on another's.
+  g->settle();
+  std::vector<engine::Vec3> places;
+  for (auto* t : g->gc().tubes) {
+    EXPECT_NEAR(t->transform().position().x, t->originalPos.x, 1e-3f);
+    EXPECT_NEAR(t->transform().position().y, t->originalPos.y, 1e-3f);
+    for (const auto& p : places) EXPECT_FALSE(std::abs(p.x - t->originalPos.x) < 0.01f && std::abs(p.y - t->originalPos.y) < 0.01f);
+    places.push_back(t->originalPos);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Boosters, FiveExtraTubes,
+                         ::testing::Values(ExtraTubeCase{"AllowancesLeft", 7, 2, false, false},
+                                           ExtraTubeCase{"NoneLeft", 5, 0, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Boosters, ExtraTubesComeBackAfterARestartAndAreDroppedAfterAWin) {
+  auto g = launched(R"("bestLevel": 3, "isTutorialExtraTube": false)", mainLevels(5, kOnePour));
+  g->prefs().setInt("ChallengeLevel3", 3);
+  g->gc().ReloadScene();
+  g->frames(40);
+  const int plain = g->gc().tubeCount;
+  ASSERT_TRUE(g->click("ExtraTubeButton"));
+  ASSERT_TRUE(g->click("ExtraTubeButton"));
+  g->frames(2);
+  ASSERT_EQ(g->gc().tubeCount, plain + 2);
+
+  ASSERT_TRUE(g->click("RestartButton"));
+  g->frames(40);
+  EXPECT_EQ(g->gc().tubeCount, plain + 2);
+  EXPECT_EQ(g->gc().extraTubeCount, 2);
+
+  g->tap(1);
+  g->tap(0);
+  g->settle();
+  ASSERT_EQ(g->gc().completedTube, 1);
+  EXPECT_EQ(g->prefs().getInt("ExtraTubeCount3", -1), 0);
+  ASSERT_TRUE(g->click("NextButton"));
+  g->frames(40);
+  EXPECT_EQ(g->gc().level, 4);
+  EXPECT_EQ(g->gc().tubeCount, plain);
+  EXPECT_EQ(g->gc().extraTubeCount, 0);
+}
+
+TEST(Boosters, SkippingLevelOneMakesTwoTheBestAndLogsRestartThenSkip) {
+  auto g = launched(R"("bestLevel": 1, "isTutorialSkip": false)");
+  ASSERT_EQ(g->gc().level, 1);
+  g->app().analytics().clear();
+  ASSERT_TRUE(g->click("SkipButton"));
+  EXPECT_EQ(g->player().bestLevel, 2);
+  EXPECT_EQ(g->player().skipChance, 2);
+  const auto& events = g->app().analytics().events();
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[0].name, "Level_Restart");
+  EXPECT_EQ(events[1].name, "Level_Skip");
+  EXPECT_EQ(events[2].name, "SkipLevel_ShowReward");
+  ASSERT_EQ(events[1].params.size(), 2u);
+  EXPECT_EQ(std::get<int64_t>(events[1].params[0].value), 1);
+  EXPECT_EQ(events[1].params[1].name, "GameMode");
+  EXPECT_EQ(std::get<std::string>(events[1].params[1].value), "Default");
+  // The reload plays the mystery mode at its own stored index, which the skip leaves alone.
+  g->frames(40);
+  EXPECT_EQ(g->gc().gameMode, game::GameMode::LuckyChallenge);
+  EXPECT_EQ(g->gc().level, 0);
+}
+
+TEST(SpeedUp, StartedAtBestLevelFourRunsThroughFiveAndEndsAtSixAlsoAcrossARelaunch) {
+  auto g = launched(R"("bestLevel": 4, "isTutorialSpeedUp": false, "speedChance": 1)", mainLevels(8));
+  const float rotate = g->tube(0).timeToRotate, move = g->tube(0).moveSpeed;
+  ASSERT_TRUE(g->click("SpeedUpButton"));
+  game::SpeedUpController& s = *g->gc().speedUpCon;
+  EXPECT_TRUE(s.isActive);
+  EXPECT_TRUE(g->player().isSpeedingUp);
+  EXPECT_EQ(g->player().maxAvailableLevelSpeedingUp, 5);
+  EXPECT_EQ(g->player().speedChance, 0);
+  EXPECT_EQ(count(*g, "SpeedUp"), 1);
+  EXPECT_FALSE(zone(*g).speedUpButton->interactable);
+  EXPECT_TRUE(zone(*g).speedUpByAds->gameObject().activeInHierarchy());
+  EXPECT_FLOAT_EQ(g->tube(0).timeToRotate, rotate / 2);
+  EXPECT_FLOAT_EQ(g->tube(0).moveSpeed, move * 2);
+
+  // Killed and started again, at best level 5: resumed at the next level start, same end.
+  g->player().bestLevel = 5;
+  g->frames(2);
+  EXPECT_TRUE(g->gc().speedUpCon->isActive);
+  g->app().relaunch();
+  g->frames(40);
+  EXPECT_EQ(g->player().bestLevel, 4);  // the best level was not saved, the speed-up was
+  g->player().bestLevel = 5;
+  g->gc().ReloadScene();
+  g->frames(40);
+  EXPECT_TRUE(g->gc().speedUpCon->isActive);
+  EXPECT_EQ(g->player().maxAvailableLevelSpeedingUp, 5);
+  EXPECT_FLOAT_EQ(g->tube(0).timeToRotate, rotate / 2);
+  EXPECT_FALSE(zone(*g).speedUpButton->interactable);
+
+  g->player().bestLevel = 6;
+  g->frames(1);
+  EXPECT_FALSE(g->gc().speedUpCon->isActive);
+  EXPECT_FALSE(g->player().isSpeedingUp);
+  EXPECT_TRUE(zone(*g).speedUpButton->interactable);
+  EXPECT_FLOAT_EQ(g->tube(0).timeToRotate, rotate);
+  EXPECT_FLOAT_EQ(g->tube(0).moveSpeed, move);
+  g->app().relaunch();
+  g->frames(40);
+  EXPECT_FALSE(g->player().isSpeedingUp);  // the end was saved at once
+}
+
+TEST(SpeedUp, ASecondStartSpendsTheAllowanceButSpeedsNothingTwice) {
+  auto g = launched(R"("bestLevel": 3, "isTutorialSpeedUp": false, "speedChance": 2)");
+  const float rotate = g->tube(0).timeToRotate;
+  ASSERT_TRUE(g->click("SpeedUpButton"));
+  g->player().bestLevel = 4;
+  zone(*g).SpeedUpButtonClick();  // the button is disabled while it runs; the handler still spends
+  EXPECT_EQ(g->player().speedChance, 0);
+  EXPECT_EQ(count(*g, "SpeedUp"), 2);
+  EXPECT_FLOAT_EQ(g->tube(0).timeToRotate, rotate / 2);
+  EXPECT_EQ(g->player().maxAvailableLevelSpeedingUp, 4);
+}
+
+TEST(SpeedUp, ATubeAddedWhileItRunsKeepsTheNormalSpeedAndStaysNormalAfterwards) {
+  auto g = launched(R"("bestLevel": 3, "isTutorialSpeedUp": false, "isTutorialExtraTube": false, "speedChance": 1)");
+  const float rotate = g->tube(0).timeToRotate, move = g->tube(0).moveSpeed;
+  ASSERT_TRUE(g->click("SpeedUpButton"));
+  ASSERT_TRUE(g->click("ExtraTubeButton"));
+  g->frames(2);
+  game::TubeController& added = *g->gc().tubes.back();
+  EXPECT_FLOAT_EQ(added.timeToRotate, rotate);
+  g->player().bestLevel = 5;
+  g->frames(1);
+  ASSERT_FALSE(g->gc().speedUpCon->isActive);
+  EXPECT_FLOAT_EQ(added.timeToRotate, rotate);
+  EXPECT_FLOAT_EQ(added.moveSpeed, move);
+  EXPECT_FLOAT_EQ(g->tube(0).timeToRotate, rotate);
+}
+
+TEST(Refill, TheFirstCheckAfterALaunchFillsEveryAllowanceToItsMaximum) {
+  auto g = launched(R"("bestLevel": 3, "undoChance": 0, "extraTubeChance": 5, "skipChance": 1, "speedChance": 2)");
+  g->world().clock().setLocalNowTicks(engine::DateTime(2026, 6, 1, 12, 0, 0).ticks());
+  // About five seconds into the level (the launch ran 40 frames of it).
+  g->frames(4 * 60);
+  EXPECT_EQ(g->player().undoChance, 0);
+  g->frames(70);
+  EXPECT_EQ(g->player().undoChance, 3);
+  EXPECT_EQ(g->player().extraTubeChance, 3);  // raised above the maximum by ads, back down
+  EXPECT_EQ(g->player().skipChance, 3);
+  EXPECT_EQ(g->player().speedChance, 0);
+  EXPECT_EQ(g->player().LastTimeResetToolChance().date(), engine::DateTime(2026, 6, 1).date());
+
+  // Then every two hours: not at 1:59, at 2:00.
+  g->player().undoChance = 5;
+  g->world().clock().setLocalNowTicks(engine::DateTime(2026, 6, 1, 13, 59, 0).ticks());
+  g->frames(6 * 60);
+  EXPECT_EQ(g->player().undoChance, 5);
+  g->world().clock().setLocalNowTicks(engine::DateTime(2026, 6, 1, 14, 0, 30).ticks());
+  g->frames(6 * 60);
+  EXPECT_EQ(g->player().undoChance, 3);
+}
+
+}  // namespace
