@@ -7,6 +7,7 @@
 #include "game/board/move_recorder.h"
 #include "game/progress/game_manager.h"
 #include "game/progress/ui_guide.h"
+#include "game/shell/ads_manager.h"
 #include "services/analytics.h"
 
 namespace game {
@@ -27,11 +28,14 @@ void showAllowance(int32_t allowance, engine::Image* byAds, engine::Text* countT
   if (countText) countText->text = used ? std::string() : std::to_string(allowance);
 }
 
-// Offers a rewarded video; `onEarned` runs once the reward is earned, never when no ad is shown.
-// The reward arrives in a later frame, so `onEarned` must check what it reaches.
+// Offers a rewarded video; `onEarned` runs once the reward is earned, never when no ad is shown. The
+// reward arrives in a later frame (the scene may have been reloaded since), so `onEarned` checks what
+// it reaches.
 void offerRewardedVideo(std::function<void()> onEarned) {
-  // No ad network is wired into the level yet: no ad is ready, so nothing happens.
-  (void)onEarned;
+  if (AdsManager* ads = AdsManager::instance.get())
+    ads->ShowRewardedVideo([onEarned = std::move(onEarned)](bool earned) {
+      if (earned) onEarned();
+    });
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 #include "game/progress/speed_up_controller.h"
 #include "game/progress/ui_guide.h"
 #include "game/progress/ui_tool_zone.h"
+#include "game/shell/ads_manager.h"
 #include "harness.h"
+#include "services/scripted_ads.h"
 
 using testing_support::Game;
 using testing_support::Lists;
@@ -32,9 +34,13 @@ Lists mainLevels(int n, const char* board = kRoomy) {
   return lists;
 }
 
-// A returning player with `fields` in the record, launched into a level with the panel shown.
-std::unique_ptr<Game> launched(const std::string& fields, const Lists& lists = mainLevels(3)) {
+// A returning player with `fields` in the record, launched into a level with the panel shown. The ad
+// network fills every rewarded ad and pays its reward, unless `adReady` is false: then none is ever
+// ready.
+std::unique_ptr<Game> launched(const std::string& fields, const Lists& lists = mainLevels(3), bool adReady = true) {
   auto g = std::make_unique<Game>(lists);
+  if (!adReady)
+    g->app().scriptedAds()->setScript(services::AdFormat::Rewarded, {services::ScriptedAds::LoadOutcome::NoFill, {}});
   g->setPlayer(R"("isTutorial": false)" + (fields.empty() ? "" : ", " + fields));
   g->launch();
   return g;
@@ -121,7 +127,8 @@ TEST(Boosters, CountsShowTheAllowancesAndAUsedUpOneShowsTheAdBadge) {
 }
 
 TEST(Boosters, WithNoAdReadyAUsedUpBoosterDoesNothing) {
-  auto g = launched(R"("bestLevel": 3, "isTutorialSpeedUp": false, "isTutorialUndo": false, "undoChance": 0)");
+  auto g = launched(R"("bestLevel": 3, "isTutorialSpeedUp": false, "isTutorialUndo": false, "undoChance": 0)",
+                    mainLevels(3), /*adReady=*/false);
   ASSERT_EQ(g->player().speedChance, 0);
   const std::size_t eventsBefore = g->app().analytics().events().size();
   ASSERT_TRUE(g->click("SpeedUpButton"));
@@ -133,6 +140,72 @@ TEST(Boosters, WithNoAdReadyAUsedUpBoosterDoesNothing) {
   EXPECT_EQ(g->app().analytics().events().size(), eventsBefore);
   EXPECT_TRUE(zone(*g).speedUpByAds->gameObject().activeInHierarchy());
 }
+
+TEST(Boosters, ANewPlayersSpeedUpShowsTheHintThenEarnsOneByAnAdAndTheThirdPressRunsIt) {
+  auto g = launched(R"("bestLevel": 3)");
+  game::UIToolZone& z = zone(*g);
+  ASSERT_EQ(g->player().speedChance, 0);
+  ASSERT_TRUE(g->click("SpeedUpButton"));
+  EXPECT_EQ(guide(*g).content->text, "Speed Up");
+  ASSERT_TRUE(g->click("SpeedUpButton"));
+  EXPECT_EQ(g->player().speedChance, 0);  // nothing before the reward
+  g->frames(3);
+  EXPECT_EQ(g->player().speedChance, 1);
+  EXPECT_EQ(z.speedUpCountText->text, "1");
+  EXPECT_FALSE(z.speedUpByAds->gameObject().activeInHierarchy());
+  EXPECT_EQ(count(*g, "Speedup_ShowReward"), 1);
+  EXPECT_FALSE(g->gc().speedUpCon->isActive);  // the reward is not a use
+  ASSERT_TRUE(g->click("SpeedUpButton"));
+  EXPECT_TRUE(g->gc().speedUpCon->isActive);
+  EXPECT_EQ(z.speedUpCountText->text, "");
+  EXPECT_TRUE(z.speedUpByAds->gameObject().activeInHierarchy());
+}
+
+struct RewardCase {
+  const char* button;
+  int32_t UserData::*allowance;
+  const char* event;  // logged with the reward, or null
+};
+
+class WatchedAd : public ::testing::TestWithParam<RewardCase> {};
+
+TEST_P(WatchedAd, AddsOneToAUsedUpAllowanceWithoutUsingIt) {
+  const RewardCase& c = GetParam();
+  auto g = launched(R"("bestLevel": 1, "isTutorialSkip": false, "isTutorialSpeedUp": false, "isTutorialExtraTube": false,
+                       "isTutorialUndo": false, "skipChance": 0, "extraTubeChance": 0, "undoChance": 0)");
+  g->tap(0);
+  g->tap(1);
+  g->settle();
+  const int tubes = g->gc().tubeCount;
+  ASSERT_TRUE(g->click(c.button));
+  g->frames(3);
+  EXPECT_EQ(g->player().*c.allowance, 1);
+  EXPECT_EQ(g->gc().tubeCount, tubes);
+  EXPECT_EQ(g->gc().moveRecorder->moveList.size(), 1u);
+  EXPECT_EQ(g->player().bestLevel, 1);
+  EXPECT_FALSE(g->gc().speedUpCon->isActive);
+  for (const char* e : {"Speedup_ShowReward", "Revert"}) EXPECT_EQ(count(*g, e), c.event && std::string(c.event) == e ? 1 : 0) << e;
+  game::UIToolZone& z = zone(*g);
+  for (engine::Image* badge : {z.skipByAds, z.speedUpByAds, z.extraTubeByAds, z.undoByAds})
+    EXPECT_EQ(badge->gameObject().activeInHierarchy(), badge->gameObject().parent()->name() != c.button)
+        << badge->gameObject().name();
+
+  // An ad left before its end pays nothing.
+  g->app().scriptedAds()->setScript(services::AdFormat::Rewarded, {services::ScriptedAds::LoadOutcome::Fill, services::ScriptedAds::ShowOutcome::Close});
+  g->player().*c.allowance = 0;
+  g->frames(3);
+  ASSERT_EQ(game::AdsManager::instance->slotState(services::AdFormat::Rewarded), services::AdSlotState::Held);
+  ASSERT_TRUE(g->click(c.button));
+  g->frames(3);
+  EXPECT_EQ(g->player().*c.allowance, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boosters, WatchedAd,
+                         ::testing::Values(RewardCase{"SkipButton", &UserData::skipChance, nullptr},
+                                           RewardCase{"SpeedUpButton", &UserData::speedChance, "Speedup_ShowReward"},
+                                           RewardCase{"ExtraTubeButton", &UserData::extraTubeChance, nullptr},
+                                           RewardCase{"UndoButton", &UserData::undoChance, "Revert"}),
+                         [](const auto& info) { return std::string(info.param.button); });
 
 TEST(Boosters, UndoWithNothingToTakeBackSpendsNothingButStillLogs) {
   auto g = launched(R"("bestLevel": 3, "isTutorialUndo": false)");
@@ -167,6 +240,14 @@ TEST_P(FiveExtraTubes, FillTheLimitThenTheButtonIsDisabledOrOffersAnAd) {
   game::UIToolZone& z = zone(*g);
   EXPECT_EQ(z.extraTubeButton->interactable, c.interactable);
   EXPECT_EQ(z.extraTubeByAds->gameObject().activeInHierarchy(), c.adBadge);
+
+  if (c.adBadge) {  // an ad's allowance cannot be used on this board
+    ASSERT_TRUE(g->click("ExtraTubeButton"));
+    g->frames(3);
+    EXPECT_EQ(g->player().extraTubeChance, 1);
+    EXPECT_FALSE(z.extraTubeButton->interactable);
+    g->player().extraTubeChance = 0;
+  }
 
   // A sixth is refused: nothing spent, nothing logged, no tube.
   g->gc().AddExtraTubeAddExtraTube();
