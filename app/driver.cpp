@@ -432,6 +432,9 @@ json Driver::state() {
       for (const engine::Text* t : {z->extraTubeCountText, z->speedUpCountText, z->skipCountText, z->undoCountText})
         shown(t, t ? t->text : "");
       for (const engine::Image* b : {z->extraTubeByAds, z->speedUpByAds, z->skipByAds, z->undoByAds}) shown(b, "");
+      const game::GameController* g = controller();
+      if (g && g->speedUpCon && g->speedUpCon->runningMark)
+        shown(g->speedUpCon->runningMark->getComponent<engine::Image>(), "");
     }
     if (const auto* g = o->getComponent<game::UIGuide>(); g && g->content)
       controls.push_back({{"name", g->content->gameObject().name()}, {"active", g->content->gameObject().activeInHierarchy()},

@@ -47,6 +47,7 @@ void SpeedUpController::startSpeedUp() {
     }
   }
   if (speedUpButton) speedUpButton->interactable = false;
+  if (runningMark) runningMark->setActive(true);
   if (MainUI* panel = gameObject().getComponent<MainUI>(); panel && panel->isOpen()) panel->closePanel();
   isActive = true;
 }
@@ -67,6 +68,7 @@ void SpeedUpController::update() {
   if (!u || u->bestLevel <= u->maxAvailableLevelSpeedingUp) return;
   stopSpeedUp();
   if (speedUpButton) speedUpButton->interactable = true;
+  if (runningMark) runningMark->setActive(false);
   u->isSpeedingUp = false;
   isActive = false;
   save();

@@ -25,6 +25,8 @@ class SpeedUpController : public engine::Component {
 
   bool isActive = false;
   engine::Button* speedUpButton = nullptr;  // configured
+  // Configured, optional: shown while the speed-up is applied (a glow around the disabled button).
+  engine::GameObject* runningMark = nullptr;
 
   // At level start, once the tubes are placed: resumes a running speed-up.
   void startUp();

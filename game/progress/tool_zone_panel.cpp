@@ -27,10 +27,12 @@ constexpr engine::Vec2 kBadgeSize{60, 60};
 constexpr engine::Vec2 kAdBadgeSize{68, 68};  // covers the count badge beneath it
 constexpr engine::Vec2 kBadgeAt{-14, -14};   // the badge's centre from the button's top-right corner
 constexpr float kCountFont = 36;
-// Drawing order within the button: disc, icon, count badge, count, ad badge.
-constexpr int kIconOrder = 905, kBadgeOrder = 950, kCountOrder = 1000, kAdBadgeOrder = 1010;
+constexpr engine::Vec2 kGlowSize{190, 190};  // round the button's disc
+// Drawing order within the button: disc, its glow, icon, count badge, count, ad badge.
+constexpr int kGlowOrder = 902, kIconOrder = 905, kBadgeOrder = 950, kCountOrder = 1000, kAdBadgeOrder = 1010;
 
 struct BoosterParts {
+  engine::GameObject* icon = nullptr;
   engine::Button* button = nullptr;
   engine::Text* count = nullptr;
   engine::Image* byAds = nullptr;
@@ -61,6 +63,7 @@ BoosterParts booster(engine::World& w, engine::GameObject* row, const std::strin
   auto* iconImage = iconObj->addComponent<engine::Image>();
   iconImage->sprite = icon;
   iconImage->sortingOrder = kIconOrder;
+  parts.icon = iconObj;
 
   engine::GameObject* label = w.createObject("Label", o);
   auto* labelRect = label->addComponent<engine::RectTransform>();
@@ -109,6 +112,14 @@ ToolZonePanelParts buildToolZonePanel(engine::World& w, engine::GameObject* canv
   const GuidePanelParts guide = buildGuidePanel(w, zone);
   SpeedUpController* speedUp = guide.guide->gameObject().addComponent<SpeedUpController>();
   speedUp->speedUpButton = speed.button;
+  // The glow hangs under the icon, not on the button itself, so it stays bright while the button is
+  // disabled.
+  engine::GameObject* glow = panels::centred(w, speed.icon, "SpeedUpRunning", kGlowSize, 0);
+  auto* glowImage = glow->addComponent<engine::Image>();
+  glowImage->sprite = "images/booster_glow.png";
+  glowImage->sortingOrder = kGlowOrder;
+  glow->setActive(false);
+  speedUp->runningMark = glow;
 
   toolZone->uiGuide = guide.guide;
   toolZone->extraTubeByAds = extra.byAds;

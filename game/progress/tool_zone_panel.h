@@ -7,7 +7,8 @@
 //     Row                         the buttons, laid out in one centred row
 //       UndoButton                Icon, Label, UndoCount (badge), UndoCountText, UndoByAds
 //       ExtraTubeButton           ... ExtraTubeCount, ExtraTubeCountText, ExtraTubeByAds
-//       SpeedUpButton             ... SpeedUpCount, SpeedUpCountText, SpeedUpByAds
+//       SpeedUpButton             ... SpeedUpCount, SpeedUpCountText, SpeedUpByAds; Icon/SpeedUpRunning,
+//                                 a glow shown while the speed-up runs
 //       SkipButton                ... SkipCount, SkipCountText, SkipByAds
 //     Guide                       the hint card (guide_panel.h), with the speed-up controller beside it:
 //                                 starting the speed-up closes an open hint

@@ -334,6 +334,7 @@ TEST(SpeedUp, StartedAtBestLevelFourRunsThroughFiveAndEndsAtSixAlsoAcrossARelaun
   EXPECT_EQ(count(*g, "SpeedUp"), 1);
   EXPECT_FALSE(zone(*g).speedUpButton->interactable);
   EXPECT_TRUE(zone(*g).speedUpByAds->gameObject().activeInHierarchy());
+  EXPECT_TRUE(s.runningMark->activeInHierarchy());
   EXPECT_FLOAT_EQ(g->tube(0).timeToRotate, rotate / 2);
   EXPECT_FLOAT_EQ(g->tube(0).moveSpeed, move * 2);
 
@@ -357,6 +358,7 @@ TEST(SpeedUp, StartedAtBestLevelFourRunsThroughFiveAndEndsAtSixAlsoAcrossARelaun
   EXPECT_FALSE(g->gc().speedUpCon->isActive);
   EXPECT_FALSE(g->player().isSpeedingUp);
   EXPECT_TRUE(zone(*g).speedUpButton->interactable);
+  EXPECT_FALSE(g->gc().speedUpCon->runningMark->activeInHierarchy());
   EXPECT_FLOAT_EQ(g->tube(0).timeToRotate, rotate);
   EXPECT_FLOAT_EQ(g->tube(0).moveSpeed, move);
   g->app().relaunch();

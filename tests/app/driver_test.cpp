@@ -413,6 +413,8 @@ TEST_F(DriverTest, TheBoosterPanelIsPressedByNameAndShowsItsCountsBadgesAndHint)
   EXPECT_EQ((*control(after, "SpeedUpButton"))["interactable"], false);
   EXPECT_EQ((*control(after, "SpeedUpByAds"))["active"], true);
   EXPECT_EQ((*control(after, "SpeedUpCountText"))["text"], "");
+  EXPECT_EQ((*control(before, "SpeedUpRunning"))["active"], false);
+  EXPECT_EQ((*control(after, "SpeedUpRunning"))["active"], true);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
-// Draws the booster panel's images under content/images/: the round glass button, the four white
-// icons (undo, extra tube, skip, speed-up), the ad badge that replaces a used-up count, and the guide's
-// speech card with its tail and close control. Each is drawn at the pixel size it is shown at (one unit = one pixel,
-// y up from the image centre).
+// Draws the booster panel's images under content/images/: the round glass button and the glow round a
+// running one, the four white icons (undo, extra tube, skip, speed-up), the ad badge that replaces a
+// used-up count, and the guide's speech card with its tail and close control. Units are pixels, y up
+// from the image centre; the images are drawn a little larger than they are shown.
 //   make_booster_art [--out DIR]
 #include <algorithm>
 #include <cmath>
@@ -42,6 +42,18 @@ ArtCanvas roundButton() {
   // The gloss: the upper part of an inner disc.
   c.fill([r](Vec2 p) { return tools::intersect(tools::sdCircle(p, {0, 4}, r - 16), -(p.y - 34)); }, Rgbaf{1, 1, 1, 0.16f}, 6);
   c.dither(0.01f, 3);
+  return c;
+}
+
+// The glow round a running booster: a warm ring, bright at the disc's rim and fading outwards.
+ArtCanvas glow() {
+  ArtCanvas c(304, 304, 1);  // shown at 190: the ring meets a disc of 130
+  c.fill([](Vec2 p) { return tools::subtract(tools::sdCircle(p, {0, 0}, 146), tools::sdCircle(p, {0, 0}, 100)); },
+         [](Vec2 p) {
+           const float d = std::hypot(p.x, p.y);
+           return tools::withAlpha(mix(hex("#FFE27A"), hex("#FF9A3C"), (d - 100) / 46), 1 - tools::smoothstep(104, 146, d));
+         }, 4);
+  c.fill([](Vec2 p) { return tools::subtract(tools::sdCircle(p, {0, 0}, 108), tools::sdCircle(p, {0, 0}, 101)); }, hex("#FFF4C2", 0.95f));
   return c;
 }
 
@@ -145,6 +157,7 @@ int main(int argc, char** argv) {
   }
   bool ok = true;
   ok &= roundButton().savePng(out + "/booster_button.png");
+  ok &= glow().savePng(out + "/booster_glow.png");
   ok &= icon(undoGlyph).savePng(out + "/icon_undo.png");
   ok &= icon(extraTubeGlyph).savePng(out + "/icon_extra_tube.png");
   ok &= icon(skipGlyph).savePng(out + "/icon_skip.png");
