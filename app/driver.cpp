@@ -12,6 +12,8 @@
 #include "game/board/game_controller.h"
 #include "game/board/move_recorder.h"
 #include "game/board/tube_controller.h"
+#include "game/modes/daily_challenge_controller.h"
+#include "game/modes/select_mode_popup.h"
 #include "game/progress/game_manager.h"
 #include "game/progress/speed_up_controller.h"
 #include "game/progress/ui_guide.h"
@@ -399,6 +401,12 @@ json Driver::state() {
     s["tubes"] = tubes;
     s["background"] = gc->backgroundID;
     s["extraTubeCount"] = gc->extraTubeCount;
+    if (const game::DailyChallengeController* d = gc->dailyChallengeCon)
+      s["daily"] = {{"isActive", d->isActive}, {"isAvailable", d->isAvailable}, {"timer", d->timer},
+                    {"score", d->score}, {"spawnSpace", d->spawnSpace},
+                    {"timerText", d->timerText ? json(d->timerText->text) : json(nullptr)}};
+    else
+      s["daily"] = nullptr;
   } else {
     s["mode"] = nullptr;
     s["level"] = nullptr;
@@ -410,6 +418,7 @@ json Driver::state() {
     s["tubes"] = json::array();
     s["background"] = nullptr;
     s["extraTubeCount"] = nullptr;
+    s["daily"] = nullptr;
   }
   json controls = json::array();
   json panels = json::array();
@@ -446,6 +455,12 @@ json Driver::state() {
     s["speedUp"] = {{"isActive", speed && speed->isActive},
                     {"isSpeedingUp", u && u->isSpeedingUp},
                     {"maxAvailableLevelSpeedingUp", u ? u->maxAvailableLevelSpeedingUp : 0}};
+    // The lock hints of the mode popup's entries are labels a player reads: listed with the controls.
+    if (const auto* popup = o->getComponent<game::SelectModePopup>())
+      for (const engine::Text* hint : {popup->unlockTextDaily, popup->unlockTextFever, popup->unlockTextMystery})
+        if (hint)
+          controls.push_back({{"name", hint->gameObject().name()}, {"active", hint->gameObject().activeInHierarchy()},
+                              {"interactable", false}, {"text", hint->text}, {"label", true}});
   }
   s["controls"] = controls;
   s["panels"] = panels;

@@ -38,6 +38,7 @@
 #include "game/modes/daily_challenge_controller.h"
 #include "game/modes/game_result_controller.h"
 #include "game/modes/lucky_challenge_controller.h"
+#include "game/modes/mode_controls.h"
 #include "game/modes/top_menu_ui.h"
 #include "game/progress/item_save_data.h"
 #include "game/progress/preference_keys.h"
@@ -295,24 +296,11 @@ void buildLevel(engine::World& w, const Content& content) {
   const ToolZonePanelParts boosters = buildToolZonePanel(w, ui);
   recorder->uIToolZone = boosters.toolZone;
 
-  engine::GameObject* topMenu = w.createObject("TopMenu", ui);
-  auto* top = topMenu->addComponent<TopMenuUI>();
-  for (const char* n : {"IconDefault", "IconFever", "IconDaily", "IconMystery"}) {
-    engine::GameObject* icon = w.createObject(n, topMenu);
-    icon->setActive(false);
-    top->iconModeState.push_back(icon);
-  }
-  // The mode row under the top bar. A mode shows its own entry (dimmed) and its quit button in a place
-  // another mode's entry leaves free.
-  const engine::Vec2 modeSize{250, 96};
-  engine::GameObject* challengeBtn = buttonObject(w, ui, "ChallengeButton", "Fever", {0.5f, 1}, {-290, -190}, modeSize);
-  engine::GameObject* challengeQuit = buttonObject(w, ui, "ChallengeQuitButton", "Quit", {0.5f, 1}, {0, -190}, modeSize);
-  engine::GameObject* dailyBtn = buttonObject(w, ui, "DailyChallengeButton", "Daily", {0.5f, 1}, {0, -190}, modeSize);
-  engine::GameObject* dailyQuit = buttonObject(w, ui, "DailyChallengeQuitButton", "Quit", {0.5f, 1}, {-290, -190}, modeSize);
-  engine::GameObject* luckyBtn = buttonObject(w, ui, "LuckyChallengeButton", "Mystery", {0.5f, 1}, {290, -190}, modeSize);
-  engine::GameObject* luckyQuit = buttonObject(w, ui, "LuckyChallengeQuitButton", "Quit", {0.5f, 1}, {-290, -190}, modeSize);
-  for (auto* q : {challengeQuit, dailyQuit, luckyQuit}) q->setActive(false);
-  daily->startButton = dailyBtn->getComponent<engine::Button>();
+  // The modes: the row under the top bar, the mode popup and the daily run's strip and panels.
+  const TopMenuParts modeRow = buildTopMenu(w, ui);
+  const SelectModePopupParts modePopup = buildSelectModePopup(w, ui);
+  const DailyPanelsParts dailyPanels = buildDailyPanels(w, ui, *daily, buildExplosion);
+  result->dailyChallengeCompleteUI = dailyPanels.result;
 
   // The tutorial's hand and hint.
   engine::GameObject* pointerObj = w.createObject("TubePointer", root);
@@ -402,14 +390,14 @@ void buildLevel(engine::World& w, const Content& content) {
   gc->explosionPf = buildExplosion;
   gc->background = bgImage;
   gc->toolZone = boosters.toolZone;
-  gc->topMenuUI = top;
+  gc->topMenuUI = modeRow.topMenu;
   gc->levelText = levelLabel;
-  gc->challengeButton = challengeBtn;
-  gc->challengeQuitButton = challengeQuit;
-  gc->dailyChallengeButton = dailyBtn;
-  gc->dailyChallengeQuitButton = dailyQuit;
-  gc->luckyChallengeButton = luckyBtn;
-  gc->luckyChallengeQuitButton = luckyQuit;
+  gc->challengeButton = modeRow.challengeButton;
+  gc->challengeQuitButton = modeRow.challengeQuitButton;
+  gc->dailyChallengeButton = modeRow.dailyChallengeButton;
+  gc->dailyChallengeQuitButton = modeRow.dailyChallengeQuitButton;
+  gc->luckyChallengeButton = modeRow.luckyChallengeButton;
+  gc->luckyChallengeQuitButton = modeRow.luckyChallengeQuitButton;
   gc->skipButton = &boosters.skipButton->gameObject();
   gc->undoButton = boosters.undoButton;
   gc->restartButton = restart->getComponent<engine::Button>();
@@ -417,9 +405,7 @@ void buildLevel(engine::World& w, const Content& content) {
   settings.eraseButton->onClick.push_back([gc] { gc->reset(); });
   nextButton->onClick.push_back([gc] { gc->ReloadScene(); });
   againButton->onClick.push_back([gc] { gc->ReloadScene(); });
-  // The quit buttons leave their mode for the main progression.
-  for (auto* q : {challengeQuit, dailyQuit, luckyQuit})
-    q->getComponent<engine::Button>()->onClick.push_back([gc] { gc->goDefaultGameMode(); });
+  wireModeControls(*gc, modeRow, modePopup, dailyPanels);
 
   engine::GameObject* input = w.createObject("InteractArea", root);
   input->addComponent<InteractArea>();

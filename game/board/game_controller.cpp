@@ -90,11 +90,13 @@ void GameController::start() {
     startRoutine(checkLoginDate());
   }
 
-  // 4. The mode.
+  // 4. The mode. From best level 2 on the main progression is the mystery list, so a stored 0 (every
+  // launch, every way back) or 3 plays it; a stored 1 or 2 is a player's own choice of fever or daily
+  // and is honoured, or those modes, unlocked far beyond level 2, could never be played.
   const int32_t stored = prefs().getInt(keys.gameMode, 0);
   GameMode mode = GameMode::Default;
   if (user().bestLevel >= 2) {
-    mode = GameMode::LuckyChallenge;
+    mode = stored == 1 ? GameMode::Challenge : stored == 2 ? GameMode::DailyChallenge : GameMode::LuckyChallenge;
     user().isTutorial = false;
   } else if (stored == 3) {
     mode = GameMode::LuckyChallenge;

@@ -1,6 +1,13 @@
 #pragma once
-// The timed daily run: its mode flag, clock and score.
+// The timed daily run: its mode flag, clock and score, and the refill of the board.
+//
+// While `isActive` the clock counts `timer` down by the frame time and shows it as "mm:ss" (minutes
+// floored, seconds rounded half to even; a rounding up to 60 seconds carries into the minutes, so the
+// clock never reads 01:60). When it reaches 0 the level-result flow runs once and the run is over.
+// Every tube completed in the run pays its reward (`addScore`, time) and leaves the board; `spawn` then
+// refills it with a batch of tubes in colours that are not on the board.
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -21,20 +28,33 @@ class DailyChallengeController : public engine::Component {
   float timer = 150;
   float minutes = 0;
   float seconds = 0;
-  engine::Text* timerText = nullptr;
-  engine::Ref<engine::Button> startButton;  // the mode set-up may remove it
+  engine::Text* timerText = nullptr;          // configured
+  engine::Ref<engine::Button> startButton;    // configured: the daily start card's button
   bool isAvailable = false;
   int32_t score = 0;
-  engine::Text* scoreText = nullptr;
-  engine::Text* hScoreText = nullptr;
+  engine::Text* scoreText = nullptr;          // configured
+  engine::Text* hScoreText = nullptr;         // configured
   std::vector<SpecialTube> specialTubes;
   int32_t spawnSpace = 0;
+  // Configured: the clock and score strip, shown while the daily mode is played (the run and its end).
+  engine::GameObject* hud = nullptr;
 
-  void addScore(int32_t amount) { score += amount; }
-  // Refills the board after a completed tube left it (the daily spawner).
+  void addScore(int32_t amount);
+  // Refills the board after a completed tube left it.
   void spawn();
+  // The day's run is used up.
+  void startButtonOnClick();
+  // The clock text of `timer`.
+  static void formatClock(float timer, float& minutes, float& seconds, char (&out)[16]);
 
   void start() override;
+  void update() override;
+
+ private:
+  void showScore();
+  void showBestScore();
+  // The records of the spawned tubes, which keep their addresses for the tubes' whole life.
+  std::deque<TubeData> spawnedTubeDatas_;
 };
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "game/modes/game_result_controller.h"
 
+#include <algorithm>
+
 #include "engine/platform/preference_store.h"
 #include "game/board/database_controller.h"
 #include "game/board/game_controller.h"
@@ -31,12 +33,21 @@ void GameResultController::levelComplete() {
   // 1-2
   if (store) store->setInt(keys.extraTubeCount + std::to_string(static_cast<int>(gc->gameMode)), 0);
   const auto n = static_cast<int32_t>(DatabaseController::instance->levelData->levels.size());
+  // Only the main progression moves the frontier: a fever card or a daily level is an index in another
+  // list, and a replayed mystery card lies behind it, so neither may pull bestLevel back. The stored
+  // mystery index follows bestLevel, so the next main level is the frontier again.
+  const bool progression = gc->gameMode == GameMode::Default || gc->gameMode == GameMode::LuckyChallenge;
   MainUI* panel = levelCompleteAllUI;
   if (gc->level < n - 1) {
-    user.bestLevel = gc->level + 1;
-    if (store) store->setInt(keys.levelGameMode + "3", user.bestLevel);
+    if (progression) {
+      user.bestLevel = std::max(user.bestLevel, gc->level + 1);
+      if (store) store->setInt(keys.levelGameMode + "3", user.bestLevel);
+    }
     panel = levelCompleteUI;
   }
+  // The daily run ends on its own panel, with its score and a way on (the level panel's Next would
+  // start the run again for nothing).
+  if (gc->gameMode == GameMode::DailyChallenge && dailyChallengeCompleteUI) panel = dailyChallengeCompleteUI;
   // 3-5
   if (panel) panel->openPanel();
   PlayLocalSound("victory");

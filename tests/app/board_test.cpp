@@ -481,13 +481,16 @@ TEST(DailyRun, CompletedTubesLeaveTheBoardWithTheirRewards) {
   const int reward = g.tube(0).extraScore;
   const float timeBefore = g.gc().dailyChallengeCon->timer;
   const float timeReward = g.tube(0).extraTime;
+  g.gc().maxTubeCount = 2;  // no room for a refill: only the removal shows
+  const int64_t frame0 = g.world().time().frameCount;
   g.tap(1);
   g.tap(0);  // the fourth yellow completes tube 0
   g.settle();
+  const auto elapsed = static_cast<float>(g.world().time().frameCount - frame0) / 60;
   EXPECT_EQ(g.gc().tubeCount, 2);
   ASSERT_EQ(g.gc().tubes.size(), 2u);
   EXPECT_EQ(g.gc().dailyChallengeCon->score, reward);
-  EXPECT_FLOAT_EQ(g.gc().dailyChallengeCon->timer, timeBefore + timeReward);
+  EXPECT_NEAR(g.gc().dailyChallengeCon->timer, timeBefore + timeReward - elapsed, 1e-3);
   EXPECT_EQ(g.gc().getTubeByInstanceIndex(0), nullptr);
   EXPECT_EQ(g.gc().completedTube, 0);  // daily completions are not counted towards a win
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -307,6 +308,38 @@ TEST_F(DriverTest, WithAdsSwitchedOffNothingLoadsAndTheScriptIsRefused) {
   EXPECT_EQ(r[1]["ads"]["provider"], "none");
   EXPECT_EQ(r[1]["ads"]["formats"], (json{{"banner", "empty"}, {"interstitial", "empty"}, {"rewarded", "empty"}, {"appOpen", "empty"}}));
   EXPECT_FALSE(r[2]["ok"]);
+TEST_F(DriverTest, TheModePopupAndADailyRunThroughControlsAlone) {
+  const json player = R"({"bestLevel": 9, "isTutorial": false})"_json;
+  auto r = run({json{{"cmd", "setPref"}, {"key", "PlayerData"}, {"text", player.dump()}}, json{{"cmd", "relaunch"}},
+                json{{"cmd", "frames"}, {"n", 60}}, json{{"cmd", "click"}, {"control", "SelectModeButton"}},
+                json{{"cmd", "frames"}, {"n", 2}}, json{{"cmd", "state"}},
+                json{{"cmd", "click"}, {"control", "DailyEntryButton"}}, json{{"cmd", "frames"}, {"n", 20}},
+                json{{"cmd", "click"}, {"control", "DailyStartButton"}}, json{{"cmd", "frames"}, {"n", 3}},
+                json{{"cmd", "frames"}, {"n", 1}, {"dt", 10}}, json{{"cmd", "state"}}, json{{"cmd", "quit"}}});
+  ASSERT_EQ(r.size(), 13u);
+  for (const json& reply : r) EXPECT_TRUE(reply["ok"]) << reply.dump();
+  const json& popup = r[5]["state"];
+  EXPECT_NE(std::find(popup["panels"].begin(), popup["panels"].end(), "SelectModePopup"), popup["panels"].end());
+  std::map<std::string, json> controls;
+  for (const json& c : popup["controls"]) controls[c["name"]] = c;
+  EXPECT_TRUE(controls["DailyEntryButton"]["interactable"]);
+  EXPECT_FALSE(controls["DailyLockHint"]["active"]);
+  EXPECT_FALSE(controls["FeverEntryButton"]["interactable"]);
+  EXPECT_EQ(controls["FeverLockHint"]["text"], "Unlock at 10");
+  EXPECT_TRUE(controls["FeverLockHint"]["active"]);
+  EXPECT_EQ(controls["MysteryLockHint"]["text"], "Unlock at 15");
+  EXPECT_TRUE(popup["daily"]["isAvailable"]);
+  EXPECT_FALSE(popup["daily"]["isActive"]);
+
+  const json& run = r[11]["state"];
+  EXPECT_EQ(run["mode"], "DailyChallenge");
+  EXPECT_TRUE(run["daily"]["isActive"]);
+  // A ten-second frame counts as the longest frame only.
+  const double timer = run["daily"]["timer"];
+  EXPECT_GT(timer, 149.0);
+  EXPECT_LT(timer, 150.0 - 1.0 / 3);
+  EXPECT_EQ(run["daily"]["timerText"], "02:30");
+  EXPECT_EQ(run["daily"]["score"], 0);
 }
 
 // The first tile of the shop's state that `pick` accepts, or null.

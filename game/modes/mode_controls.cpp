@@ -1,0 +1,50 @@
+#include "game/modes/mode_controls.h"
+
+#include "game/board/game_controller.h"
+#include "game/modes/daily_challenge_controller.h"
+
+namespace game {
+
+namespace {
+void onClick(engine::GameObject* o, std::function<void()> fn) {
+  if (!o) return;
+  if (auto* b = o->getComponent<engine::Button>()) b->onClick.push_back(std::move(fn));
+}
+}  // namespace
+
+void wireModeControls(GameController& gc, const TopMenuParts& row, const SelectModePopupParts& popupParts,
+                      const DailyPanelsParts& daily, const ModeBoards& boards) {
+  GameController* g = &gc;
+  SelectModePopup* popup = popupParts.popup;
+  DailyStartUI* card = daily.startCard;
+
+  row.selectModeButton->onClick.push_back([popup] { popup->openPanel(); });
+  onClick(row.dailyChallengeButton, [card] { card->openPanel(); });
+  popup->btnDaily->onClick.push_back([popup, card] {
+    popup->closePanel();
+    card->openPanel();
+  });
+
+  auto board = [g, popup](const std::function<void()>& open, GameMode mode, bool fromPopup) -> std::function<void()> {
+    if (open)
+      return [popup, open, fromPopup] {
+        if (fromPopup) popup->closePanel();
+        open();
+      };
+    if (fromPopup) return [g, mode] { g->switchGameMode(static_cast<int32_t>(mode)); };
+    return [popup] { popup->openPanel(); };
+  };
+  onClick(row.challengeButton, board(boards.openFever, GameMode::Challenge, false));
+  onClick(row.luckyChallengeButton, board(boards.openMystery, GameMode::LuckyChallenge, false));
+  popup->btnFever->onClick.push_back(board(boards.openFever, GameMode::Challenge, true));
+  popup->btnMystery->onClick.push_back(board(boards.openMystery, GameMode::LuckyChallenge, true));
+
+  daily.startButton->onClick.push_back([g] {
+    if (g->dailyChallengeCon) g->dailyChallengeCon->startButtonOnClick();
+    g->switchGameMode(static_cast<int32_t>(GameMode::DailyChallenge));
+  });
+  for (engine::GameObject* quit : {row.challengeQuitButton, row.dailyChallengeQuitButton, row.luckyChallengeQuitButton})
+    onClick(quit, [g] { g->goDefaultGameMode(); });
+}
+
+}  // namespace game

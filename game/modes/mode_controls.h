@@ -1,0 +1,28 @@
+#pragma once
+// Where every mode control of the level scene leads:
+//   SelectModeButton            the mode popup
+//   DailyChallengeButton        the daily start card (the popup's Daily entry too)
+//   ChallengeButton / Fever     the fever board; LuckyChallengeButton / Mystery: the mystery board
+//   DailyStartButton            uses up today's run and switches to the daily mode
+//   the three quit buttons      back to the main levels (goDefaultGameMode)
+// A board that is not given (empty opener) is stood in for: the top bar's entry opens the popup, the
+// popup's entry plays that mode's stored level.
+#include <functional>
+
+#include "game/modes/daily_panels.h"
+#include "game/modes/select_mode_panel.h"
+#include "game/modes/top_menu_panel.h"
+
+namespace game {
+
+class GameController;
+
+struct ModeBoards {
+  std::function<void()> openFever;
+  std::function<void()> openMystery;
+};
+
+void wireModeControls(GameController& gc, const TopMenuParts& row, const SelectModePopupParts& popup,
+                      const DailyPanelsParts& daily, const ModeBoards& boards = {});
+
+}  // namespace game

@@ -1,0 +1,28 @@
+#include "game/modes/select_mode_popup.h"
+
+#include "game/progress/game_manager.h"
+
+namespace game {
+
+void SelectModePopup::CheckStatus() {
+  const int32_t best =
+      GameManager::instance && GameManager::instance->userData ? GameManager::instance->userData->bestLevel : 0;
+  struct Entry {
+    engine::Button* button;
+    engine::GameObject* block;
+    engine::Text* hint;
+    int32_t unlockAt;
+    const char* text;
+  };
+  const Entry entries[] = {{btnDaily, blockDaily, unlockTextDaily, kDailyUnlockLevel, "Unlock at 8"},
+                           {btnFever, blockFever, unlockTextFever, kFeverUnlockLevel, "Unlock at 10"},
+                           {btnMystery, blockMystery, unlockTextMystery, kMysteryUnlockLevel, "Unlock at 15"}};
+  for (const Entry& e : entries) {
+    const bool locked = best < e.unlockAt;
+    if (e.block) e.block->setActive(locked);
+    if (e.button) e.button->interactable = !locked;
+    if (locked && e.hint) e.hint->text = e.text;
+  }
+}
+
+}  // namespace game

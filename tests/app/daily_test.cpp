@@ -1,0 +1,255 @@
+// The timed daily run: its clock, the rewards of completed tubes, the refill batches, the end of the run
+// and its result panel.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "engine/core/time.h"
+#include "game/modes/daily_challenge_controller.h"
+#include "game/modes/game_result_controller.h"
+#include "game/modes/ui_daily_challenge_complete.h"
+#include "game/shell/main_ui.h"
+#include "harness.h"
+
+using testing_support::Game;
+using testing_support::Lists;
+
+namespace {
+
+// A returning player (best level 9, so the daily entry is open) in a daily run on `level`, the only
+// daily level that can be drawn (entry 0 never is).
+std::unique_ptr<Game> dailyGame(const std::string& level, uint64_t seed = 7) {
+  Lists lists;
+  lists.daily = {testing_support::kTutorial0, level};
+  auto g = std::make_unique<Game>(lists, seed);
+  g->setPlayer(R"("bestLevel": 9, "isTutorial": false, "bestScoreDailyChallenge": 500)");
+  g->launch();
+  g->gc().switchGameMode(2);
+  g->frames(2);
+  EXPECT_EQ(g->gc().gameMode, game::GameMode::DailyChallenge);
+  return g;
+}
+
+game::DailyChallengeController& daily(Game& g) { return *g.gc().dailyChallengeCon; }
+
+// Tube 1's single layer completes tube 0: [c, c, c] + [c].
+const char* kOneCompletion = R"({"tubeDatas": [[0, 0, 0], [0], [1, 2, 1, 2], [2, 1, 2, 1]], "empetyTubeCount": 0, "tubeToComplete": 0})";
+
+void completeTubeZero(Game& g) {
+  g.tap(1);
+  g.tap(0);
+  g.settle();
+}
+
+std::vector<int> ids(const game::TubeController& t) {
+  std::vector<int> out;
+  for (const game::ColorData* c : t.tubeData->colorDatas) out.push_back(c->id);
+  return out;
+}
+
+TEST(DailyClock, MinutesFlooredSecondsRoundedHalfToEven) {
+  struct Case {
+    float timer;
+    const char* text;
+  };
+  for (const Case c : {Case{150, "02:30"}, Case{89.6f, "01:30"}, Case{90.5f, "01:30"}, Case{91.5f, "01:32"},
+                       Case{0.4f, "00:00"}, Case{0, "00:00"}, Case{119.6f, "02:00"}, Case{59.5f, "01:00"}}) {
+    float minutes = -1, seconds = -1;
+    char text[16];
+    game::DailyChallengeController::formatClock(c.timer, minutes, seconds, text);
+    EXPECT_STREQ(text, c.text) << c.timer;
+    EXPECT_EQ(minutes * 60 + seconds, std::nearbyint(c.timer)) << c.timer;  // never 01:60
+  }
+}
+
+TEST(DailyRun, TheClockShowsTheStartAndRunsOnTheClampedFrameTime) {
+  auto g = dailyGame(kOneCompletion);
+  EXPECT_TRUE(daily(*g).isActive);
+  EXPECT_TRUE(daily(*g).hud->activeInHierarchy());
+  EXPECT_FALSE(g->gc().undoButton->interactable);
+  EXPECT_FALSE(g->gc().restartButton->interactable);
+  const float before = daily(*g).timer;
+  EXPECT_LT(before, 150.0f);  // counting down from the first frame of the run
+  EXPECT_GT(before, 149.9f);
+  EXPECT_EQ(daily(*g).timerText->text, "02:30");
+  g->app().frame(5.0);  // a stall: the game sees the longest frame only
+  EXPECT_NEAR(daily(*g).timer, before - static_cast<float>(engine::Time::kMaximumDeltaTime), 1e-4);
+}
+
+TEST(DailyRun, TheTimeUpFlowRunsOnceAndShowsTheDailyResult) {
+  auto g = dailyGame(kOneCompletion);
+  const int bestLevel = g->player().bestLevel;
+  daily(*g).timer = 0.04f;  // within three frames of 1/60 s
+  g->frames(3);
+  auto& result = *g->gc().gameResultCon;
+  EXPECT_EQ(result.levelCompleteCount, 1);
+  EXPECT_FALSE(daily(*g).isActive);
+  EXPECT_EQ(daily(*g).timer, 0);
+  EXPECT_EQ(daily(*g).timerText->text, "00:00");
+  g->frames(120);
+  EXPECT_EQ(result.levelCompleteCount, 1);
+  EXPECT_TRUE(result.dailyChallengeCompleteUI->isOpen());
+  EXPECT_FALSE(result.levelCompleteUI->isOpen());
+  EXPECT_FALSE(result.levelCompleteAllUI->isOpen());
+  EXPECT_TRUE(daily(*g).hud->activeInHierarchy());  // the final clock and score stay under the panel
+  EXPECT_EQ(g->player().bestLevel, bestLevel);       // a daily run is no step of the main levels
+}
+
+TEST(DailyRun, ACompletedTubePaysItsRewardAndLeavesTheBoard) {
+  struct Case {
+    bool special;
+    int32_t score;
+    float time;
+  };
+  for (const Case c : {Case{false, 100, 30}, Case{true, 1000, 0}}) {
+    auto g = dailyGame(kOneCompletion);
+    game::TubeController& target = g->tube(0);
+    // Draw the tube's reward until it is of the kind this case wants (one in seven is special).
+    while ((target.extraScore == 1000) != c.special) target.setSpecialTube();
+    daily(*g).minSpawnCount = 2;
+    const float before = daily(*g).timer;
+    const int64_t frame0 = g->world().time().frameCount;
+    completeTubeZero(*g);
+    const auto frames = static_cast<float>(g->world().time().frameCount - frame0);
+    EXPECT_EQ(daily(*g).score, c.score) << c.special;
+    EXPECT_NEAR(daily(*g).timer, before - frames / 60 + c.time, 1e-3) << c.special;
+    EXPECT_EQ(daily(*g).scoreText->text, std::to_string(c.score));
+    for (const game::TubeController* t : g->gc().tubes) EXPECT_FALSE(t->isCompleted);
+    EXPECT_EQ(g->gc().completedTube, 0);  // the run counts score, not completions
+  }
+}
+
+TEST(DailyRun, ABatchSpawnsOnlyWithRoomForTwo) {
+  // After the completion 11 tubes are left: room for 1 only, so nothing comes; 10 left: a batch
+  // capped at 2.
+  struct Case {
+    int empties;
+    int32_t left;
+    int32_t after;
+  };
+  for (const Case c : {Case{10, 11, 11}, Case{9, 10, 12}}) {
+    for (uint64_t seed : {1u, 2u, 3u}) {
+      auto g = dailyGame(R"({"tubeDatas": [[0, 0, 0], [0]], "empetyTubeCount": )" + std::to_string(c.empties) + R"(, "tubeToComplete": 0})", seed);
+      ASSERT_EQ(g->gc().tubeCount, c.empties + 2);
+      g->tap(1);
+      g->tap(0);
+      g->settle();
+      EXPECT_EQ(g->gc().tubeCount, c.after) << c.left << " seed " << seed;
+      EXPECT_EQ(static_cast<int32_t>(g->gc().tubes.size()), c.after);
+      EXPECT_GE(daily(*g).spawnSpace, 0);
+      EXPECT_LT(daily(*g).spawnSpace, daily(*g).maxSpawnCount);
+    }
+  }
+}
+
+TEST(DailyRun, ABatchOfThreeBringsThreeNewColoursFourLayersEachNoneSorted) {
+  for (uint64_t seed = 1; seed <= 8; ++seed) {
+    auto g = dailyGame(R"({"tubeDatas": [[0, 0, 0], [0], [1, 2, 3, 4], [4, 3, 2, 1]], "empetyTubeCount": 0, "tubeToComplete": 0})", seed);
+    daily(*g).minSpawnCount = 3;  // always 3 (the upper bound is exclusive)
+    completeTubeZero(*g);
+    ASSERT_EQ(g->gc().tubes.size(), 6u) << "seed " << seed;
+    std::map<int, int> layers;
+    for (std::size_t i = 3; i < 6; ++i) {
+      const game::TubeController& t = g->tube(i);
+      const std::vector<int> colours = ids(t);
+      ASSERT_EQ(colours.size(), 4u);
+      EXPECT_EQ(t.numberOfColorsInBottle, 4);
+      EXPECT_FALSE(std::all_of(colours.begin(), colours.end(), [&](int id) { return id == colours[0]; })) << "seed " << seed;
+      for (int id : colours) layers[id] += 1;
+      EXPECT_EQ(t.instanceIndex, g->tube(3).instanceIndex);  // one batch, started in one frame
+    }
+    ASSERT_EQ(layers.size(), 3u) << "seed " << seed;
+    for (auto [id, n] : layers) {
+      EXPECT_EQ(n, 4) << "colour " << id;
+      EXPECT_FALSE(id >= 1 && id <= 4) << "colour " << id << " is on the board";
+    }
+  }
+}
+
+TEST(DailyRun, TooFewFreeColoursSpawnNothing) {
+  // Colours 1-12 stand on the board and the emptied tube held 0: only 0 and 13 are free for a batch of 3.
+  auto g = dailyGame(R"({"tubeDatas": [[0, 0, 0], [0], [1, 2, 3, 4], [5, 6, 7, 8], [9, 10, 11, 12]], "empetyTubeCount": 0, "tubeToComplete": 0})");
+  daily(*g).minSpawnCount = 3;
+  completeTubeZero(*g);
+  EXPECT_EQ(g->gc().tubeCount, 4);
+  EXPECT_EQ(g->gc().tubes.size(), 4u);
+}
+
+TEST(DailyResult, OnlyAHigherScoreBecomesTheBestAndIsSavedAtOnce) {
+  struct Case {
+    int32_t score;
+    int32_t best;
+    bool marker;
+  };
+  for (const Case c : {Case{500, 500, false}, Case{700, 700, true}, Case{300, 500, false}}) {
+    auto g = dailyGame(kOneCompletion);
+    daily(*g).score = c.score;
+    daily(*g).timer = 0.01f;
+    g->frames(3);
+    auto* panel = static_cast<game::UIDailyChallengeComplete*>(g->gc().gameResultCon->dailyChallengeCompleteUI);
+    ASSERT_TRUE(panel->isOpen());
+    EXPECT_EQ(panel->scoreTxt->text, std::to_string(c.score));
+    EXPECT_EQ(panel->bestscoreTxt->text, std::to_string(c.best));
+    EXPECT_EQ(panel->iconBestScore->activeSelf(), c.marker) << c.score;
+    EXPECT_EQ(g->player().bestScoreDailyChallenge, c.best);
+    const bool saved = g->prefs().getString("PlayerData").find("\"bestScoreDailyChallenge\":700") != std::string::npos;
+    EXPECT_EQ(saved, c.marker) << c.score;
+  }
+}
+
+class DailyReplay : public ::testing::Test {
+ protected:
+  void TearDown() override { game::UIDailyChallengeComplete::showRewardedVideo = nullptr; }
+  static int count(Game& g, const char* name) {
+    int n = 0;
+    for (const auto& e : g.app().analytics().events()) n += e.name == name;
+    return n;
+  }
+};
+
+TEST_F(DailyReplay, AnUnearnedRewardKeepsThePanelAndStillLogsTheReplay) {
+  auto g = dailyGame(kOneCompletion);
+  game::UIDailyChallengeComplete::showRewardedVideo = [](std::function<void(bool)>) {};  // closed early: no call
+  daily(*g).timer = 0.01f;
+  g->frames(30);
+  g->prefs().setInt("DailyChAvailable", 1);
+  ASSERT_TRUE(g->click("ReplayButton"));
+  g->frames(30);
+  EXPECT_TRUE(g->gc().gameResultCon->dailyChallengeCompleteUI->isOpen());
+  EXPECT_EQ(count(*g, "DailyMode_Restart"), 1);
+  EXPECT_EQ(g->prefs().getInt("DailyChAvailable"), 1);
+  EXPECT_FALSE(daily(*g).isActive);
+}
+
+TEST_F(DailyReplay, AnEarnedRewardStartsAFreshRunAndUsesTheDay) {
+  auto g = dailyGame(kOneCompletion);
+  game::UIDailyChallengeComplete::showRewardedVideo = [](std::function<void(bool)> done) { done(true); };
+  daily(*g).score = 800;
+  daily(*g).timer = 0.01f;
+  g->frames(30);
+  g->prefs().setInt("DailyChAvailable", 1);
+  ASSERT_TRUE(g->click("ReplayButton"));
+  g->frames(3);
+  EXPECT_EQ(count(*g, "DailyMode_Restart"), 1);
+  EXPECT_EQ(g->prefs().getInt("DailyChAvailable"), 0);
+  EXPECT_EQ(g->gc().gameMode, game::GameMode::DailyChallenge);
+  EXPECT_TRUE(daily(*g).isActive);
+  EXPECT_EQ(daily(*g).score, 0);
+  EXPECT_FALSE(g->gc().gameResultCon->dailyChallengeCompleteUI->isOpen());
+}
+
+TEST_F(DailyReplay, QuitLogsTheSkipAndGoesBackToTheMainLevels) {
+  auto g = dailyGame(kOneCompletion);
+  daily(*g).timer = 0.01f;
+  g->frames(30);
+  ASSERT_TRUE(g->click("DailyQuitButton"));
+  g->frames(3);
+  EXPECT_EQ(count(*g, "DailyMode_Skip"), 1);
+  EXPECT_EQ(g->prefs().getInt("GameMode"), 0);
+  EXPECT_EQ(g->gc().gameMode, game::GameMode::LuckyChallenge);
+  EXPECT_FALSE(daily(*g).hud->activeInHierarchy());
+}
+
+}  // namespace
