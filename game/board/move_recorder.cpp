@@ -28,6 +28,9 @@ void MoveRecorder::markCompleted(int32_t instanceIndex) {
 
 void MoveRecorder::Undo() {
   if (moveList.empty() || !undoAllowed || !gc) return;
+  // The daily run has no undo: its completed tubes leave the board and refills share their indexes, so
+  // a record may name a tube that is gone or another that took its index.
+  if (gc->gameMode == GameMode::DailyChallenge) return;
   for (auto* t : gc->tubes)
     if (!t->fillingTubes.empty()) return;
   if (!moveList.back().firstTube || !moveList.back().secondTube) return;

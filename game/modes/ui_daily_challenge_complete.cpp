@@ -5,6 +5,7 @@
 #include "game/board/game_controller.h"
 #include "game/modes/daily_challenge_controller.h"
 #include "game/progress/game_manager.h"
+#include "game/shell/ads_manager.h"
 #include "services/analytics.h"
 
 namespace game {
@@ -27,8 +28,8 @@ void UIDailyChallengeComplete::Init() {
 }
 
 void UIDailyChallengeComplete::ButtonReplay() {
-  if (showRewardedVideo)
-    showRewardedVideo([](bool earned) {
+  if (AdsManager* ads = AdsManager::instance.get())
+    ads->ShowRewardedVideo([](bool earned) {
       if (!earned) return;
       GameController* gc = GameController::instance.get();
       if (!gc) return;

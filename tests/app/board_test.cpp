@@ -372,10 +372,13 @@ TEST_P(RemovedDailyButton, IsNotReachedWhenTheDayChanges) {
   g.gc().switchGameMode(GetParam());
   g.frames(2);
   ASSERT_EQ(static_cast<int>(g.gc().gameMode), GetParam());
-  EXPECT_FALSE(g.gc().dailyChallengeCon->startButton) << "the removed button reads as none";
-  EXPECT_FALSE(g.gc().dailyChallengeButton);
+  EXPECT_FALSE(g.gc().dailyChallengeButton) << "the removed button reads as none";
+  // The daily start button is the start card's, which no mode removes.
+  ASSERT_TRUE(g.gc().dailyChallengeCon->startButton);
+  EXPECT_FALSE(g.gc().dailyChallengeCon->startButton->interactable);
   g.frames(1200);  // past midnight: the check marks the daily run available again
   EXPECT_TRUE(g.gc().dailyChallengeCon->isAvailable);
+  EXPECT_TRUE(g.gc().dailyChallengeCon->startButton->interactable);
   EXPECT_EQ(g.prefs().getInt("DailyChAvailable"), 1);
   EXPECT_EQ(g.prefs().getString("lastLoginDate").substr(0, 10), "2026-12-25");
 }

@@ -12,6 +12,7 @@
 #include "game/modes/ui_daily_challenge_complete.h"
 #include "game/shell/main_ui.h"
 #include "harness.h"
+#include "services/scripted_ads.h"
 
 using testing_support::Game;
 using testing_support::Lists;
@@ -201,17 +202,20 @@ TEST(DailyResult, OnlyAHigherScoreBecomesTheBestAndIsSavedAtOnce) {
 
 class DailyReplay : public ::testing::Test {
  protected:
-  void TearDown() override { game::UIDailyChallengeComplete::showRewardedVideo = nullptr; }
   static int count(Game& g, const char* name) {
     int n = 0;
     for (const auto& e : g.app().analytics().events()) n += e.name == name;
     return n;
   }
+  // What the scripted network does with the next rewarded advertisement shown.
+  static void rewarded(Game& g, services::ScriptedAds::ShowOutcome show) {
+    g.app().scriptedAds()->setScript(services::AdFormat::Rewarded, {services::ScriptedAds::LoadOutcome::Fill, show});
+  }
 };
 
 TEST_F(DailyReplay, AnUnearnedRewardKeepsThePanelAndStillLogsTheReplay) {
   auto g = dailyGame(kOneCompletion);
-  game::UIDailyChallengeComplete::showRewardedVideo = [](std::function<void(bool)>) {};  // closed early: no call
+  rewarded(*g, services::ScriptedAds::ShowOutcome::Close);  // the player leaves the advertisement early
   daily(*g).timer = 0.01f;
   g->frames(30);
   g->prefs().setInt("DailyChAvailable", 1);
@@ -225,7 +229,7 @@ TEST_F(DailyReplay, AnUnearnedRewardKeepsThePanelAndStillLogsTheReplay) {
 
 TEST_F(DailyReplay, AnEarnedRewardStartsAFreshRunAndUsesTheDay) {
   auto g = dailyGame(kOneCompletion);
-  game::UIDailyChallengeComplete::showRewardedVideo = [](std::function<void(bool)> done) { done(true); };
+  rewarded(*g, services::ScriptedAds::ShowOutcome::Reward);
   daily(*g).score = 800;
   daily(*g).timer = 0.01f;
   g->frames(30);

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <map>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -308,6 +308,12 @@ TEST_F(DriverTest, WithAdsSwitchedOffNothingLoadsAndTheScriptIsRefused) {
   EXPECT_EQ(r[1]["ads"]["provider"], "none");
   EXPECT_EQ(r[1]["ads"]["formats"], (json{{"banner", "empty"}, {"interstitial", "empty"}, {"rewarded", "empty"}, {"appOpen", "empty"}}));
   EXPECT_FALSE(r[2]["ok"]);
+}
+
+}  // namespace
+
+namespace {
+
 TEST_F(DriverTest, TheModePopupAndADailyRunThroughControlsAlone) {
   const json player = R"({"bestLevel": 9, "isTutorial": false})"_json;
   auto r = run({json{{"cmd", "setPref"}, {"key", "PlayerData"}, {"text", player.dump()}}, json{{"cmd", "relaunch"}},

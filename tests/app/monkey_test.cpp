@@ -129,12 +129,20 @@ class Monkey {
     for (const auto& [colour, count] : start_) {
       const int left = now.count(colour) ? now.at(colour) : 0;
       if (daily) {
-        EXPECT_TRUE(left <= count && (count - left) % 4 == 0) << at << ": " << colour << " " << count << " -> " << left;
+        // A completed tube leaves with its four layers; a refill brings four layers of each new colour.
+        EXPECT_TRUE((count - left) % 4 == 0) << at << ": " << colour << " " << count << " -> " << left;
       } else {
         EXPECT_EQ(left, count) << at << ": layers of " << colour;
       }
     }
-    EXPECT_LE(now.size(), start_.size()) << at << ": a colour appeared";
+    if (daily) {
+      for (const auto& [colour, count] : now)
+        if (!start_.count(colour)) {
+          EXPECT_EQ(count % 4, 0) << at << ": " << count << " layers of the new " << colour;
+        }
+    } else {
+      EXPECT_LE(now.size(), start_.size()) << at << ": a colour appeared";
+    }
 
     int completed = 0;
     game::TubeController* lifted = g_.lifted();
