@@ -254,6 +254,7 @@ TEST(LiftDuringPour, InTheDailyRunTheCompletedTubeLeavesWithoutBeingReachedAgain
     g.gc().switchGameMode(2);
     g.frames(2);
     ASSERT_EQ(g.gc().level, 1);
+    g.gc().maxTubeCount = 3;  // no refill after the completion: the board is the three tubes left
     g.tap(1);
     g.tap(0);
     if (phase == Phase::LandedAwaitingTest) untilLanded(g);
@@ -304,7 +305,7 @@ struct ModeCase {
 };
 class ModeChoice : public ::testing::TestWithParam<ModeCase> {};
 
-TEST_P(ModeChoice, StoredModeCountsOnlyBelowBestLevelTwo) {
+TEST_P(ModeChoice, StoredModeAgainstTheBestLevel) {
   const auto& c = GetParam();
   Lists lists;
   lists.lucky.push_back(R"({"tubeDatas": [[0, 1], [1, 0]], "empetyTubeCount": 1, "tubeToComplete": 0})");
@@ -337,8 +338,12 @@ INSTANTIATE_TEST_SUITE_P(Rows, ModeChoice,
                                            ModeCase{2, 1, game::GameMode::DailyChallenge},
                                            ModeCase{3, 1, game::GameMode::LuckyChallenge},
                                            ModeCase{7, 1, game::GameMode::Default},
-                                           ModeCase{1, 2, game::GameMode::LuckyChallenge},
-                                           ModeCase{2, 2, game::GameMode::LuckyChallenge},
+                                           // From best level 2 a chosen fever or daily mode is played;
+                                           // 0 (every launch) and 3 play the main, mystery levels.
+                                           ModeCase{1, 2, game::GameMode::Challenge},
+                                           ModeCase{2, 2, game::GameMode::DailyChallenge},
+                                           ModeCase{3, 2, game::GameMode::LuckyChallenge},
+                                           ModeCase{7, 2, game::GameMode::LuckyChallenge},
                                            ModeCase{0, 2, game::GameMode::LuckyChallenge}));
 
 TEST(ModeChoice, DailyLevelsNeverDrawEntryZero) {
