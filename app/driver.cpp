@@ -448,6 +448,12 @@ json Driver::state() {
     if (const auto* g = o->getComponent<game::UIGuide>(); g && g->content)
       controls.push_back({{"name", g->content->gameObject().name()}, {"active", g->content->gameObject().activeInHierarchy()},
                           {"text", g->content->text}});
+    // The lock hints of the mode popup's entries.
+    if (const auto* popup = o->getComponent<game::SelectModePopup>())
+      for (const engine::Text* hint : {popup->unlockTextDaily, popup->unlockTextFever, popup->unlockTextMystery})
+        if (hint)
+          controls.push_back({{"name", hint->gameObject().name()}, {"active", hint->gameObject().activeInHierarchy()},
+                              {"text", hint->text}});
   }
   {
     const game::UserData* u = game::GameManager::instance ? game::GameManager::instance->userData.get() : nullptr;
@@ -455,12 +461,6 @@ json Driver::state() {
     s["speedUp"] = {{"isActive", speed && speed->isActive},
                     {"isSpeedingUp", u && u->isSpeedingUp},
                     {"maxAvailableLevelSpeedingUp", u ? u->maxAvailableLevelSpeedingUp : 0}};
-    // The lock hints of the mode popup's entries are labels a player reads: listed with the controls.
-    if (const auto* popup = o->getComponent<game::SelectModePopup>())
-      for (const engine::Text* hint : {popup->unlockTextDaily, popup->unlockTextFever, popup->unlockTextMystery})
-        if (hint)
-          controls.push_back({{"name", hint->gameObject().name()}, {"active", hint->gameObject().activeInHierarchy()},
-                              {"interactable", false}, {"text", hint->text}, {"label", true}});
   }
   s["controls"] = controls;
   s["panels"] = panels;
