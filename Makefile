@@ -1,5 +1,5 @@
 # Two commands for a fresh Debian 12 machine: `make play` and `make test`. Everything else is a helper.
-.PHONY: play test setup dev release asan clang test-asan test-clang bench fuzz web serve-web clean
+.PHONY: play test test-web setup dev release asan clang test-asan test-clang bench fuzz web serve-web clean
 
 JOBS ?= $(shell nproc)
 
@@ -9,6 +9,12 @@ play: setup release
 test: setup dev
 	ctest --preset dev
 	./build/dev/colorpour --check-content
+	$(MAKE) test-web
+
+# The browser build played as a phone in Chromium (tests/web/phone_test.mjs).
+test-web: web
+	@scripts/setup web browser
+	node --test tests/web/phone_test.mjs
 
 setup:
 	@scripts/setup
@@ -48,8 +54,8 @@ web:
 	env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL NODE_PATH=/usr/share/nodejs cmake --build build/web -j $(JOBS) --target colorpour
 
 serve-web: web
-	@echo "open http://localhost:8000/"
-	cd build/web && python3 -m http.server 8000
+	@scripts/setup browser
+	node scripts/serve-web.mjs build/web --port 8000
 
 clean:
 	rm -rf build

@@ -10,6 +10,7 @@
 #include "game/board/content_loader.h"
 #include "game/modes/game_result_controller.h"
 #include "game/board/game_controller.h"
+#include "game/progress/game_manager.h"
 #include "scenes/scenes.h"
 #include "services/house_ads.h"
 
@@ -107,6 +108,28 @@ void GameApp::holdHalfBuiltFrames() {
 void GameApp::setSoundPlayer(std::unique_ptr<engine::SoundPlayer> player) {
   soundPlayer_ = std::move(player);
   engine::SoundPlayer::setCurrent(soundPlayer_ ? soundPlayer_.get() : &sound_);
+}
+
+void GameApp::checkpoint() {
+  if (game::GameManager* gm = game::GameManager::instance.get()) gm->SaveUserData();
+  if (store_->unsaved()) store_->save();
+}
+
+void GameApp::takeOverSound(std::unique_ptr<engine::SoundPlayer> player) {
+  if (!player) return;
+  player->setMusicVolume(sound_.musicVolume());
+  player->setEffectsVolume(sound_.effectsVolume());
+  using Kind = engine::SoundRequest::Kind;
+  const auto& journal = sound_.journal();
+  for (auto it = journal.rbegin(); it != journal.rend(); ++it) {
+    if (it->kind == Kind::StopMusic) break;
+    if (it->kind == Kind::Music) {
+      player->playMusic(it->clip, it->volume, it->looping, 0.5f, it->fadeOut);
+      break;
+    }
+  }
+  sound_.clear();
+  setSoundPlayer(std::move(player));
 }
 
 void GameApp::launch() { world_->loadSceneNow(game::scenes::kStartScreen); }

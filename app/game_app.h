@@ -50,6 +50,12 @@ class GameApp {
   engine::Renderer& renderer() { return *renderer_; }
   // Plays sound through `player` (null: the recording player again).
   void setSoundPlayer(std::unique_ptr<engine::SoundPlayer> player);
+  // Puts the player record into the store and writes the store if anything in it changed. The browser
+  // calls it twice a second, so that a reload or a closed tab loses at most the last half second.
+  void checkpoint();
+  // Puts `player` in place of the recording player the game started with, carrying over both volumes
+  // and the music playing now (the browser lets audio start only at the player's first gesture).
+  void takeOverSound(std::unique_ptr<engine::SoundPlayer> player);
 
   engine::World& world() { return *world_; }
   engine::PreferenceStore& store() { return *store_; }

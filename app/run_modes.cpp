@@ -14,7 +14,9 @@
 #include <iostream>
 #endif
 
+#include "app/driver.h"
 #include "engine/platform/openal_sound_player.h"
+#include "engine/platform/web_page.h"
 #include "engine/platform/window.h"
 #include "engine/render/gl_backend.h"
 #include "game/board/content_loader.h"
@@ -114,34 +116,130 @@ bool DesktopLoop::frame() {
 }
 
 #ifdef __EMSCRIPTEN__
-// In the browser the page's animation-frame callback calls one frame at a time; this function returns
-// at once and the game lives on in the page.
+namespace {
+
+// The game in the page: the page's animation frames call frame(); the page's events set the flags
+// that frame() acts on at its start, so nothing changes in the middle of a game frame.
+struct BrowserGame {
+  std::unique_ptr<engine::Window> window;
+  GameApp* game = nullptr;
+  engine::GlBackend* backend = nullptr;  // owned by the game's renderer
+  std::chrono::steady_clock::time_point last;
+  double sinceFlush = 0;
+  bool contextLost = false;
+  bool contextRestored = false;
+  bool hidden = false;
+  bool unfocused = false;
+  bool paused = false;
+
+  void useNewBackend() {
+    auto fresh = std::make_unique<engine::GlBackend>();
+    backend = fresh.get();
+    game->setRenderBackend(std::move(fresh));
+  }
+
+  void frame() {
+    window->pollEvents();
+    if (contextRestored) {
+      contextRestored = false;
+      contextLost = false;
+      useNewBackend();  // textures and shaders are made again from the loaded assets as they are drawn
+    }
+    const auto now = std::chrono::steady_clock::now();
+    const double dt = std::chrono::duration<double>(now - last).count();
+    last = now;
+    game->world().setScreenSize(engine::web::fitCanvas());
+    game->frame(dt);
+    // A reload or a closed tab loses at most the last half second: changes are written and copied
+    // to the browser's storage twice a second (each save asks for the copy).
+    sinceFlush += dt;
+    if (sinceFlush >= 0.5) {
+      sinceFlush = 0;
+      game->checkpoint();
+    }
+    if (!contextLost) window->swapBuffers();
+  }
+
+  // A page that lost focus or is hidden pauses (and saves); a hidden one also draws nothing.
+  void updatePause() {
+    const bool p = hidden || unfocused;
+    if (p != paused) {
+      paused = p;
+      game->pause(p);
+    }
+  }
+  void setUnfocused(bool u) {
+    unfocused = u;
+    updatePause();
+  }
+  void setHidden(bool h) {
+    if (h == hidden) return;
+    hidden = h;
+    updatePause();
+    if (h) {
+      emscripten_pause_main_loop();
+    } else {
+      last = std::chrono::steady_clock::now();  // the time away is not game time
+      emscripten_resume_main_loop();
+    }
+  }
+};
+
+BrowserGame browser;
+AppConfig browserConfig;
+
+}  // namespace
+
 int playWindowed(GameApp& game, std::ostream& err) {
   std::string error;
-  static std::unique_ptr<engine::Window> window = engine::Window::open({}, &error);
-  if (!window) {
+  browser.window = engine::Window::open({}, &error);
+  if (!browser.window) {
     err << "colorpour: cannot open the canvas: " << error << "\n";
     return 1;
   }
-  game.setRenderBackend(std::make_unique<engine::GlBackend>());
-  game.setSoundPlayer(engine::createOpenALSoundPlayer(game.config().contentDir));
-  window->setInput(&game.world().input());
-  window->setPauseListener([&game](bool paused) { game.pause(paused); });
+  browser.game = &game;
+  browser.useNewBackend();
+  engine::web::fitCanvas();
+  // Keys come through the window; the pointer from the page's own mouse and touch events.
+  browser.window->setInput(&game.world().input());
+  browser.window->setPauseListener([](bool paused) { browser.setUnfocused(paused); });
+  engine::web::install([] { return &browser.game->world().input(); },
+                       {.onHidden = [](bool hidden) { browser.setHidden(hidden); },
+                        .onContextLost =
+                            [] {
+                              // Nothing is drawn (or compiled) until the context is back.
+                              browser.contextLost = true;
+                              if (browser.backend) browser.backend->contextLost();
+                              browser.backend = nullptr;
+                              browser.game->setRenderBackend(std::make_unique<engine::NullBackend>());
+                            },
+                        .onContextRestored = [] { browser.contextRestored = true; },
+                        .onFirstGesture =
+                            [] {
+                              // Inside the gesture's event, so the audio context starts running.
+                              browser.game->takeOverSound(
+                                  engine::createOpenALSoundPlayer(browser.game->config().contentDir));
+                            }});
   game.launch();
-  static DesktopLoop loop{*window, game, std::chrono::steady_clock::now()};
-  emscripten_set_main_loop_arg([](void* l) { static_cast<DesktopLoop*>(l)->frame(); }, &loop, 0, false);
+  browser.last = std::chrono::steady_clock::now();
+  emscripten_set_main_loop([] { browser.frame(); }, 0, false);
   return 0;
 }
 
-namespace {
-AppConfig browserConfig;
-GameApp* browserGame = nullptr;
-}  // namespace
+// The automation driver in the page, for QA and browser tests: one command line in, its reply out
+// (the same commands and replies as `--headless --driver`; "screenshot" is not available here).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* colorpour_driver(const char* line) {
+  static std::string reply;
+  if (!browser.game) return "{\"ok\":false,\"error\":\"the game has not started\"}";
+  static Driver driver(*browser.game);
+  reply = driver.handle(line).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  browser.window->setInput(&browser.game->world().input());  // a relaunch builds a new world
+  return reply.c_str();
+}
 
-// Called by the page when it is hidden (another tab, the phone's home screen, closing) and shown again:
-// the game pauses and saves, as it does when a desktop window loses focus.
+// Called by the page when it is hidden or left (pagehide): the game pauses and saves.
 extern "C" EMSCRIPTEN_KEEPALIVE void colorpour_page_hidden(int hidden) {
-  if (browserGame) browserGame->pause(hidden != 0);
+  if (browser.game) browser.setHidden(hidden != 0);
 }
 
 // Called by the page's script once the stored files are in place.
@@ -149,13 +247,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void colorpour_storage_ready() {
   std::string error;
   // The page keeps the game alive after this returns.
   GameApp* game = GameApp::create(browserConfig, error).release();
-  browserGame = game;
   if (!game) {
     std::cerr << error;
     return;
   }
-  // Every save is copied to the browser's storage.
-  engine::PreferenceStore::setSavedListener([] { EM_ASM(FS.syncfs(false, function(err) { if (err) console.warn('save: ' + err); });); });
+  // Every save is copied to the browser's storage, one copy at a time.
+  engine::PreferenceStore::setSavedListener([] { engine::web::requestStorageSync(); });
   playWindowed(*game, std::cerr);
 }
 

@@ -6,9 +6,14 @@ if(EMSCRIPTEN)
   function(cp_platform_executable target)
     target_link_options(${target} PRIVATE -sUSE_GLFW=3 -sALLOW_MEMORY_GROWTH=1 -lopenal -lidbfs.js -sEXPORTED_RUNTIME_METHODS=ccall
       --preload-file ${CMAKE_SOURCE_DIR}/content@/content)
-    # Our own page (full-screen canvas for phones) loads the generated script.
+    # Our own page (full-screen canvas for phones) loads the generated script; its manifest, icons and
+    # offline worker go beside it.
     set_target_properties(${target} PROPERTIES SUFFIX ".js")
-    configure_file(${CMAKE_SOURCE_DIR}/app/web/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)
+    file(GLOB _page_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/web/*)
+    foreach(_f ${_page_files})
+      get_filename_component(_n ${_f} NAME)
+      configure_file(${_f} ${CMAKE_BINARY_DIR}/${_n} COPYONLY)
+    endforeach()
   endfunction()
 else()
   find_package(PkgConfig REQUIRED)

@@ -255,8 +255,29 @@ PreferenceStore::~PreferenceStore() {
 PreferenceStore* PreferenceStore::current() { return gCurrent; }
 void PreferenceStore::setCurrent(PreferenceStore* store) { gCurrent = store; }
 
+void PreferenceStore::assign(std::string_view key, Value value) {
+  const auto it = values_.find(key);
+  if (it != values_.end()) {
+    // Floats compare by their bits, so that writing a NaN again is no change.
+    const auto bitsOf = [](float f) {
+      std::uint32_t u = 0;
+      std::memcpy(&u, &f, sizeof u);
+      return u;
+    };
+    const bool same = it->second.index() == value.index() &&
+                      (std::holds_alternative<float>(value)
+                           ? bitsOf(std::get<float>(it->second)) == bitsOf(std::get<float>(value))
+                           : it->second == value);
+    if (same) return;
+    it->second = std::move(value);
+  } else {
+    values_.emplace(std::string(key), std::move(value));
+  }
+  unsaved_ = true;
+}
+
 void PreferenceStore::setInt(std::string_view key, int32_t value) {
-  values_.insert_or_assign(std::string(key), value);
+  assign(key, value);
 }
 
 int32_t PreferenceStore::getInt(std::string_view key, int32_t def) const {
@@ -267,7 +288,7 @@ int32_t PreferenceStore::getInt(std::string_view key, int32_t def) const {
 }
 
 void PreferenceStore::setFloat(std::string_view key, float value) {
-  values_.insert_or_assign(std::string(key), value);
+  assign(key, value);
 }
 
 float PreferenceStore::getFloat(std::string_view key, float def) const {
@@ -278,7 +299,7 @@ float PreferenceStore::getFloat(std::string_view key, float def) const {
 }
 
 void PreferenceStore::setString(std::string_view key, std::string value) {
-  values_.insert_or_assign(std::string(key), std::move(value));
+  assign(key, std::move(value));
 }
 
 std::string PreferenceStore::getString(std::string_view key, std::string def) const {
@@ -291,10 +312,16 @@ std::string PreferenceStore::getString(std::string_view key, std::string def) co
 bool PreferenceStore::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
 
 void PreferenceStore::deleteKey(std::string_view key) {
-  if (const auto it = values_.find(key); it != values_.end()) values_.erase(it);
+  if (const auto it = values_.find(key); it != values_.end()) {
+    values_.erase(it);
+    unsaved_ = true;
+  }
 }
 
-void PreferenceStore::deleteAll() { values_.clear(); }
+void PreferenceStore::deleteAll() {
+  if (!values_.empty()) unsaved_ = true;
+  values_.clear();
+}
 
 std::vector<PrefEntry> PreferenceStore::entries() const {
   std::vector<PrefEntry> out;
@@ -364,6 +391,7 @@ bool PreferenceStore::save() {
     ::close(dirFd);
     if (!synced) return fail("cannot flush directory " + dir.string() + ": " + errnoText(err));
   }
+  unsaved_ = false;
   if (savedListener()) savedListener()();
   return true;
 }
@@ -379,6 +407,7 @@ void PreferenceStore::reload() { load(); }
 
 void PreferenceStore::load() {
   values_.clear();
+  unsaved_ = false;
   saveRefused_ = false;
   removeStaleTemporaries();
 

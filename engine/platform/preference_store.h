@@ -62,6 +62,10 @@ class PreferenceStore {
   // Every entry, sorted by key (byte order).
   std::vector<PrefEntry> entries() const;
 
+  // Something was set or deleted (a set to the value already held does not count) since the last
+  // successful save or load.
+  bool unsaved() const { return unsaved_; }
+
   // Writes everything to the file. On failure: one error line naming the file and the reason, false,
   // and the values in memory are kept.
   bool save();
@@ -80,11 +84,13 @@ class PreferenceStore {
 
   void load();
   void removeStaleTemporaries() const;
+  void assign(std::string_view key, Value value);
 
   std::filesystem::path file_;
   std::map<std::string, Value, std::less<>> values_;
   // The file on disk could neither be read nor moved aside; saving would destroy it.
   bool saveRefused_ = false;
+  bool unsaved_ = false;
 };
 
 }  // namespace engine

@@ -103,8 +103,11 @@ std::unique_ptr<Window> Window::open(const WindowSettings& s, std::string* error
   glfwMakeContextCurrent(gw);
   glfwSwapInterval(s.vsync ? 1 : 0);
   glfwSetKeyCallback(gw, &Window::onKey);
+#ifndef __EMSCRIPTEN__
+  // In the browser the page's own mouse and touch events give the pointer (engine/platform/web_page).
   glfwSetMouseButtonCallback(gw, &Window::onMouseButton);
   glfwSetCursorPosCallback(gw, &Window::onCursor);
+#endif
   glfwSetWindowFocusCallback(gw, &Window::onFocus);
   glfwSetWindowIconifyCallback(gw, &Window::onIconify);
   return w;

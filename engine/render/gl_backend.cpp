@@ -66,7 +66,7 @@ struct GlBackend::Program final : GpuResource {
 };
 
 GlBackend::GlBackend() {
-  liveGeneration = nextGeneration++;
+  generation_ = liveGeneration = nextGeneration++;
   glGenBuffers(1, &vbo_);
   glGenBuffers(1, &ibo_);
   std::vector<GLushort> idx(static_cast<std::size_t>(Renderer::kMaxQuadsPerCommand) * 6);
@@ -82,9 +82,16 @@ GlBackend::GlBackend() {
 }
 
 GlBackend::~GlBackend() {
+  if (generation_ != liveGeneration) return;  // lost with its context, or a newer backend took over
   glDeleteBuffers(1, &vbo_);
   glDeleteBuffers(1, &ibo_);
   liveGeneration = 0;  // whatever is left is released with the context
+}
+
+void GlBackend::contextLost() {
+  // Nothing made in the lost context may be deleted through the new one.
+  if (generation_ == liveGeneration) liveGeneration = 0;
+  generation_ = -1;
 }
 
 const GlBackend::Program* GlBackend::programFor(const Material* m) {

@@ -20,6 +20,10 @@ class GlBackend final : public RenderBackend {
   bool isNull() const override { return false; }
   void submit(const FrameData& frame) override;
   bool readPixels(ImageRgba& out) override;
+  // The context this backend drew with is gone (a browser may lose it): its GL objects are forgotten
+  // without being deleted. Draw on with a new backend once the context is back; textures and shaders
+  // are then made again from the pixels and sources the assets keep.
+  void contextLost();
 
  private:
   struct Program;
@@ -29,6 +33,7 @@ class GlBackend final : public RenderBackend {
   std::uint32_t vbo_ = 0, ibo_ = 0;
   std::size_t vboBytes_ = 0;
   int fbWidth_ = 0, fbHeight_ = 0;
+  int generation_ = 0;
   std::vector<std::uint8_t> scratch_;
 };
 

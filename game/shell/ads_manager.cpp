@@ -44,10 +44,14 @@ const FormatTexts& texts(AdFormat f) {
   return f == AdFormat::Rewarded ? rewarded : f == AdFormat::AppOpen ? appOpen : interstitial;
 }
 
+// The shortest text that reads back as `v` (the browser's C++ library has no floating-point to_chars).
 std::string numberText(double v) {
   char buf[32];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  return ec == std::errc() ? std::string(buf, end) : std::to_string(v);
+  for (int precision = 1; precision <= 17; ++precision) {
+    std::snprintf(buf, sizeof buf, "%.*g", precision, v);
+    if (std::strtod(buf, nullptr) == v) break;
+  }
+  return buf;
 }
 
 void logPair(const char* first, const char* second) {

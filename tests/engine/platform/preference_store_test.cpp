@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <random>
 #include <sstream>
@@ -489,5 +490,44 @@ TEST_F(PreferenceStoreTest, WriterKilledWhileSavingLeavesACompleteFile) {
   RecordProperty("saves_survived", lastCount);
 }
 
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+// What the browser build's periodic flush relies on: a change marks the store unsaved until it is
+// saved or loaded again; writing the value already held is no change.
+TEST(PreferenceStoreUnsaved, ChangesMarkTheStoreUntilSaved) {
+  char tmpl[] = "/tmp/colorpour-unsaved-XXXXXX";
+  ASSERT_NE(::mkdtemp(tmpl), nullptr);
+  const std::filesystem::path dir = tmpl;
+  PreferenceStore store(dir / "prefs.json");
+  EXPECT_FALSE(store.unsaved());
+  struct Step {
+    const char* what;
+    std::function<void(PreferenceStore&)> act;
+    bool unsavedAfter;
+  };
+  const Step steps[] = {
+      {"set an int", [](PreferenceStore& s) { s.setInt("a", 1); }, true},
+      {"save", [](PreferenceStore& s) { ASSERT_TRUE(s.save()); }, false},
+      {"the same int again", [](PreferenceStore& s) { s.setInt("a", 1); }, false},
+      {"another int", [](PreferenceStore& s) { s.setInt("a", 2); }, true},
+      {"reload", [](PreferenceStore& s) { s.reload(); }, false},
+      {"the same value as another type", [](PreferenceStore& s) { s.setFloat("a", 1.0f); }, true},
+      {"save", [](PreferenceStore& s) { ASSERT_TRUE(s.save()); }, false},
+      {"a NaN twice", [](PreferenceStore& s) { s.setFloat("n", NAN); ASSERT_TRUE(s.save()); s.setFloat("n", NAN); }, false},
+      {"a missing key deleted", [](PreferenceStore& s) { s.deleteKey("missing"); }, false},
+      {"a key deleted", [](PreferenceStore& s) { s.deleteKey("a"); }, true},
+      {"save", [](PreferenceStore& s) { ASSERT_TRUE(s.save()); }, false},
+      {"the same text again", [](PreferenceStore& s) { s.setString("t", "x"); ASSERT_TRUE(s.save()); s.setString("t", "x"); }, false},
+      {"everything deleted", [](PreferenceStore& s) { s.deleteAll(); }, true},
+  };
+  for (const Step& step : steps) {
+    step.act(store);
+    EXPECT_EQ(store.unsaved(), step.unsavedAfter) << step.what;
+  }
+  std::filesystem::remove_all(dir);
+}
 }  // namespace
 }  // namespace engine

@@ -1,0 +1,238 @@
+// The browser build played as a phone: Debian's Chromium through playwright-core, a 412 x 915 CSS px
+// screen at device scale 2 with touch. Serves build/web with scripts/serve-web.mjs and checks: no page
+// error, a drawing buffer that matches the canvas at every orientation, touch lifts and pours (once
+// each, where the finger is), a lost and restored WebGL context, and a won level kept across a reload.
+//
+//   node --test tests/web/phone_test.mjs        (after `make web`; CHROMIUM=path overrides the browser)
+import {test} from 'node:test';
+import assert from 'node:assert/strict';
+import {spawn, execFileSync} from 'node:child_process';
+import path from 'node:path';
+import {fileURLToPath} from 'node:url';
+import {chromium} from 'playwright-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const top = path.resolve(here, '../..');
+const webDir = process.env.WEB_DIR || path.join(top, 'build/web');
+
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
+    } catch {}
+  }
+  throw new Error('no Chromium on PATH (set CHROMIUM)');
+}
+
+// The static server on a free port; resolves to its base URL.
+function serve() {
+  return new Promise((resolve, reject) => {
+    const child = spawn(process.execPath, [path.join(top, 'scripts/serve-web.mjs'), webDir, '--port', '0']);
+    child.stdout.on('data', (d) => {
+      const m = /http:\/\/[\d.]+:(\d+)\//.exec(d.toString());
+      if (m) resolve({url: `http://127.0.0.1:${m[1]}/`, child});
+    });
+    child.on('exit', (code) => reject(new Error(`the server stopped (${code})`)));
+  });
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// One driver command in the page (the same commands as --headless --driver).
+async function driver(page, cmd) {
+  const text = await page.evaluate((line) => Module.ccall('colorpour_driver', 'string', ['string'], [line]),
+                                   JSON.stringify(cmd));
+  const reply = JSON.parse(text);
+  assert.ok(reply.ok, `${cmd.cmd}: ${text}`);
+  return reply;
+}
+const state = async (page) => (await driver(page, {cmd: 'state'})).state;
+
+async function waitFor(what, fn, ms = 15000) {
+  const end = Date.now() + ms;
+  let last;
+  while (Date.now() < end) {
+    last = await fn();
+    if (last) return last;
+    await sleep(100);
+  }
+  throw new Error(`timed out waiting for ${what}`);
+}
+
+// The level's tubes in place and still (the board has been laid out).
+async function boardReady(page) {
+  return waitFor('the board', async () => {
+    const s = await page.evaluate(() => typeof Module !== 'undefined' && !!Module.calledRun &&
+                                        Module.ccall('colorpour_driver', 'string', ['string'], ['{"cmd":"state"}']));
+    if (!s) return null;
+    const st = JSON.parse(s).state;
+    return st && st.tubes && st.tubes.length > 0 ? st : null;
+  });
+}
+
+// A tap with a finger at tube `i`, from its position on the drawing buffer.
+async function touchTube(page, st, i) {
+  const ratio = await page.evaluate(() => window.devicePixelRatio);
+  const [x, y] = st.tubes[i].screen;
+  await page.touchscreen.tap(x / ratio, y / ratio);
+}
+
+async function canvasInfo(page) {
+  return page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    const r = c.getBoundingClientRect();
+    return {width: c.width, height: c.height, cssWidth: r.width, cssHeight: r.height, ratio: window.devicePixelRatio};
+  });
+}
+
+// The picture is not one flat colour: something was drawn.
+async function drawn(page) {
+  const png = await page.locator('#canvas').screenshot();
+  // Count distinct colours on a coarse grid through the browser's own decoder.
+  const colours = await page.evaluate(async (b64) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + b64;
+    await img.decode();
+    const c = new OffscreenCanvas(img.width, img.height);
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const seen = new Set();
+    for (let y = 0; y < img.height; y += 37)
+      for (let x = 0; x < img.width; x += 23) seen.add(g.getImageData(x, y, 1, 1).data.join(','));
+    return seen.size;
+  }, png.toString('base64'));
+  return colours;
+}
+
+function legalPour(st) {
+  const n = st.tubes.length;
+  for (let a = 0; a < n; ++a) {
+    const from = st.tubes[a];
+    if (!from.layers.length || from.completed) continue;
+    for (let b = 0; b < n; ++b) {
+      const to = st.tubes[b];
+      if (a === b || to.layers.length >= 4 || to.completed) continue;
+      if (!to.layers.length || to.layers[to.layers.length - 1] === from.layers[from.layers.length - 1]) return [a, b];
+    }
+  }
+  return null;
+}
+
+test('the browser build plays as a phone', {timeout: 120000}, async (t) => {
+  const server = await serve();
+  const browser = await chromium.launch({
+    executablePath: findChromium(),
+    args: ['--disable-gpu', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-quic',
+           '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  });
+  const context = await browser.newContext({viewport: {width: 412, height: 915}, deviceScaleFactor: 2,
+                                            isMobile: true, hasTouch: true});
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(`page error: ${e.message}`));
+  // The game's own log lines go to the console too; what must never show is a browser error, a
+  // storage copy overlapping another, or audio refused for want of a gesture.
+  page.on('console', (m) => {
+    const text = m.text();
+    if (m.type() === 'error' || /syncfs|AudioContext|WebGL: INVALID|does not compile/.test(text))
+      errors.push(`console ${m.type()}: ${text}`);
+  });
+  page.on('requestfailed', (r) => errors.push(`request failed: ${r.url()}`));
+  page.on('response', (r) => { if (r.status() >= 400) errors.push(`HTTP ${r.status()}: ${r.url()}`); });
+
+  try {
+    await page.goto(server.url);
+
+    await t.test('loads and draws at the canvas size times the pixel ratio', async () => {
+      await boardReady(page);
+      await sleep(500);
+      const c = await canvasInfo(page);
+      assert.equal(c.width, Math.round(c.cssWidth * c.ratio));
+      assert.equal(c.height, Math.round(c.cssHeight * c.ratio));
+      assert.deepEqual([c.width, c.height], [824, 1830]);
+      assert.ok(await drawn(page) > 8, 'the canvas shows a picture');
+    });
+
+    await t.test('a won tutorial level is kept across a reload', async () => {
+      const st = await boardReady(page);
+      assert.equal(st.player.bestLevel, 0);
+      // The tutorial asks for tube 0 then tube 1; the hand may still be arriving, so lift until lifted.
+      await waitFor('a lift', async () => {
+        await touchTube(page, await state(page), 0);
+        await sleep(250);
+        return (await state(page)).selected === 0;
+      });
+      await touchTube(page, await state(page), 1);
+      await waitFor('the win', async () => (await state(page)).player.bestLevel === 1, 8000);
+      await sleep(1000);  // within the second the save reaches the browser's storage
+      await page.reload();
+      const after = await boardReady(page);
+      assert.equal(after.player.bestLevel, 1);
+    });
+
+    await t.test('a touch lifts and pours once, where the finger is', async () => {
+      await driver(page, {cmd: 'setPref', key: 'PlayerData', text: JSON.stringify({bestLevel: 5, isTutorial: false})});
+      await driver(page, {cmd: 'relaunch'});
+      await sleep(300);
+      let st = await boardReady(page);
+      await sleep(800);
+      st = await state(page);
+      const move = legalPour(st);
+      assert.ok(move, 'the level has a legal pour');
+      const [a, b] = move;
+      const before = st.tubes[b].layers.length;
+      await touchTube(page, st, a);
+      await sleep(300);
+      assert.equal((await state(page)).selected, a, 'the touched tube is lifted');
+      await touchTube(page, await state(page), b);
+      await waitFor('the pour', async () => (await state(page)).tubes[b].layers.length > before, 5000);
+      await sleep(1500);
+      st = await state(page);
+      assert.equal(st.selected, null, 'nothing stays lifted after the pour');
+    });
+
+    await t.test('turning the phone keeps the buffer fitted and taps landing', async () => {
+      for (const [w, h] of [[915, 412], [412, 915]]) {
+        await page.setViewportSize({width: w, height: h});
+        await waitFor(`the ${w}x${h} buffer`, async () => {
+          const c = await canvasInfo(page);
+          return c.width === w * 2 && c.height === h * 2;
+        }, 5000);
+        await sleep(300);
+        const st = await state(page);
+        const i = st.tubes.findIndex((tb) => tb.layers.length > 0 && !tb.completed);
+        await touchTube(page, st, i);
+        await sleep(300);
+        assert.equal((await state(page)).selected, i, `a tap lands on tube ${i} at ${w}x${h}`);
+        await touchTube(page, await state(page), i);  // and puts it down again
+        await sleep(300);
+        assert.equal((await state(page)).selected, null);
+      }
+    });
+
+    await t.test('a lost WebGL context is restored and drawing goes on', async () => {
+      await page.evaluate(() => {
+        const gl = document.getElementById('canvas').getContext('webgl');
+        const ext = gl.getExtension('WEBGL_lose_context');
+        ext.loseContext();
+        setTimeout(() => ext.restoreContext(), 300);
+      });
+      await sleep(1500);
+      assert.equal(await page.evaluate(() => document.getElementById('canvas').getContext('webgl').isContextLost()), false);
+      assert.ok(await drawn(page) > 8, 'the canvas shows a picture again');
+      const st = await state(page);
+      const i = st.tubes.findIndex((tb) => tb.layers.length > 0 && !tb.completed);
+      await touchTube(page, st, i);
+      await sleep(300);
+      assert.equal((await state(page)).selected, i);
+    });
+
+    await t.test('no page errors and no console warnings', () => {
+      assert.deepEqual(errors, []);
+    });
+  } finally {
+    await browser.close();
+    server.child.kill();
+  }
+});
