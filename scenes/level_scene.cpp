@@ -77,6 +77,10 @@ constexpr std::array<float, 4> kRotationValues{59.0f, 73.3f, 81.5f, 90.0f};
 // first frame of a level already shows its board.
 constexpr float kLiftHeight = 0.35f;
 constexpr float kAppearFrom = 0.55f;
+// The top bar and the mode row draw under the tubes (0 up to a pouring tube's index + 100).
+constexpr int kBarsOrder = -100;
+// The lower edge of the mode row (its pills stand 190 below the top and are 96 high), with a margin.
+constexpr float kBarsBottomY = -190 - 96 - 12;
 
 // The slot grid, in canvas units (reference pixels, y up from the screen's centre). Cells are 125 wide
 // (TubePosUI sets their size), so 55 between cells leaves 70 between tube bodies and keeps the hit
@@ -301,6 +305,14 @@ void buildLevel(engine::World& w, const Content& content) {
   const SelectModePopupParts modePopup = buildSelectModePopup(w, ui);
   const DailyPanelsParts dailyPanels = buildDailyPanels(w, ui, *daily, buildExplosion);
   result->dailyChallengeCompleteUI = dailyPanels.result;
+  // The lower edge of the mode row: a tube pouring into the top row stays under it. Should a steep tilt
+  // still reach into the bars, the tube passes in front of them, its stream in view.
+  engine::GameObject* barsBottom = w.createObject("BarsBottom", ui);
+  place(barsBottom, {0.5f, 1}, {0, kBarsBottomY}, {1080, 1});
+  for (engine::GameObject* bar : {restart, &settings.openButton->gameObject(), &modeRow.selectModeButton->gameObject(),
+                                  modeRow.challengeButton, modeRow.challengeQuitButton, modeRow.dailyChallengeButton,
+                                  modeRow.dailyChallengeQuitButton, modeRow.luckyChallengeButton, modeRow.luckyChallengeQuitButton})
+    if (bar) bar->addComponent<engine::SortingGroup>()->sortingOrder = kBarsOrder;
 
   // The tutorial's hand and hint.
   engine::GameObject* pointerObj = w.createObject("TubePointer", root);
@@ -378,6 +390,7 @@ void buildLevel(engine::World& w, const Content& content) {
   gc->tubePf = buildTube;
   gc->tubeParent = tubes;
   gc->tubePosGrid = grid;
+  gc->pourCeiling = barsBottom;
   gc->tubePosPf = slotTemplate;
   gc->gameResultCon = result;
   gc->tubePosUI = posUI;

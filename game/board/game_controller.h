@@ -52,6 +52,8 @@ class GameController : public engine::Component {
   std::vector<TubeController*> tubes;
   engine::GameObject* tubeParent = nullptr;   // configured
   engine::GameObject* tubePosGrid = nullptr;  // configured
+  // A UI rectangle whose lower edge is the top of the board's room: a pouring tube stays under it.
+  engine::GameObject* pourCeiling = nullptr;  // configured
   ObjectTemplate tubePosPf;                   // configured
   int32_t completedTube = 0;
   GameResultController* gameResultCon = nullptr;

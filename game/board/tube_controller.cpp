@@ -1,10 +1,13 @@
 #include "game/board/tube_controller.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/world.h"
 #include "engine/render/assets.h"
 #include "engine/render/material.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 #include "game/board/game_controller.h"
 #include "game/board/move_recorder.h"
 #include "game/board/pour_rules.h"
@@ -177,11 +180,34 @@ void TubeController::rotateAround(engine::Vec3 pivot, float degrees) {
   transform().setRotation(transform().rotation() + degrees);
 }
 
+void TubeController::keepUnderCeiling(engine::Vec3& at, float receiverRim) const {
+  // The board's room ends under the top bars (the lower edge of `pourCeiling`); over a top-row receiver the glide would carry the source
+  // up under them, hiding the stream's start. It pours from a little lower then, still above the rim.
+  if (!gc || !gc->pourCeiling || !choosenRotationPoint) return;
+  const auto* area = gc->pourCeiling->getComponent<engine::RectTransform>();
+  const engine::Canvas* canvas = area ? area->canvas() : nullptr;
+  if (!canvas) return;
+  const engine::Rect r = area->canvasRect();
+  const float ceiling = canvas->canvasToWorld({r.x, r.y}).y;
+  const float pivotAbove = choosenRotationPoint->transform().localPosition.y;
+  // Tilting about one rim lifts the other by the rim's width times the sine of the full tilt.
+  const float span = leftRotationPoint && rightRotationPoint
+                         ? std::abs(rightRotationPoint->transform().localPosition.x - leftRotationPoint->transform().localPosition.x)
+                         : 0.0f;
+  const float tilt = rotationValues[static_cast<std::size_t>(std::clamp(rotationIndex, 0, 3))];
+  const float rise = span * std::sin(std::min(std::abs(tilt), 90.0f) * 3.14159265f / 180.0f);
+  const float excess = at.y + pivotAbove + rise + kCapHeight - ceiling;
+  if (excess <= 0) return;
+  const float lowest = receiverRim + kLowestPour - pivotAbove;  // the pouring rim stays above the receiver's
+  at.y = std::max(at.y - excess, lowest);
+}
+
 engine::Routine TubeController::moveBottle() {
   TubeController* t = tubeControllerRef.get();
   startPosition = transform().position();
   engine::GameObject* rim = choosenRotationPoint == leftRotationPoint ? t->rightRotationPoint : t->leftRotationPoint;
   endPosition = rim ? rim->transform().position() : t->transform().position();
+  keepUnderCeiling(endPosition, rim ? rim->transform().position().y : endPosition.y);
   float progress = 0;
   while (progress <= 1) {
     transform().setPosition(engine::lerp(startPosition, endPosition, engine::clamp01(progress)));

@@ -129,11 +129,18 @@ class TubeController : public engine::Component {
   void setColliderEnabled(bool on);
   void update() override;
 
+  static constexpr float kCapHeight = 0.15f;   // the cap above the pivots (world units)
+  static constexpr float kLowestPour = 0.25f;  // a pouring rim stays this far above the receiver's
+
  private:
   void uncover(int slot);
   // Turns the tube about the z axis through `pivot` (world) by `degrees` (counter-clockwise positive).
   void rotateAround(engine::Vec3 pivot, float degrees);
   void releaseReceiver();
+  // Lowers a glide's end so the pouring tube's top stays under the board's upper edge, while its
+  // pouring rim stays kLowestPour above the receiver's rim `receiverRim`.
+  void keepUnderCeiling(engine::Vec3& at, float receiverRim) const;
+
 };
 
 }  // namespace game

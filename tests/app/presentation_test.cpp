@@ -6,6 +6,8 @@
 #include <string>
 
 #include "engine/anim/alpha_group.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 #include "harness.h"
 
 using testing_support::feverGame;
@@ -104,6 +106,37 @@ TEST(Presentation, TheWinEffectsFlyOverTheBoardAndBackdropButUnderTheResultCard)
     EXPECT_LT(confetti.last, card.first) << "frame " << f;
   }
   EXPECT_TRUE(sawConfettiWithCard);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Presentation, ATubePouringIntoTheTopRowOfSixteenKeepsItsStreamUnderTheBarsAndPassesInFront) {
+  auto g = feverGame(R"({"tubeDatas": [[0, 1, 2], [1, 2, 3, 4], [5, 6, 7, 8], [9, 10, 11, 13], [13, 0, 1, 3], [4, 5, 6, 7],
+                                       [8, 9, 10, 11], [12, 0, 1, 5], [3, 4, 5, 2], [6, 7, 8, 9], [10, 11, 13, 0], [1, 3, 4, 5],
+                                       [6, 7, 8, 9], [10, 11, 13, 12]], "empetyTubeCount": 2, "tubeToComplete": 0})");
+  ASSERT_EQ(g->gc().tubeCount, 16);
+  const auto* bars = g->gc().pourCeiling->getComponent<engine::RectTransform>();
+  const float ceiling = bars->canvas()->canvasToWorld({0, bars->canvasRect().y}).y;
+  auto& s = g->tube(8);  // second row, its top colour on the top row's first tube
+  ASSERT_LT(s.transform().position().y, g->tube(0).transform().position().y);
+  g->tap(8);
+  g->tap(0);
+  ASSERT_FALSE(s.interactable);  // pouring
+  // The pouring rim (where the stream starts) stays under the bars; only the far rim of a steep tilt
+  // may reach into them, and the tube then passes in front.
+  float lip = -1e9f;
+  while (!s.interactable) {
+    g->frames(1);
+    lip = std::max(lip, s.choosenRotationPoint->transform().position().y + game::TubeController::kCapHeight);
+    if (s.transform().rotation() != 0) {
+      const Span bars = drawn(*g, "RestartButton"), tubes = drawn(*g, "Tubes");
+      EXPECT_LT(bars.last, tubes.first);
+    }
+  }
+  EXPECT_LE(lip, ceiling + 1e-3f);
+  EXPECT_EQ(g->layers(0), 4);
 }
 
 }  // namespace
