@@ -189,10 +189,11 @@ void TubeController::keepUnderCeiling(engine::Vec3& at, float receiverRim) const
   if (!canvas) return;
   const engine::Rect r = area->canvasRect();
   const float ceiling = canvas->canvasToWorld({r.x, r.y}).y;
-  const float pivotAbove = choosenRotationPoint->transform().localPosition.y;
+  // World distances (the board may scale its tubes); the tube stands upright when its glide begins.
+  const float pivotAbove = choosenRotationPoint->transform().position().y - transform().position().y;
   // Tilting about one rim lifts the other by the rim's width times the sine of the full tilt.
   const float span = leftRotationPoint && rightRotationPoint
-                         ? std::abs(rightRotationPoint->transform().localPosition.x - leftRotationPoint->transform().localPosition.x)
+                         ? std::abs(rightRotationPoint->transform().position().x - leftRotationPoint->transform().position().x)
                          : 0.0f;
   const float tilt = rotationValues[static_cast<std::size_t>(std::clamp(rotationIndex, 0, 3))];
   const float rise = span * std::sin(std::min(std::abs(tilt), 90.0f) * 3.14159265f / 180.0f);

@@ -129,13 +129,15 @@ TEST(Presentation, ATubePouringIntoTheTopRowOfSixteenKeepsItsStreamUnderTheBarsA
   float lip = -1e9f;
   while (!s.interactable) {
     g->frames(1);
-    lip = std::max(lip, s.choosenRotationPoint->transform().position().y + game::TubeController::kCapHeight);
-    if (s.transform().rotation() != 0) {
+    if (s.transform().rotation() != 0) {  // tilting (the pour)
+      lip = std::max(lip, s.choosenRotationPoint->transform().position().y + game::TubeController::kCapHeight);
       const Span bars = drawn(*g, "RestartButton"), tubes = drawn(*g, "Tubes");
       EXPECT_LT(bars.last, tubes.first);
     }
   }
-  EXPECT_LE(lip, ceiling + 1e-3f);
+  // Where the bars leave less room than that, it pours from just above the receiver's rim.
+  const float rim = g->tube(0).leftRotationPoint->transform().position().y;
+  EXPECT_LE(lip, std::max(ceiling, rim + game::TubeController::kLowestPour + game::TubeController::kCapHeight) + 1e-3f);
   EXPECT_EQ(g->layers(0), 4);
 }
 
