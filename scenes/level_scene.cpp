@@ -39,6 +39,7 @@
 #include "game/modes/game_result_controller.h"
 #include "game/modes/lucky_challenge_controller.h"
 #include "game/modes/mode_controls.h"
+#include "game/modes/mode_result_panels.h"
 #include "game/modes/top_menu_ui.h"
 #include "game/progress/item_save_data.h"
 #include "game/progress/preference_keys.h"
@@ -372,6 +373,9 @@ void buildLevel(engine::World& w, const Content& content) {
   auto [allPanel, againButton] = resultPanel("AllLevelsComplete", "You did it!", "Every level is solved", "AgainButton", "Play on");
   result->levelCompleteUI = levelPanel;
   result->levelCompleteAllUI = allPanel;
+  const ModeResultPanels modePanels = buildModeResultPanels(w, ui, buildExplosion);
+  result->challengeCompleteUI = modePanels.fever;
+  result->luckyChallengeCompleteUI = modePanels.mystery;
 
   // The win: confetti thrown up from both lower corners, over the board and the result panel's backdrop,
   // under its card and buttons.

@@ -22,6 +22,15 @@ int32_t GameResultController::interstitialThreshold() {
   return (!v || *v == 0) ? 5 : *v;
 }
 
+MainUI* GameResultController::modeResultPanel() const {
+  if (!gc) return nullptr;
+  if (gc->gameMode == GameMode::Challenge) return challengeCompleteUI;
+  engine::PreferenceStore* store = engine::PreferenceStore::current();
+  if (gc->gameMode == GameMode::LuckyChallenge && store && store->getInt(PreferenceKeys::keys().gameMode, 0) == 3)
+    return luckyChallengeCompleteUI;
+  return nullptr;
+}
+
 void GameResultController::levelComplete() {
   ++levelCompleteCount;
   if (!gc) gc = GameController::instance.get();
@@ -48,7 +57,9 @@ void GameResultController::levelComplete() {
   // The daily run ends on its own panel, with its score and a way on (the level panel's Next would
   // start the run again for nothing).
   if (gc->gameMode == GameMode::DailyChallenge && dailyChallengeCompleteUI) panel = dailyChallengeCompleteUI;
-  // 3-5
+  // 3-5. A level won in a mode the player chose (fever, or mystery from its board or button) shows
+  // that mode's panel instead, whose control leads back to the main levels.
+  if (MainUI* modePanel = modeResultPanel()) panel = modePanel;
   if (panel) panel->openPanel();
   PlayLocalSound("victory");
   if (EffectGroup* fx = EffectGroup::Instance()) fx->PlayEffectWin();

@@ -1,6 +1,7 @@
 #pragma once
 // What a won level does: progress advances, a result panel opens with the victory sound and effects,
-// an interstitial may show, the result is logged. A control of the panel reloads the scene.
+// an interstitial may show, the result is logged. A control of the panel reloads the scene (the mode
+// panels' control leaves the mode).
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -27,6 +28,11 @@ class GameResultController : public engine::Component {
 
   void levelComplete();
   void start() override;
+
+  // The mode panel a win opens in place of the level panels: the fever panel in Challenge mode, the
+  // mystery panel in LuckyChallenge mode chosen as a mode ("GameMode" stored as 3); else none (the
+  // main levels, the daily run).
+  MainUI* modeResultPanel() const;
 
   // The getter of the remote configuration's integer values (the app installs it); unset, no remote
   // value exists.

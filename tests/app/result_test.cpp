@@ -133,3 +133,52 @@ TEST(Ads, ARewardedAdShownInTheGameEarnsItsRewardAFewFramesLaterAndLoadsTheNext)
 }
 
 }  // namespace
+
+namespace {
+
+// A win in a mode the player chose opens that mode's panel; its Next leaves the mode for the main levels.
+TEST(ModeResult, AWinInAChosenModeShowsItsPanelWhoseNextGoesBackToTheMainLevels) {
+  struct Row {
+    const char* name;
+    int storedMode;  // "GameMode" at the level's start
+    int bestLevel;
+    const char* panel;
+    const char* button;
+    const char* event;  // logged by the button; null: the level panel's Next, no event
+    game::GameMode after;
+  };
+  for (const Row& r : {Row{"fever", 1, 1, "FeverModeComplete", "FeverNextButton", "FeverMode_Skip", game::GameMode::Default},
+                       Row{"mystery from its board", 3, 2, "MysteryModeComplete", "MysteryNextButton", "MysteryMode_Skip",
+                           game::GameMode::LuckyChallenge},
+                       Row{"the main levels", 0, 2, "LevelComplete", "NextButton", nullptr, game::GameMode::LuckyChallenge}}) {
+    SCOPED_TRACE(r.name);
+    Lists lists = shortList();
+    lists.challenge = {testing_support::kTutorial0};
+    Game g(lists);
+    g.setPlayer(R"("bestLevel": )" + std::to_string(r.bestLevel) + R"(, "isTutorial": false)");
+    g.prefs().setInt("ChallengeLevel3", 2);
+    g.launch();
+    g.gc().switchGameMode(r.storedMode);
+    g.frames(3);
+    winMystery(g);
+    std::vector<std::string> open;
+    for (const char* p : {"LevelComplete", "AllLevelsComplete", "FeverModeComplete", "MysteryModeComplete"})
+      for (auto& o : g.world().objects())
+        if (o->name() == p)
+          if (auto* ui = o->getComponent<game::MainUI>(); ui && ui->isOpen()) open.push_back(p);
+    EXPECT_EQ(open, std::vector<std::string>{r.panel});
+    const std::size_t before = g.app().analytics().events().size();
+    ASSERT_TRUE(g.click(r.button));
+    g.frames(3);
+    const auto& events = g.app().analytics().events();
+    ASSERT_GT(events.size(), before);
+    if (r.event) {
+      EXPECT_EQ(events[before].name, r.event);
+      EXPECT_TRUE(events[before].params.empty());
+      EXPECT_EQ(g.prefs().getInt("GameMode"), 0);
+    }
+    EXPECT_EQ(g.gc().gameMode, r.after);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+#include "game/modes/mode_result_panels.h"
+
+#include "game/shell/panel_builder.h"
+
+namespace game {
+
+namespace {
+
+template <class Panel>
+Panel* build(engine::World& w, engine::GameObject* canvas, const char* name, const char* picture, const char* title,
+             const char* subtitle, const char* buttonName, const ObjectTemplate& explosionPf) {
+  const panels::Modal m = panels::modal(w, canvas, name, {820, 900}, 0.25f);
+  auto* icon = panels::centred(w, m.dialog, "Picture", {280, 280}, 250)->addComponent<engine::Image>();
+  icon->sprite = picture;
+  panels::label(panels::centred(w, m.dialog, "Title", {760, 130}, 30), title, 84);
+  panels::label(panels::centred(w, m.dialog, "Subtitle", {760, 90}, -80), subtitle, 46);
+  engine::Button* next = panels::button(w, m.dialog, buttonName, "Next", {460, 130}, -280);
+  auto* spawner = m.panel->addComponent<ExplosionSpawner>();
+  spawner->explosionPf = explosionPf;
+  spawner->minPos = {-4.6f, 3.8f};
+  spawner->maxPos = {4.6f, 8.6f};
+  spawner->minInterval = 0.25f;
+  spawner->maxInterval = 0.7f;
+  auto* panel = m.holder->addComponent<Panel>();
+  panel->panel = m.panel;
+  panel->useAnimation = true;
+  next->onClick.push_back([panel] { panel->ButtonNext(); });
+  return panel;
+}
+
+}  // namespace
+
+ModeResultPanels buildModeResultPanels(engine::World& w, engine::GameObject* canvas, ObjectTemplate explosionPf) {
+  ModeResultPanels p;
+  p.fever = build<UIFeverModeComplete>(w, canvas, "FeverModeComplete", "images/ad_fever.png", "Fever cleared!",
+                                       "Back to the main levels", "FeverNextButton", explosionPf);
+  p.mystery = build<UIMysteryModeComplete>(w, canvas, "MysteryModeComplete", "images/ad_mystery.png", "Mystery solved!",
+                                           "Every cover lifted", "MysteryNextButton", explosionPf);
+  return p;
+}
+
+}  // namespace game
