@@ -2,6 +2,7 @@
 
 #include "engine/core/world.h"
 #include "game/board/game_controller.h"
+#include "services/ads.h"
 
 namespace game {
 
@@ -11,6 +12,7 @@ void ShortcutController::onEnable() {
 
 void ShortcutController::update() {
   if (!gc) return;
+  if (services::AdsSdk::current().showingFullScreen()) return;  // the board is under an ad
   static constexpr const char* kKeys[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9"};
   engine::Input& in = world().input();
   for (int32_t i = 0; i < gc->tubeCount; ++i) {

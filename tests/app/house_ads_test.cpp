@@ -96,7 +96,8 @@ TEST(HouseAds, AnInterstitialPausesTheGameTakesEveryPressAndClosesOnlyAfterItsDe
   g->frames(1);
   EXPECT_TRUE(shown(*g, "AdFullScreen"));
   EXPECT_EQ(g->world().time().timeScale, 0);
-  g->tap(0);  // the board is under the card: nothing is lifted
+  g->tap(0);  // the board is under the card: nothing is lifted, by pointer or key
+  g->key("1");
   EXPECT_EQ(g->gc().firstBottle, nullptr);
   g->frames(170);  // 2.9 s
   EXPECT_FALSE(shown(*g, "AdCloseButton"));
