@@ -1,9 +1,15 @@
 #include "game/progress/shop_ads.h"
 
+#include "game/shell/ads_manager.h"
+
 namespace game::shop_ads {
 
-// Until the ad manager is part of the game no ad is ever ready: nothing happens, as with no fill.
-void showRewarded(std::function<void(bool)>) {}
-void showInterstitial() {}
+void showRewarded(std::function<void(bool)> onDone) {
+  if (AdsManager* ads = AdsManager::instance.get()) ads->ShowRewardedVideo(std::move(onDone));
+}
+
+void showInterstitial() {
+  if (AdsManager* ads = AdsManager::instance.get()) ads->ShowInterstitialAd();
+}
 
 }  // namespace game::shop_ads

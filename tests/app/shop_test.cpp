@@ -13,7 +13,9 @@
 #include "game/board/pour_particle.h"
 #include "game/board/templates.h"
 #include "game/progress/shop_ui.h"
+#include "game/shell/ads_manager.h"
 #include "harness.h"
+#include "services/scripted_ads.h"
 #include "services/analytics.h"
 
 using testing_support::Game;
@@ -143,9 +145,10 @@ TEST_F(Shop, FreeItemsAreOwnedWithoutBeingListedAndTheEquippedOnesWin) {
   }
 }
 
-TEST_F(Shop, GoldFromAdsIsSavedAndTheLabelFollowsEachReward) {
+TEST_F(Shop, EachWatchedGoldAdGivesFiveHundredSavedAtOnceAndTheLabelFollows) {
   for (int gold : {1000, 1500, 2000}) {
-    shop()->OnWatchADsSuccess();
+    ASSERT_TRUE(g.click("GoldAdButton"));
+    g.frames(3);
     EXPECT_EQ(user().goldAmount(), gold);
     EXPECT_EQ(shop()->currentGold->text, std::to_string(gold));
     EXPECT_EQ(stored()["_goldAmount"], gold);
@@ -160,18 +163,85 @@ TEST_F(Shop, GoldFromAdsIsSavedAndTheLabelFollowsEachReward) {
   EXPECT_EQ(shop()->currentGold->text, "8");
 }
 
-TEST_F(Shop, AnUnlockOwnsTheItemWithoutEquippingIt) {
+struct AdCase {
+  const char* name;
+  services::ScriptedAds::Script script;
+  bool earned;
+};
+
+class RewardedAds : public Shop, public ::testing::WithParamInterface<AdCase> {};
+
+// The gold button and a watch-to-unlock tile reward only an ad watched to the end; an unlock leaves the
+// equipped skin alone.
+TEST_P(RewardedAds, RewardOnlyAnAdWatchedToTheEnd) {
+  g.app().scriptedAds()->setScript(services::AdFormat::Rewarded, GetParam().script);
+  if (GetParam().script.load == services::ScriptedAds::LoadOutcome::NoFill) {
+    // Spend the ad loaded under the old script; the next load finds none.
+    game::AdsManager::instance->ShowRewardedVideo([](bool) {});
+    g.frames(3);
+    user().setGoldAmount(500);
+  }
   const game::ItemData& watched = item(game::ItemType::Tube, [](const auto& i) { return i.price < 0; });
   game::ShopItemUI& t = tile(watched.id);
-  t.UnlockItem();
-  EXPECT_EQ(t.itemState, game::ItemState::Own);
-  EXPECT_FALSE(t.buttonWatchADs->activeSelf());
+  ASSERT_TRUE(g.click("ShopItem" + std::to_string(watched.id)));
+  g.frames(3);
+  ASSERT_TRUE(g.click("GoldAdButton"));
+  g.frames(3);
+  const bool earned = GetParam().earned;
+  EXPECT_EQ(t.itemState, earned ? game::ItemState::Own : game::ItemState::AvailableToWatchADs);
+  EXPECT_EQ(t.buttonWatchADs->activeSelf(), !earned);
+  EXPECT_EQ(user().goldAmount(), earned ? 1000 : 500);
+  EXPECT_EQ(shop()->currentGold->text, earned ? "1000" : "500");
   EXPECT_EQ(user().currentEquipTubeID, 1);
   EXPECT_EQ(g.tube(0).skinID, 1);
-  EXPECT_EQ(stored()["ownedItems"], nlohmann::json::array({watched.id}));
-  t.UnlockItem();  // a second unlock lists it once
-  EXPECT_EQ(user().ownedItems.size(), 1u);
+  EXPECT_EQ(stored()["ownedItems"], earned ? nlohmann::json::array({watched.id}) : nlohmann::json::array());
 }
+
+using Load = services::ScriptedAds::LoadOutcome;
+using Show = services::ScriptedAds::ShowOutcome;
+INSTANTIATE_TEST_SUITE_P(Outcomes, RewardedAds,
+                         ::testing::Values(AdCase{"watched", {Load::Fill, Show::Reward}, true},
+                                           AdCase{"closed_early", {Load::Fill, Show::Close}, false},
+                                           AdCase{"failed", {Load::Fill, Show::Fail}, false},
+                                           AdCase{"none_ready", {Load::NoFill, Show::Reward}, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Shop, AnUnlockOfAnOwnedItemListsItOnce) {
+  const game::ItemData& watched = item(game::ItemType::Tube, [](const auto& i) { return i.price < 0; });
+  tile(watched.id).UnlockItem();
+  tile(watched.id).UnlockItem();
+  EXPECT_EQ(user().ownedItems, std::vector<int32_t>{watched.id});
+}
+
+struct InterstitialCase {
+  int bestLevel;
+  std::size_t shown;
+};
+
+class ChangeSkin : public ::testing::TestWithParam<InterstitialCase> {};
+
+// Closing the shop is the change-skin control: the board takes the equipped skin, and from best level 5
+// on an interstitial follows.
+TEST_P(ChangeSkin, ShowsAnInterstitialFromBestLevelFive) {
+  Game g;
+  g.setPlayer(R"("bestLevel": )" + std::to_string(GetParam().bestLevel) + R"(, "isTutorial": false)");
+  g.launch();
+  auto countInterstitials = [&] {
+    const auto& shows = g.app().scriptedAds()->shows();
+    return static_cast<std::size_t>(std::count_if(shows.begin(), shows.end(), [](const auto& s) {
+      return s.format == services::AdFormat::Interstitial;
+    }));
+  };
+  const std::size_t before = countInterstitials();
+  g.player().currentEquipTubeID = 2;
+  g.gc().changeSkinButtonOnClick();
+  g.frames(3);
+  EXPECT_EQ(countInterstitials() - before, GetParam().shown);
+  EXPECT_EQ(g.tube(0).skinID, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(BestLevels, ChangeSkin,
+                         ::testing::Values(InterstitialCase{4, 0}, InterstitialCase{5, 1}, InterstitialCase{9, 1}));
 
 TEST_F(Shop, EquippingATubeSkinReskinsEveryTubeAtOnce) {
   const game::ItemData& skin = item(game::ItemType::Tube, [](const auto& i) { return i.id != 1 && i.useWave; });
