@@ -543,6 +543,7 @@ engine::GameObject* buildPourStream(engine::World& w, engine::GameObject* parent
 void registerTemplates() {
   registerTemplate("pour_splash", buildPourStream);
   registerTemplate("pour_sparkle", [](engine::World& w, engine::GameObject* parent) { return buildStream(w, parent, true); });
+  registerPourStreamLooks();
 }
 
 void registerScenes(engine::World& world, const Content& content) {

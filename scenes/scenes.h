@@ -22,5 +22,7 @@ void addSceneBasics(engine::GameObject* root, const Content& content);
 engine::GameObject* buildTube(engine::World& world, engine::GameObject* parent);
 // The pour stream template.
 engine::GameObject* buildPourStream(engine::World& world, engine::GameObject* parent);
+// Registers the pour streams of the later skins ("pour_bubbles", "pour_glow", "pour_snow", "pour_petals").
+void registerPourStreamLooks();
 
 }  // namespace game::scenes

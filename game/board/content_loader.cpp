@@ -737,9 +737,23 @@ void checkItemAssets(const Content& content, const std::filesystem::path& conten
                         "sprite " + inQuotes(sprite) + " must be a relative path inside the content folder"});
       continue;
     }
+    // "path#name" is a sprite of a sheet: the sheet must exist and name it in images/sprites.json.
+    const std::size_t hash = sprite.find('#');
+    const std::string image = sprite.substr(0, hash);
     std::error_code ec;
-    if (!fs::is_regular_file(contentDir / sprite, ec)) {
-      errors.push_back({file, where, "image " + inQuotes(sprite) + " not found"});
+    if (!fs::is_regular_file(contentDir / image, ec)) {
+      errors.push_back({file, where, "image " + inQuotes(image) + " not found"});
+      continue;
+    }
+    if (hash == std::string::npos) continue;
+    const std::string name = sprite.substr(hash + 1);
+    std::ifstream in(contentDir / "images" / "sprites.json");
+    const json imports = in ? json::parse(in, nullptr, false) : json();
+    const json* sheet = imports.is_object() && imports.contains(image) ? &imports[image] : nullptr;
+    if (!sheet || !sheet->is_object() || !sheet->contains("sprites") || !(*sheet)["sprites"].is_object() ||
+        !(*sheet)["sprites"].contains(name)) {
+      errors.push_back({file, where, "sprite " + inQuotes(sprite) + ": images/sprites.json names no sprite " +
+                                         inQuotes(name) + " in " + inQuotes(image)});
     }
   }
 }

@@ -3,16 +3,20 @@
 // content/images/sprites.json. Deterministic: the same program makes the same files.
 //
 //   make_art [CONTENT_DIR]      (default: the source tree's content folder)
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/render/image_io.h"
 #include "tools/art_canvas.h"
 
 namespace {
@@ -33,6 +37,7 @@ struct Import {
   std::string path;
   float pixelsPerUnit;
   Vec2 pivot;
+  std::vector<std::pair<std::string, std::array<int, 4>>> sprites;  // a sheet's named rectangles
 };
 
 class Baker {
@@ -46,8 +51,34 @@ class Baker {
       ok_ = false;
       return false;
     }
-    imports_.push_back({rel, c.pixelsPerUnit(), pivot});
+    imports_.push_back({rel, c.pixelsPerUnit(), pivot, {}});
     std::cout << "  " << rel << "  " << c.width() << " x " << c.height() << "\n";
+    return true;
+  }
+
+  // Lays same-sized pictures side by side in one texture (a sheet) and names each one's rectangle, so
+  // the game addresses them as "rel#name".
+  bool saveSheet(const std::vector<std::pair<std::string, const ArtCanvas*>>& parts, const std::string& rel,
+                 Vec2 pivot = {0.5f, 0.5f}) {
+    const int w = parts.front().second->width(), h = parts.front().second->height();
+    const int sheetW = w * static_cast<int>(parts.size());
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(sheetW) * static_cast<std::size_t>(h) * 4);
+    Import im{rel, parts.front().second->pixelsPerUnit(), pivot, {}};
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+      const std::vector<std::uint8_t> part = parts[k].second->rgba8();
+      for (int y = 0; y < h; ++y)
+        std::copy_n(&part[static_cast<std::size_t>(y * w) * 4], static_cast<std::size_t>(w) * 4,
+                    &px[(static_cast<std::size_t>(y) * static_cast<std::size_t>(sheetW) + k * static_cast<std::size_t>(w)) * 4]);
+      im.sprites.push_back({parts[k].first, {static_cast<int>(k) * w, 0, w, h}});
+    }
+    const fs::path p = content_ / rel;
+    if (!engine::writePng(p.string(), sheetW, h, px)) {
+      std::cerr << "make_art: cannot write " << p << "\n";
+      ok_ = false;
+      return false;
+    }
+    imports_.push_back(im);
+    std::cout << "  " << rel << "  " << sheetW << " x " << h << " (" << parts.size() << " sprites)\n";
     return true;
   }
 
@@ -65,6 +96,11 @@ class Baker {
     for (const Import& im : imports_) {
       auto round = [](float v) { return std::round(v * 10000.0) / 10000.0; };
       doc[im.path] = {{"pixelsPerUnit", round(im.pixelsPerUnit)}, {"pivot", {round(im.pivot.x), round(im.pivot.y)}}};
+      if (!im.sprites.empty()) {
+        nlohmann::ordered_json named = nlohmann::ordered_json::object();
+        for (const auto& [name, r] : im.sprites) named[name] = {r[0], r[1], r[2], r[3]};
+        doc[im.path]["sprites"] = named;
+      }
     }
     std::ofstream out(file);
     out << "{\n";
@@ -128,6 +164,7 @@ struct TubeLook {
   Rgbaf lipColour{0.93f, 0.97f, 1.0f, 0.9f};
   Rgbaf edge{0.10f, 0.13f, 0.22f, 0.45f};  // thin outline for contrast on light grounds
   float interiorAlpha = 0.10f;
+  Rgbaf interiorTint{0.92f, 0.96f, 1.0f, 1};  // the faint fill inside, the glass's own tint
   float wall = 0.06f;                   // how far in from the silhouette the wall shading runs
   float highlightX = -0.29f;
   Rgbaf glow{};                         // halo around the tube; alpha 0 = none
@@ -147,7 +184,7 @@ ArtCanvas paintTube(const TubeLook& t) {
   }
   // Inside: a faint tint, a little denser towards the bottom (only within the glass).
   const Sdf room = [&](Vec2 p) { return tools::intersect(t.inner(p), body(p)); };
-  c.fill(room, [&](Vec2 p) { return Rgbaf{0.92f, 0.96f, 1.0f, t.interiorAlpha + 0.03f * smoothstep(1.0f, -1.8f, p.y)}; });
+  c.fill(room, [&](Vec2 p) { return withAlpha(t.interiorTint, t.interiorAlpha + 0.03f * smoothstep(1.0f, -1.8f, p.y)); });
   // Walls: dark at the very edge, bright glass inside it.
   const Sdf walls = [&](Vec2 p) { return tools::subtract(t.outer(p), t.inner(p)); };
   c.fill(walls, [&](Vec2 p) {
@@ -263,6 +300,104 @@ void bakeTubes(Baker& b) {
     glints(11, 5, hex("#FFFFFF", 0.9f), 0.07f)(c);
   };
   b.save(paintTube(crystal), "images/tube_crystal.png");
+
+  // Amber: a laboratory beaker of warm amber glass, straight walls, a flat bottom and a wide flat rim.
+  TubeLook amber;
+  amber.outer = [](Vec2 p) { return tools::sdRoundBox(p, {0, -0.03f}, {0.56f, 1.75f}, 0.12f, 0); };
+  amber.inner = [](Vec2 p) { return tools::sdRoundBox(p, {0, 0.1f}, {0.495f, 1.82f}, 0.08f, 0); };
+  amber.lip = [](Vec2 p) { return tools::sdRoundBox(p, {0, 1.78f}, {0.63f, 0.07f}, 0.02f, 0.02f); };
+  amber.glass = [](Vec2 p) { return mix(hex("#E08A1E", 0.9f), hex("#FFC46B", 0.9f), smoothstep(-1.8f, 1.8f, p.y)); };
+  amber.lipColour = hex("#FFD89A", 0.95f);
+  amber.edge = hex("#4A2600", 0.55f);
+  amber.interiorTint = hex("#FFC27A");
+  amber.interiorAlpha = 0.11f;
+  amber.wall = 0.07f;
+  amber.extras = [](ArtCanvas& c) {
+    // Measuring marks up the left wall, like a beaker's.
+    for (int i = 0; i < 6; ++i) {
+      const float y = -1.2f + 0.5f * static_cast<float>(i);
+      const float len = i % 2 == 0 ? 0.13f : 0.08f;
+      c.fill([=](Vec2 p) { return tools::sdSegment(p, {-0.47f, y}, {-0.47f + len, y}, 0.011f); }, hex("#FFF1D6", 0.55f), 2);
+    }
+  };
+  b.save(paintTube(amber), "images/tube_amber.png");
+
+  // Neon: smoky dark glass with square shoulders, outlined in glowing cyan.
+  TubeLook neon;
+  neon.outer = [](Vec2 p) { return tools::sdRoundBox(p, {0, -0.05f}, {0.54f, 1.77f}, 0.3f, 0.06f); };
+  neon.inner = [](Vec2 p) { return tools::sdRoundBox(p, {0, 0.1f}, {0.475f, 1.86f}, 0.25f, 0); };
+  neon.glass = [](Vec2 p) { return mix(hex("#2A1748", 0.92f), hex("#3B2066", 0.92f), smoothstep(-1.8f, 1.8f, p.y)); };
+  neon.edge = hex("#5CF6FF", 0.95f);
+  neon.glow = hex("#3FE8FF", 0.75f);
+  neon.interiorTint = hex("#B8A6FF");
+  neon.interiorAlpha = 0.09f;
+  neon.wall = 0.05f;
+  neon.extras = [](ArtCanvas& c) {
+    // A magenta strip light along the inside of each wall.
+    for (float side : {-1.0f, 1.0f})
+      c.fill([=](Vec2 p) { return tools::sdSegment(p, {side * 0.505f, -1.45f}, {side * 0.505f, 1.62f}, 0.008f); },
+             hex("#FF5CD6", 0.9f), 3, 1, Blend::Add);
+  };
+  b.save(paintTube(neon), "images/tube_neon.png");
+
+  // Frost: frosted ice-blue glass, squared at the rim, with frost crystals on the walls.
+  TubeLook frost;
+  frost.outer = classicOuter();
+  frost.inner = classicInner();
+  frost.lip = [](Vec2 p) { return tools::sdRoundBox(p, {0, 1.76f}, {0.6f, 0.1f}, 0.0f, 0.0f); };
+  frost.glass = [](Vec2 p) {
+    const float speck = 0.5f + 0.5f * std::sin(p.x * 61.0f) * std::sin(p.y * 47.0f + p.x * 13.0f);
+    return mix(hex("#CDEBFF", 0.9f), hex("#FFFFFF", 0.95f), speck * 0.6f);
+  };
+  frost.lipColour = hex("#F2FBFF", 0.97f);
+  frost.edge = hex("#4C7FA8", 0.55f);
+  frost.interiorTint = hex("#E6F6FF");
+  frost.interiorAlpha = 0.12f;
+  frost.wall = 0.08f;
+  frost.extras = [](ArtCanvas& c) {
+    // Snowflakes of three crossed strokes, here and there on the walls.
+    Scatter s{31};
+    for (int i = 0; i < 7; ++i) {
+      const float side = i % 2 == 0 ? -1.0f : 1.0f;
+      const Vec2 at{side * s.range(0.46f, 0.52f), s.range(-1.5f, 1.5f)};
+      const float r = s.range(0.045f, 0.07f);
+      for (int k = 0; k < 3; ++k) {
+        const float a = 3.14159265f / 3 * static_cast<float>(k);
+        const Vec2 d{std::cos(a) * r, std::sin(a) * r};
+        c.fill([=](Vec2 p) { return tools::sdSegment(p, at - d, at + d, 0.008f); }, hex("#FFFFFF", 0.9f), 1.5f);
+      }
+    }
+    // Frost creeping up from the bottom.
+    c.fill([](Vec2 p) {
+      const float walls = tools::subtract(tools::sdRoundBox(p, {0, -0.03f}, {0.55f, 1.75f}, 0.42f, 0),
+                                          tools::sdRoundBox(p, {0, 0.1f}, {0.44f, 1.82f}, 0.32f, 0));
+      return tools::intersect(walls, p.y + 1.3f);
+    }, hex("#FFFFFF", 0.5f), 6);
+  };
+  b.save(paintTube(frost), "images/tube_frost.png");
+
+  // Rose: rose-gold glass with a gentle waist, a bell of a base and a metal rim.
+  TubeLook rose;
+  auto roseWidth = [](float y) { return 0.56f - 0.085f * std::exp(-(y - 0.25f) * (y - 0.25f) / 0.9f); };
+  rose.outer = [roseWidth](Vec2 p) {
+    return tools::intersect(std::abs(p.x) - roseWidth(p.y), tools::sdRoundBox(p, {0, -0.03f}, {0.6f, 1.75f}, 0.5f, 0));
+  };
+  rose.inner = [roseWidth](Vec2 p) {
+    return tools::intersect(std::abs(p.x) - (roseWidth(p.y) - 0.065f), tools::sdRoundBox(p, {0, 0.12f}, {0.6f, 1.85f}, 0.44f, 0));
+  };
+  rose.lip = [](Vec2 p) { return tools::sdRoundBox(p, {0, 1.77f}, {0.62f, 0.08f}, 0.06f, 0.06f); };
+  rose.glass = [](Vec2 p) { return mix(hex("#F29BB0", 0.88f), hex("#FFE0E8", 0.88f), smoothstep(-1.8f, 1.8f, p.y)); };
+  rose.lipColour = hex("#F7C6A3", 0.97f);
+  rose.edge = hex("#5A2233", 0.5f);
+  rose.interiorTint = hex("#FFE3EA");
+  rose.interiorAlpha = 0.11f;
+  rose.highlightX = -0.27f;
+  rose.extras = [](ArtCanvas& c) {
+    // A band of rose gold at the waist.
+    c.fill([](Vec2 p) { return tools::intersect(std::abs(p.y - 0.25f) - 0.035f, tools::subtract(std::abs(p.x) - 0.48f, std::abs(p.x) - 0.40f)); },
+           hex("#F7C6A3", 0.9f), 2);
+  };
+  b.save(paintTube(rose), "images/tube_rose.png");
 
   // The two special looks of the daily challenge: gold, and rainbow glass, both glowing.
   TubeLook gold;
@@ -486,6 +621,307 @@ void bakeOcean(Baker& b) {
   b.save(c, "images/bg_ocean.png");
 }
 
+// ---- backgrounds packed two to a sheet ----------------------------------------------------------
+
+// A pine tree: three stacked triangles on a short trunk, `h` tall standing at `base`.
+float sdPine(Vec2 p, Vec2 base, float h) {
+  const float w = h * 0.42f;
+  float d = tools::sdRoundBox(p, {base.x, base.y + h * 0.05f}, {w * 0.08f, h * 0.06f}, 0, 0);
+  for (int i = 0; i < 3; ++i) {
+    const float y0 = base.y + h * (0.1f + 0.27f * static_cast<float>(i));
+    const float ww = w * (1.0f - 0.24f * static_cast<float>(i));
+    d = tools::unite(d, tools::sdPolygon(p, {{base.x - ww, y0}, {base.x + ww, y0}, {base.x, y0 + h * 0.45f}}));
+  }
+  return d;
+}
+
+ArtCanvas paintAurora() {
+  ArtCanvas c(kBgW, kBgH, kBgPpu);
+  const std::vector<std::pair<float, Rgbaf>> sky = {
+      {0.0f, hex("#0E2A3A")}, {0.4f, hex("#0B1F3A")}, {0.75f, hex("#0A1430")}, {1.0f, hex("#070B22")}};
+  c.fill([](Vec2) { return -1.0f; }, [&](Vec2 p) { return vertical(sky, p.y); });
+  Scatter s{41};
+  for (int i = 0; i < 90; ++i) {
+    const Vec2 at{s.range(-5.4f, 5.4f), s.range(-2.0f, 9.6f)};
+    const float r = s.range(0.01f, 0.03f);
+    c.fill([=](Vec2 p) { return tools::sdCircle(p, at, r); }, withAlpha(kWhite, s.range(0.3f, 0.85f)), 1.5f);
+  }
+  // Curtains of light: wavy ribbons with fine vertical rays, green below and violet above.
+  struct Curtain {
+    float y, amp, freq, phase, height;
+    const char* low;
+    const char* high;
+    float alpha;
+  };
+  for (const Curtain& k : {Curtain{4.6f, 1.1f, 0.55f, 0.4f, 2.6f, "#3DFFB0", "#9A6CFF", 0.62f},
+                           Curtain{2.6f, 0.8f, 0.8f, 2.2f, 2.0f, "#52FFD0", "#59A8FF", 0.42f},
+                           Curtain{6.6f, 0.7f, 0.45f, 4.1f, 1.8f, "#8CFF9E", "#E05CFF", 0.34f}}) {
+    c.fill([k](Vec2 p) {
+      const float base = k.y + k.amp * std::sin(p.x * k.freq + k.phase) + 0.3f * std::sin(p.x * 1.9f + k.phase * 2);
+      return std::max(base - p.y, p.y - (base + k.height));
+    }, [k](Vec2 p) {
+      const float base = k.y + k.amp * std::sin(p.x * k.freq + k.phase) + 0.3f * std::sin(p.x * 1.9f + k.phase * 2);
+      const float t = std::clamp((p.y - base) / k.height, 0.0f, 1.0f);
+      const float rays = 0.65f + 0.35f * std::sin(p.x * 23.0f + std::sin(p.x * 3.0f) * 4.0f);
+      const Rgbaf col = mix(hex(k.low), hex(k.high), t);
+      return withAlpha(col, k.alpha * rays * (1 - t) * smoothstep(0.0f, 0.12f, t + 0.05f));
+    }, 30);
+  }
+  // Snowy mountains, far and near, and a line of pines in front.
+  c.fill([](Vec2 p) { return p.y - (-5.2f + 1.6f * std::abs(std::sin(p.x * 0.42f + 0.8f)) + 0.3f * std::sin(p.x * 2.1f)); },
+         [](Vec2 p) { return mix(hex("#1C3650"), hex("#D8ECFF"), smoothstep(-4.4f, -3.4f, p.y) * 0.8f); }, 2);
+  c.fill([](Vec2 p) { return p.y - (-6.8f + 1.2f * std::abs(std::sin(p.x * 0.6f + 2.4f)) + 0.2f * std::sin(p.x * 3.0f)); },
+         [](Vec2 p) { return mix(hex("#12263C"), hex("#B9D7F0"), smoothstep(-6.2f, -5.5f, p.y) * 0.7f); }, 2);
+  for (int i = 0; i < 16; ++i) {
+    const float x = -5.6f + 0.75f * static_cast<float>(i) + s.range(-0.2f, 0.2f);
+    const float h = s.range(1.3f, 2.3f);
+    c.fill([=](Vec2 p) { return sdPine(p, {x, -8.3f}, h); }, hex("#08141F"), 1.5f);
+  }
+  c.fill([](Vec2 p) { return p.y - (-8.3f + 0.15f * std::sin(p.x * 1.3f)); }, hex("#DDEBF7"), 2);
+  c.fill([](Vec2 p) { return p.y - (-8.9f + 0.12f * std::sin(p.x * 2.1f + 1.0f)); }, hex("#BFD3E6"), 2);
+  c.dither(0.006f, 19);
+  return c;
+}
+
+ArtCanvas paintCandy() {
+  ArtCanvas c(kBgW, kBgH, kBgPpu);
+  const std::vector<std::pair<float, Rgbaf>> sky = {
+      {0.0f, hex("#FFC7DE")}, {0.45f, hex("#F5C8F0")}, {0.8f, hex("#D7C9FF")}, {1.0f, hex("#BFD8FF")}};
+  c.fill([](Vec2) { return -1.0f; }, [&](Vec2 p) { return vertical(sky, p.y); });
+  // Soft diagonal stripes, like a candy wrapper.
+  c.fill([](Vec2 p) { return std::abs(std::fmod(p.x * 0.7f + p.y * 0.7f + 100.0f, 1.6f) - 0.8f) - 0.32f; },
+         withAlpha(kWhite, 0.10f), 14);
+  // Puffy clouds.
+  Scatter s{23};
+  for (int k = 0; k < 6; ++k) {
+    const Vec2 base{s.range(-4.5f, 4.5f), s.range(-7.5f, 8.5f)};
+    const float scale = s.range(0.6f, 1.2f);
+    for (int i = 0; i < 6; ++i) {
+      const Vec2 at{base.x + s.range(-1.0f, 1.0f) * scale, base.y + s.range(-0.15f, 0.35f) * scale};
+      const float r = s.range(0.35f, 0.65f) * scale;
+      c.fill([=](Vec2 p) { return tools::sdCircle(p, at, r); }, withAlpha(kWhite, 0.5f), 6);
+    }
+  }
+  // Sprinkles: short rounded sticks at every angle, and a few sugar pearls.
+  const char* colours[] = {"#FF6FA8", "#FFD23F", "#6FD6FF", "#9BE36D", "#B88BFF", "#FF9A5C"};
+  for (int i = 0; i < 120; ++i) {
+    const Vec2 at{s.range(-5.3f, 5.3f), s.range(-9.4f, 9.4f)};
+    const float a = s.range(0.0f, 3.14159f);
+    const Vec2 d{std::cos(a) * 0.11f, std::sin(a) * 0.11f};
+    const Rgbaf col = hex(colours[i % 6], 0.85f);
+    c.fill([=](Vec2 p) { return tools::sdSegment(p, at - d, at + d, 0.035f); }, col, 1.5f);
+  }
+  for (int i = 0; i < 26; ++i) {
+    const Vec2 at{s.range(-5.3f, 5.3f), s.range(-9.4f, 9.4f)};
+    const float r = s.range(0.06f, 0.12f);
+    c.fill([=](Vec2 p) { return tools::sdCircle(p, at, r); }, hex("#FFFFFF", 0.8f), 1.5f);
+    c.fill([=](Vec2 p) { return tools::sdCircle(p, {at.x - r * 0.3f, at.y + r * 0.3f}, r * 0.35f); }, hex("#FFFFFF", 1.0f), 1.5f);
+  }
+  // A bank of whipped cream at the bottom.
+  c.fill([](Vec2 p) { return p.y - (-8.4f + 0.35f * std::abs(std::sin(p.x * 1.6f)) + 0.1f * std::sin(p.x * 5.0f)); },
+         [](Vec2 p) { return mix(hex("#FFF6FB"), hex("#F3D9EA"), smoothstep(-8.2f, -9.6f, p.y)); }, 3);
+  c.dither(0.006f, 29);
+  return c;
+}
+
+ArtCanvas paintDesert() {
+  ArtCanvas c(kBgW, kBgH, kBgPpu);
+  const std::vector<std::pair<float, Rgbaf>> sky = {
+      {0.0f, hex("#FFB05C")}, {0.35f, hex("#F77F5B")}, {0.65f, hex("#B4517A")}, {1.0f, hex("#3E2A6B")}};
+  c.fill([](Vec2) { return -1.0f; }, [&](Vec2 p) { return vertical(sky, p.y); });
+  // A big low sun cut by thin bands, and its glow.
+  c.fill([](Vec2 p) { return tools::sdCircle(p, {0.8f, -3.2f}, 3.2f); }, hex("#FFD27A", 0.35f), 260);
+  c.fill([](Vec2 p) {
+    const float band = std::abs(std::fmod(p.y + 100.0f, 0.55f) - 0.275f) - 0.04f * smoothstep(-2.2f, -4.6f, p.y) * 2;
+    return tools::intersect(tools::sdCircle(p, {0.8f, -3.2f}, 2.2f), p.y < -2.0f ? -band : -1.0f);
+  }, [](Vec2 p) { return mix(hex("#FFE9A8"), hex("#FF8E5E"), smoothstep(-1.0f, -5.4f, p.y)); }, 2);
+  // Thin clouds across the sky.
+  Scatter clouds{83};
+  for (int i = 0; i < 9; ++i) {
+    const Vec2 at{clouds.range(-5.0f, 5.0f), clouds.range(4.8f, 8.6f)};
+    const float len = clouds.range(0.8f, 2.0f), thick = clouds.range(0.06f, 0.14f);
+    c.fill([=](Vec2 p) { return tools::sdSegment(p, {at.x - len, at.y}, {at.x + len, at.y + 0.05f}, thick); },
+           hex("#FFD9C2", clouds.range(0.25f, 0.45f)), 14);
+  }
+  // Dunes, far to near, each lit on one side.
+  struct Dune {
+    float base, amp, freq, phase;
+    const char* lit;
+    const char* shade;
+  };
+  for (const Dune& d : {Dune{-4.6f, 0.9f, 0.5f, 0.6f, "#E58A5A", "#B5586A"}, Dune{-6.2f, 1.0f, 0.4f, 2.6f, "#F2A05E", "#C2655A"},
+                        Dune{-7.9f, 0.8f, 0.55f, 4.6f, "#F7B96A", "#D27A58"}}) {
+    c.fill([d](Vec2 p) { return p.y - (d.base + d.amp * std::sin(p.x * d.freq + d.phase)); }, [d](Vec2 p) {
+      const float slope = std::cos(p.x * d.freq + d.phase);
+      return mix(hex(d.shade), hex(d.lit), smoothstep(-0.6f, 0.6f, slope));
+    }, 3);
+  }
+  // Two cacti in silhouette.
+  for (auto [x, h] : {std::pair{-3.4f, 2.2f}, std::pair{3.9f, 1.5f}}) {
+    const float base = -7.9f + 0.8f * std::sin(x * 0.55f + 4.6f) - 0.2f;
+    c.fill([=](Vec2 p) {
+      float d = tools::sdSegment(p, {x, base}, {x, base + h}, 0.16f * h / 2.2f);
+      d = tools::unite(d, tools::sdSegment(p, {x, base + h * 0.45f}, {x - h * 0.28f, base + h * 0.45f}, 0.1f * h / 2.2f));
+      d = tools::unite(d, tools::sdSegment(p, {x - h * 0.28f, base + h * 0.45f}, {x - h * 0.28f, base + h * 0.75f}, 0.1f * h / 2.2f));
+      d = tools::unite(d, tools::sdSegment(p, {x, base + h * 0.3f}, {x + h * 0.25f, base + h * 0.3f}, 0.09f * h / 2.2f));
+      d = tools::unite(d, tools::sdSegment(p, {x + h * 0.25f, base + h * 0.3f}, {x + h * 0.25f, base + h * 0.58f}, 0.09f * h / 2.2f));
+      return d;
+    }, hex("#4A2140", 0.92f), 2);
+  }
+  c.dither(0.006f, 37);
+  return c;
+}
+
+ArtCanvas paintForest() {
+  ArtCanvas c(kBgW, kBgH, kBgPpu);
+  const std::vector<std::pair<float, Rgbaf>> sky = {
+      {0.0f, hex("#1F4A3A")}, {0.4f, hex("#3D7A5E")}, {0.75f, hex("#9CCBA6")}, {1.0f, hex("#E3F2D9")}};
+  c.fill([](Vec2) { return -1.0f; }, [&](Vec2 p) { return vertical(sky, p.y); });
+  // Light falling through from the top right.
+  for (int i = 0; i < 5; ++i) {
+    const float x0 = 1.0f + 1.1f * static_cast<float>(i);
+    c.fill([=](Vec2 p) {
+      const float cx = x0 - (9.6f - p.y) * 0.28f;
+      return std::abs(p.x - cx) - 0.25f - (9.6f - p.y) * 0.03f;
+    }, [](Vec2 p) { return hex("#FFF9D6", 0.08f * smoothstep(-4.0f, 9.6f, p.y)); }, 40);
+  }
+  // Rows of pines, each row darker and nearer, with mist between them.
+  Scatter s{53};
+  struct Row {
+    float base, minH, maxH;
+    const char* colour;
+    int count;
+  };
+  for (const Row& r : {Row{-1.5f, 2.6f, 3.6f, "#6FA58A", 15}, Row{-3.8f, 2.8f, 4.0f, "#4C8468", 13}, Row{-6.2f, 3.0f, 4.6f, "#2F5F48", 11},
+                       Row{-8.6f, 3.4f, 5.2f, "#183A2C", 9}}) {
+    const float step = 11.6f / static_cast<float>(r.count);
+    for (int i = 0; i < r.count; ++i) {
+      const float x = -5.8f + step * static_cast<float>(i) + s.range(-0.25f, 0.25f);
+      const float h = s.range(r.minH, r.maxH);
+      c.fill([=](Vec2 p) { return sdPine(p, {x, r.base - 0.3f}, h); }, hex(r.colour), 1.5f);
+    }
+    c.fill([=](Vec2 p) { return p.y - r.base; }, hex(r.colour), 2);
+    c.fill([=](Vec2 p) { return std::abs(p.y - r.base - 0.4f) - 0.5f; }, hex("#E8F5EC", 0.16f), 40);
+  }
+  // Fireflies.
+  for (int i = 0; i < 24; ++i) {
+    const Vec2 at{s.range(-5.2f, 5.2f), s.range(-9.0f, -2.0f)};
+    c.fill([=](Vec2 p) { return tools::sdCircle(p, at, 0.12f); }, hex("#FFF3A0", 0.25f), 10, 1, Blend::Add);
+    c.fill([=](Vec2 p) { return tools::sdCircle(p, at, 0.035f); }, hex("#FFFBD8", 0.95f), 1.5f);
+  }
+  c.dither(0.006f, 43);
+  return c;
+}
+
+ArtCanvas paintSpace() {
+  ArtCanvas c(kBgW, kBgH, kBgPpu);
+  const std::vector<std::pair<float, Rgbaf>> sky = {
+      {0.0f, hex("#0A0618")}, {0.5f, hex("#150B2E")}, {1.0f, hex("#07040F")}};
+  c.fill([](Vec2) { return -1.0f; }, [&](Vec2 p) { return vertical(sky, p.y); });
+  // Nebula clouds.
+  Scatter s{61};
+  const char* gas[] = {"#7A3CFF", "#FF4FA3", "#2FB8FF", "#9B5CFF"};
+  for (int i = 0; i < 14; ++i) {
+    const Vec2 at{s.range(-4.5f, 4.5f), s.range(-2.0f, 7.0f) + (static_cast<float>(i % 3) - 1) * 1.5f};
+    const float r = s.range(1.0f, 2.4f);
+    c.fill([=](Vec2 p) { return tools::sdCircle(p, at, r); }, hex(gas[i % 4], s.range(0.08f, 0.16f)), 120);
+  }
+  for (int i = 0; i < 160; ++i) {
+    const Vec2 at{s.range(-5.4f, 5.4f), s.range(-9.6f, 9.6f)};
+    const float r = s.range(0.008f, 0.03f);
+    c.fill([=](Vec2 p) { return tools::sdCircle(p, at, r); }, withAlpha(kWhite, s.range(0.35f, 0.95f)), 1.5f);
+  }
+  for (int i = 0; i < 6; ++i) {
+    const Vec2 at{s.range(-5.0f, 5.0f), s.range(-8.0f, 9.0f)};
+    c.fill([=](Vec2 p) { return tools::sdStar4(p, at, 0.16f, 0.025f); }, hex("#FFFFFF", 0.9f), 1.5f, 1, Blend::Add);
+  }
+  // A ringed planet low on the left, a small moon high on the right.
+  const Vec2 planet{-2.2f, -6.0f};
+  auto ring = [planet](Vec2 p) {
+    const Vec2 q{(p.x - planet.x) * 0.94f + (p.y - planet.y) * 0.34f, (-(p.x - planet.x) * 0.34f + (p.y - planet.y) * 0.94f) * 3.4f};
+    return (std::abs(std::hypot(q.x, q.y) - 2.6f) - 0.32f) / 3.4f;
+  };
+  c.fill([&](Vec2 p) {
+    const Vec2 q{(p.x - planet.x) * 0.94f + (p.y - planet.y) * 0.34f, (-(p.x - planet.x) * 0.34f + (p.y - planet.y) * 0.94f)};
+    return q.y > 0 ? ring(p) : 1.0f;  // the ring's far half, behind the planet
+  }, hex("#F2C9A0", 0.55f), 2);
+  c.fill([&](Vec2 p) { return tools::sdCircle(p, planet, 1.6f); }, [&](Vec2 p) {
+    const float band = 0.5f + 0.5f * std::sin((p.y - planet.y) * 5.0f + (p.x - planet.x) * 1.5f);
+    const float lit = smoothstep(1.8f, -1.2f, std::hypot(p.x - planet.x - 0.7f, p.y - planet.y - 0.7f));
+    return mix(mix(hex("#6B3A8C"), hex("#C86B8F"), band * 0.6f), hex("#FFD0B0"), lit * 0.5f);
+  });
+  c.fill([&](Vec2 p) {
+    const Vec2 q{(p.x - planet.x) * 0.94f + (p.y - planet.y) * 0.34f, (-(p.x - planet.x) * 0.34f + (p.y - planet.y) * 0.94f)};
+    return q.y <= 0 ? ring(p) : 1.0f;  // the near half, in front
+  }, hex("#F7D9B5", 0.8f), 2);
+  c.fill([](Vec2 p) { return tools::sdCircle(p, {3.3f, 6.8f}, 0.55f); }, [](Vec2 p) {
+    return mix(hex("#8C8FA8"), hex("#E8EAF5"), smoothstep(-0.5f, 0.5f, p.x - 3.3f + p.y - 6.8f));
+  });
+  for (auto [at, r] : {std::pair{Vec2{3.15f, 6.95f}, 0.1f}, std::pair{Vec2{3.5f, 6.6f}, 0.07f}})
+    c.fill([=](Vec2 p) { return tools::sdCircle(p, at, r); }, hex("#6F7290", 0.6f), 1.5f);
+  c.dither(0.006f, 67);
+  return c;
+}
+
+ArtCanvas paintSakura() {
+  ArtCanvas c(kBgW, kBgH, kBgPpu);
+  const std::vector<std::pair<float, Rgbaf>> sky = {
+      {0.0f, hex("#FBE3E8")}, {0.5f, hex("#F8D2DF")}, {1.0f, hex("#E9D8F5")}};
+  c.fill([](Vec2) { return -1.0f; }, [&](Vec2 p) { return vertical(sky, p.y); });
+  // A pale sun and distant hills in the haze.
+  c.fill([](Vec2 p) { return tools::sdCircle(p, {2.2f, 3.0f}, 1.3f); }, hex("#FFF4F0", 0.8f), 30);
+  c.fill([](Vec2 p) { return p.y - (-5.5f + 1.4f * std::exp(-(p.x - 1.5f) * (p.x - 1.5f) / 6.0f) + 0.2f * std::sin(p.x)); },
+         hex("#D9B8D6", 0.7f), 3);
+  c.fill([](Vec2 p) { return p.y - (-7.2f + 0.6f * std::sin(p.x * 0.5f + 1.2f)); }, hex("#C49BC4", 0.8f), 3);
+  c.fill([](Vec2 p) { return p.y - (-8.6f + 0.3f * std::sin(p.x * 0.8f + 3.0f)); }, hex("#A97FAE"), 3);
+  // A branch reaching in from the top left, with blossoms along it.
+  struct Bough {
+    Vec2 a, b;
+    float w;
+  };
+  const std::vector<Bough> boughs = {{{-6.0f, 8.2f}, {-2.6f, 7.0f}, 0.2f}, {{-2.6f, 7.0f}, {0.6f, 7.6f}, 0.13f},
+                                     {{-2.6f, 7.0f}, {-0.6f, 5.0f}, 0.11f}, {{0.6f, 7.6f}, {2.8f, 8.6f}, 0.08f},
+                                     {{-0.6f, 5.0f}, {0.9f, 4.3f}, 0.07f}, {{-4.4f, 7.6f}, {-3.9f, 9.8f}, 0.09f}};
+  for (const Bough& b : boughs) c.fill([b](Vec2 p) { return tools::sdSegment(p, b.a, b.b, b.w); }, hex("#4A2B36"), 1.5f);
+  Scatter s{71};
+  auto blossom = [&](Vec2 at, float r) {
+    for (int k = 0; k < 5; ++k) {
+      const float a = 6.2831853f / 5 * static_cast<float>(k) + r * 7;
+      const Vec2 pc{at.x + std::cos(a) * r * 0.55f, at.y + std::sin(a) * r * 0.55f};
+      c.fill([=](Vec2 p) { return tools::sdCircle(p, pc, r * 0.5f); }, [=](Vec2 p) {
+        return mix(hex("#FF9EC0"), hex("#FFE6EF"), smoothstep(r * 0.6f, 0.0f, std::hypot(p.x - pc.x, p.y - pc.y)) * 0.8f);
+      }, 1.5f);
+    }
+    c.fill([=](Vec2 p) { return tools::sdCircle(p, at, r * 0.16f); }, hex("#E0577F"), 1.5f);
+  };
+  for (const Bough& b : boughs)
+    for (int i = 0; i < 6; ++i) {
+      const float t = s.range(0.1f, 1.0f);
+      const Vec2 at{b.a.x + (b.b.x - b.a.x) * t + s.range(-0.25f, 0.25f), b.a.y + (b.b.y - b.a.y) * t + s.range(-0.3f, 0.3f)};
+      blossom(at, s.range(0.2f, 0.32f));
+    }
+  // Petals drifting down.
+  for (int i = 0; i < 30; ++i) {
+    const Vec2 at{s.range(-5.2f, 5.2f), s.range(-8.0f, 6.0f)};
+    const float a = s.range(0.0f, 3.14159f), r = s.range(0.08f, 0.14f);
+    c.fill([=](Vec2 p) {
+      const Vec2 q{(p.x - at.x) * std::cos(a) + (p.y - at.y) * std::sin(a), (-(p.x - at.x) * std::sin(a) + (p.y - at.y) * std::cos(a)) * 1.8f};
+      return (std::hypot(q.x, q.y) - r) / 1.8f;
+    }, hex("#FFB3CB", 0.85f), 1.5f);
+  }
+  c.dither(0.006f, 73);
+  return c;
+}
+
+void bakeSheets(Baker& b) {
+  const ArtCanvas aurora = paintAurora(), candy = paintCandy();
+  b.saveSheet({{"aurora", &aurora}, {"candy", &candy}}, "images/bg_sheet_a.png");
+  const ArtCanvas desert = paintDesert(), forest = paintForest();
+  b.saveSheet({{"desert", &desert}, {"forest", &forest}}, "images/bg_sheet_b.png");
+  const ArtCanvas space = paintSpace(), sakura = paintSakura();
+  b.saveSheet({{"space", &space}, {"sakura", &sakura}}, "images/bg_sheet_c.png");
+}
+
 // ---- shop icons of the pour effects --------------------------------------------------------------
 
 ArtCanvas badge(const char* top, const char* bottom) {
@@ -538,6 +974,58 @@ void bakeIcons(Baker& b) {
                  [=](Vec2 p) { return mix(hex("#FFC93C"), hex("#FFF6CF"), smoothstep(s.r, 0, std::hypot(p.x - s.at.x, p.y - s.at.y))); });
   }
   b.save(sparkle, "images/fx_sparkle.png");
+
+  // Bubbles: rings of different sizes rising, each with a glint.
+  ArtCanvas bubbles = badge("#6FE3FF", "#1A7FA8");
+  for (auto [at, r] : {std::pair{Vec2{-0.25f, -0.3f}, 0.42f}, std::pair{Vec2{0.38f, 0.25f}, 0.26f}, std::pair{Vec2{-0.1f, 0.62f}, 0.16f},
+                       std::pair{Vec2{0.45f, -0.55f}, 0.12f}}) {
+    bubbles.fill([=](Vec2 p) { return tools::sdCircle(p, at, r); }, hex("#D8FAFF", 0.25f));
+    bubbles.fill([=](Vec2 p) { return std::abs(tools::sdCircle(p, at, r)) - 0.035f; }, hex("#F2FDFF"));
+    bubbles.fill([=](Vec2 p) { return tools::sdArc(p, at, r * 0.65f, 1.9f, 2.9f, 0.035f); }, withAlpha(kWhite, 0.9f));
+  }
+  b.save(bubbles, "images/fx_bubbles.png");
+
+  // Glow: a bright orb with rays, on a dark violet badge.
+  ArtCanvas glow = badge("#5B2A9E", "#1C0B3A");
+  glow.fill([](Vec2 p) { return tools::sdCircle(p, {0, 0}, 0.55f); }, hex("#FF6FE0", 0.55f), 40, 1, Blend::Add);
+  glow.fill([](Vec2 p) { return tools::sdCircle(p, {0, 0}, 0.3f); }, hex("#7CF6FF", 0.9f), 12, 1, Blend::Add);
+  glow.fill([](Vec2 p) { return tools::sdCircle(p, {0, 0}, 0.18f); }, kWhite, 3);
+  for (int k = 0; k < 8; ++k) {
+    const float a = 6.2831853f / 8 * static_cast<float>(k);
+    const Vec2 d{std::cos(a), std::sin(a)};
+    glow.fill([=](Vec2 p) { return tools::sdSegment(p, d * 0.38f, d * (k % 2 ? 0.62f : 0.82f), 0.03f); }, hex("#BFFBFF", 0.85f), 3, 1, Blend::Add);
+  }
+  b.save(glow, "images/fx_glow.png");
+
+  // Snow: a six-armed snowflake on an ice-blue badge.
+  ArtCanvas snow = badge("#BFE6FF", "#4F8FC9");
+  for (int k = 0; k < 6; ++k) {
+    const float a = 3.14159265f / 3 * static_cast<float>(k) + 3.14159265f / 2;
+    const Vec2 d{std::cos(a), std::sin(a)};
+    const Vec2 n{-d.y, d.x};
+    snow.fill([=](Vec2 p) { return tools::sdSegment(p, {0, 0}, d * 0.78f, 0.045f); }, kWhite);
+    for (float t : {0.38f, 0.6f}) {
+      const float len = t < 0.5f ? 0.2f : 0.14f;
+      snow.fill([=](Vec2 p) { return tools::sdSegment(p, d * t, d * (t + len) + n * len, 0.035f); }, kWhite);
+      snow.fill([=](Vec2 p) { return tools::sdSegment(p, d * t, d * (t + len) - n * len, 0.035f); }, kWhite);
+    }
+  }
+  snow.fill([](Vec2 p) { return tools::sdCircle(p, {0, 0}, 0.1f); }, kWhite);
+  b.save(snow, "images/fx_snow.png");
+
+  // Petals: three cherry petals falling on a pink badge.
+  ArtCanvas petals = badge("#FFC2D6", "#D9587F");
+  for (auto [at, a, r] : {std::tuple{Vec2{-0.2f, 0.15f}, 0.5f, 0.5f}, std::tuple{Vec2{0.45f, 0.5f}, -0.6f, 0.3f},
+                          std::tuple{Vec2{0.35f, -0.5f}, 1.4f, 0.28f}}) {
+    const Sdf petal = [=](Vec2 p) {
+      const Vec2 q{(p.x - at.x) * std::cos(a) + (p.y - at.y) * std::sin(a), -(p.x - at.x) * std::sin(a) + (p.y - at.y) * std::cos(a)};
+      const float body = (std::hypot(q.x * 1.7f, q.y) - r) / 1.7f;
+      const float notch = tools::sdCircle(q, {0, r * 1.05f}, r * 0.28f);
+      return tools::subtract(body, notch);
+    };
+    petals.fill(petal, [=](Vec2 p) { return mix(hex("#FF8FB5"), hex("#FFF1F6"), smoothstep(-r, r, p.y - at.y)); });
+  }
+  b.save(petals, "images/fx_petals.png");
 }
 
 // ---- particles ------------------------------------------------------------------------------------
@@ -556,6 +1044,32 @@ void bakeParticles(Baker& b) {
     return tools::sdStar4(q, {0, 0}, 0.16f, 0.03f);
   }, withAlpha(kWhite, 0.8f), 2);
   b.save(star, "images/sparkle.png");
+
+  // A bubble: a thin ring with a glint, white (tinted by the emitter).
+  ArtCanvas bubble(64, 64, 200);  // 0.32 units
+  bubble.fill([](Vec2 p) { return tools::sdCircle(p, {0, 0}, 0.13f); }, withAlpha(kWhite, 0.18f), 2);
+  bubble.fill([](Vec2 p) { return std::abs(tools::sdCircle(p, {0, 0}, 0.13f)) - 0.012f; }, withAlpha(kWhite, 0.95f), 2);
+  bubble.fill([](Vec2 p) { return tools::sdCircle(p, {-0.05f, 0.05f}, 0.025f); }, kWhite, 2);
+  b.save(bubble, "images/particle_bubble.png");
+
+  // A snowflake: six thin arms.
+  ArtCanvas flake(64, 64, 200);
+  for (int k = 0; k < 3; ++k) {
+    const float a = 3.14159265f / 3 * static_cast<float>(k);
+    const Vec2 d{std::cos(a) * 0.13f, std::sin(a) * 0.13f};
+    flake.fill([=](Vec2 p) { return tools::sdSegment(p, Vec2{0, 0} - d, d, 0.014f); }, kWhite, 2);
+  }
+  flake.fill([](Vec2 p) { return tools::sdCircle(p, {0, 0}, 0.1f); }, withAlpha(kWhite, 0.25f), 10);
+  b.save(flake, "images/particle_snow.png");
+
+  // A petal: a rounded teardrop with a notch, pink from its base.
+  ArtCanvas petal(64, 64, 200);
+  const Sdf petalShape = [](Vec2 p) {
+    const float body = (std::hypot(p.x * 1.6f, p.y) - 0.13f) / 1.6f;
+    return tools::subtract(body, tools::sdCircle(p, {0, 0.14f}, 0.035f));
+  };
+  petal.fill(petalShape, [](Vec2 p) { return mix(hex("#FF8FB5"), hex("#FFF1F6"), smoothstep(-0.13f, 0.13f, p.y)); });
+  b.save(petal, "images/particle_petal.png");
 }
 
 }  // namespace
@@ -576,6 +1090,7 @@ int main(int argc, char** argv) {
   bakeDusk(b);
   bakeMeadow(b);
   bakeOcean(b);
+  bakeSheets(b);
   bakeIcons(b);
   bakeParticles(b);
   if (!b.writeImports()) {

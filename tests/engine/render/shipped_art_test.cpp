@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,13 +48,55 @@ TEST(ShippedArt, EveryCatalogueImageLoads) {
     EXPECT_TRUE(content().sprite(path)) << path;
 }
 
+// The shop is worth opening: enough of each kind, every skin its own outline and its own liquid, and
+// some backgrounds packed several to a texture.
+TEST(ShippedArt, TheCatalogueOffersDistinctSkinsBackgroundsAndPours) {
+  std::ifstream in(std::string(COLORPOUR_TEST_CONTENT) + "/items.json");
+  const auto doc = nlohmann::json::parse(in);
+  std::set<std::string> outlines, liquids, sheets;
+  int tubes = 0, backgrounds = 0, pours = 0, free = 0, gold = 0, watch = 0;
+  for (const auto& item : doc.at("items")) {
+    const std::string type = item.at("itemType");
+    const int price = item.at("price");
+    (price == 0 ? free : price > 0 ? gold : watch) += 1;
+    if (type == "Tube") {
+      ++tubes;
+      outlines.insert(item.at("sprite").get<std::string>());
+      liquids.insert(item.at("shader").get<std::string>());
+      const auto liquid = content().shader(item.at("shader").get<std::string>());
+      ASSERT_TRUE(liquid) << item.at("shader");
+      for (const char* u : {"_FillAmount", "_SARM", "_C1", "_C2", "_C3", "_C4", "_MainTex"})
+        EXPECT_TRUE(liquid->declares(u)) << item.at("shader") << " " << u;
+      if (item.value("useWave", false)) {
+        const auto wave = content().shader(item.at("waveShader").get<std::string>());
+        ASSERT_TRUE(wave) << item.at("waveShader");
+        EXPECT_TRUE(wave->declares("_Time")) << item.at("waveShader");
+      }
+    }
+    backgrounds += type == "Background";
+    pours += type == "PourEffect";
+    const std::string sprite = item.at("sprite");
+    if (type == "Background" && sprite.find('#') != std::string::npos) sheets.insert(sprite.substr(0, sprite.find('#')));
+  }
+  EXPECT_GE(tubes, 8);
+  EXPECT_GE(backgrounds, 8);
+  EXPECT_GE(pours, 6);
+  EXPECT_EQ(outlines.size(), static_cast<std::size_t>(tubes)) << "every skin its own outline";
+  EXPECT_EQ(liquids.size(), static_cast<std::size_t>(tubes)) << "every skin its own liquid";
+  EXPECT_GE(sheets.size(), 1u) << "some backgrounds share a texture";
+  EXPECT_GT(free, 0);
+  EXPECT_GT(gold, 0);
+  EXPECT_GT(watch, 0);
+}
+
 TEST(ShippedArt, BackgroundsCoverTheReferenceScreen) {
   for (const auto& path : catalogueImages("Background")) {
     const Sprite s = content().sprite(path);
     ASSERT_TRUE(s) << path;
     EXPECT_NEAR(s.size().x, 10.8f, 0.01f) << path;
     EXPECT_NEAR(s.size().y, 19.2f, 0.01f) << path;
-    EXPECT_FLOAT_EQ(s.texture->getPixel(s.texture->width() / 2, s.texture->height() / 2).a, 1.0f) << path;
+    EXPECT_FLOAT_EQ(s.texture->getPixel(static_cast<int>(s.rect.x + s.rect.width / 2), static_cast<int>(s.rect.y + s.rect.height / 2)).a, 1.0f)
+        << path;
   }
 }
 

@@ -99,7 +99,7 @@ TEST(ShippedContent, CheckReportsTheCounts) {
   std::ostringstream err;
   EXPECT_EQ(game::checkContentMain(COLORPOUR_TEST_CONTENT, out, err), 0) << err.str();
   EXPECT_THAT(out.str(), ::testing::MatchesRegex(
-                             "content ok: 14 colours, 9 items, levels [0-9]+, lucky [0-9]+, "
+                             "content ok: 14 colours, 23 items, levels [0-9]+, lucky [0-9]+, "
                              "challenge [0-9]+, daily [0-9]+\n"));
   EXPECT_EQ(err.str(), "");
 }
@@ -337,6 +337,9 @@ const Breakage kBreakages[] = {
      "items.json: items[1].price: expected an integer, found a fractional number"},
     {"duplicate_item_id", editing(kItemsFile, [](json& d) { d["items"][3]["id"] = 2; }),
      "items.json: items[3].id: item id 2 is already used by items[1]"},
+    // A tile counts as equipped when its id is either equipped id: a background may not take a skin's id.
+    {"background_takes_a_tube_skin_id", editing(kItemsFile, [](json& d) { d["items"][5]["id"] = 1; }),
+     "items.json: items[5].id: item id 1 is already used by items[0]"},
     // Levels.
     {"five_colours_in_a_tube",
      editing(kLuckyFile, [](json& d) { d["levels"][3]["levelData"]["tubeDatas"][1].push_back(0); }),
@@ -466,10 +469,14 @@ TEST_F(ContentCopy, ItemAssetsMustExistAsFilesInsideTheContentFolder) {
   const auto content = load();
   ASSERT_NE(content, nullptr) << allErrors(errors_);
   const auto& items = content->itemDatabase().itemDatas;
+  fs::create_directories(dir_ / "images");
+  fs::copy_file(fs::path(COLORPOUR_TEST_CONTENT) / "images" / "sprites.json", dir_ / "images" / "sprites.json",
+                fs::copy_options::overwrite_existing);
   // Every sprite present except the first item's (absent) and the second's (a folder).
   for (std::size_t i = 2; i < items.size(); ++i) {
-    fs::create_directories((dir_ / items[i]->sprite).parent_path());
-    std::ofstream(dir_ / items[i]->sprite) << "png";
+    const std::string image = items[i]->sprite.substr(0, items[i]->sprite.find('#'));  // a sheet's file
+    fs::create_directories((dir_ / image).parent_path());
+    std::ofstream(dir_ / image) << "png";
   }
   fs::create_directories(dir_ / items[1]->sprite);
 
@@ -479,6 +486,19 @@ TEST_F(ContentCopy, ItemAssetsMustExistAsFilesInsideTheContentFolder) {
   EXPECT_EQ(missing[0].where, "items[0].sprite");
   EXPECT_THAT(missing[0].toString(), ::testing::HasSubstr("items.json: items[0].sprite: image \"images/tube_classic.png\" not found"));
   EXPECT_EQ(missing[1].where, "items[1].sprite");
+
+  // A sprite of a sheet must be named in the sheet's import settings.
+  game::Content sheets;
+  game::ItemData named, unnamed;
+  named.sprite = "images/bg_sheet_a.png#aurora";
+  unnamed.sprite = "images/bg_sheet_a.png#nowhere";
+  sheets.addItem(named);
+  sheets.addItem(unnamed);
+  std::vector<game::ContentError> unnamedErrors;
+  game::checkItemAssets(sheets, dir_, unnamedErrors);
+  ASSERT_EQ(unnamedErrors.size(), 1u) << allErrors(unnamedErrors);
+  EXPECT_EQ(unnamedErrors[0].where, "items[1].sprite");
+  EXPECT_THAT(unnamedErrors[0].message, ::testing::HasSubstr("names no sprite \"nowhere\""));
 
   game::Content handMade;
   game::ItemData outside;
@@ -500,13 +520,18 @@ TEST_F(ContentCopy, ItemShadersAndPourTemplatesMustBeKnown) {
   });
   const auto content = load();
   ASSERT_NE(content, nullptr) << allErrors(errors_);
-  for (const char* stage : {".vert", ".frag"}) {
-    fs::create_directories(dir_ / "shaders");
-    std::ofstream(dir_ / (std::string("shaders/liquid") + stage)) << "void main() {}";
-    std::ofstream(dir_ / (std::string("shaders/wave") + stage)) << "void main() {}";
+  // Every other shader and pour template the catalogue names is there.
+  fs::create_directories(dir_ / "shaders");
+  std::vector<std::string> known{"pour_splash", "pour_sparkle"};
+  for (const game::ItemData* item : content->itemDatabase().itemDatas) {
+    for (const std::string& shader : {item->shader, item->waveShader})
+      if (!shader.empty() && shader != "shaders/syrup" && shader != "shaders/ripple")
+        for (const char* stage : {".vert", ".frag"}) std::ofstream(dir_ / (shader + stage)) << "void main() {}";
+    if (!item->pourParticle.empty() && item->pourParticle != "pour_fountain" && item->pourParticle != "pour_drizzle" &&
+        std::find(known.begin(), known.end(), item->pourParticle) == known.end())
+      known.push_back(item->pourParticle);
   }
   std::ofstream(dir_ / "shaders/ripple.vert") << "void main() {}";  // the fragment stage is missing
-  const std::vector<std::string> known{"pour_splash", "pour_sparkle"};
 
   std::vector<game::ContentError> errors;
   game::checkItemEffects(*content, dir_, errors, known);
@@ -515,8 +540,8 @@ TEST_F(ContentCopy, ItemShadersAndPourTemplatesMustBeKnown) {
   EXPECT_THAT(lines, ::testing::ElementsAre(
                          "items[0].shader: item 1 (Classic): shader \"shaders/syrup\" not found (missing shaders/syrup.vert and shaders/syrup.frag)",
                          "items[0].waveShader: item 1 (Classic): shader \"shaders/ripple\" not found (missing shaders/ripple.frag)",
-                         "items[2].pourParticle: item 3 (Flask): no pour effect named \"pour_fountain\" (known: pour_splash, pour_sparkle)",
-                         "items[7].pourParticle: item 202 (Splash): no pour effect named \"pour_drizzle\" (known: pour_splash, pour_sparkle)"));
+                         ::testing::StartsWith("items[2].pourParticle: item 3 (Flask): no pour effect named \"pour_fountain\" (known: pour_splash, pour_sparkle, "),
+                         ::testing::StartsWith("items[7].pourParticle: item 202 (Splash): no pour effect named \"pour_drizzle\" (known: pour_splash, pour_sparkle, ")));
   EXPECT_THAT(errors[0].toString(), ::testing::HasSubstr("items.json: items[0].shader"));
 }
 

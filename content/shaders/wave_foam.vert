@@ -1,0 +1,17 @@
+// The surface wave's vertex stage, the same for every skin; wave.vert describes the quad and the
+// parameters that the fragment stage beside this file honours.
+attribute vec2 a_position;
+attribute vec2 a_uv;
+attribute vec4 a_color;
+attribute vec4 a_local;
+uniform mat4 u_matrix;
+varying vec2 v_uv;
+varying vec4 v_color;
+varying vec2 v_local;
+
+void main() {
+  v_uv = a_uv;
+  v_color = a_color;
+  v_local = a_local.xy;
+  gl_Position = u_matrix * vec4(a_position, 0.0, 1.0);
+}
