@@ -35,6 +35,7 @@ struct ItemData {
   std::int32_t id = 0;
   ItemType itemType = ItemType::Tube;
   std::string sprite;         // shop icon; tube outline for Tube, background image for Background
+  std::string icon;           // optional: the shop shows this instead of `sprite` (a skin filled with liquid)
   std::int32_t price = 0;     // 0 free, > 0 gold, < 0 unlocked by a rewarded advertisement
   std::string shader;         // Tube: liquid fill shader
   std::string pourParticle;   // Tube: pour-stream effect template

@@ -364,7 +364,7 @@ void loadItems(const fs::path& dir, Content& content, std::vector<ContentError>&
     const json& entry = (*list)[i];
     if (!r.isObject(entry, w)) continue;
     r.onlyKeys(entry, w,
-               {"id", "name", "itemType", "sprite", "price", "shader", "pourParticle", "useWave",
+               {"id", "name", "itemType", "sprite", "icon", "price", "shader", "pourParticle", "useWave",
                 "waveShader"});
     ItemData item;
     const std::optional<std::int32_t> id = r.intField(entry, w, "id", true);
@@ -383,6 +383,12 @@ void loadItems(const fs::path& dir, Content& content, std::vector<ContentError>&
                 "sprite " + inQuotes(*sprite) + " must be a relative path inside the content folder");
       }
       item.sprite = *sprite;
+    }
+    if (const std::optional<std::string> icon = r.stringField(entry, w, "icon", false)) {
+      if (!isInsideContent(*icon)) {
+        r.error(member(w, "icon"), "icon " + inQuotes(*icon) + " must be a relative path inside the content folder");
+      }
+      item.icon = *icon;
     }
     item.price = r.intField(entry, w, "price", true).value_or(0);
 
@@ -730,6 +736,10 @@ void checkItemAssets(const Content& content, const std::filesystem::path& conten
   const std::string file = displayPath(contentDir, kItemsFile);
   const std::vector<const ItemData*>& items = content.itemDatabase().itemDatas;
   for (std::size_t i = 0; i < items.size(); ++i) {
+    const std::string& icon = items[i]->icon;
+    std::error_code iconEc;
+    if (!icon.empty() && !fs::is_regular_file(contentDir / icon, iconEc))
+      errors.push_back({file, member(element("items", i), "icon"), "image " + inQuotes(icon) + " not found"});
     const std::string& sprite = items[i]->sprite;
     const std::string where = member(element("items", i), "sprite");
     if (!isInsideContent(sprite)) {

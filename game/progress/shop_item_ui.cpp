@@ -75,7 +75,7 @@ void ShopItemUI::RefreshUI() {
   CheckState();
   if (!itemData) return;
   itemType = itemData->itemType;
-  if (icon) icon->sprite = itemData->sprite;
+  if (icon) icon->sprite = itemData->icon.empty() ? itemData->sprite : itemData->icon;
   if (nameLabel) nameLabel->text = itemData->name;
   for (engine::GameObject* o : {borderLock, borderEquiped, iconEquiped, buttonPurchase, buttonWatchADs}) show(o, false);
   switch (itemState) {

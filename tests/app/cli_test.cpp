@@ -82,7 +82,7 @@ TEST(CommandLine, TheContentCheckNamesAnItemWhosePourEffectOrShaderIsUnknown) {
     ASSERT_NE(at, std::string::npos) << from;
     items.replace(at, from.size(), to);
   };
-  swap(R"("pourParticle": "pour_sparkle")", R"("pourParticle": "pour_fountain")");  // the first is Flask's
+  swap(R"("pourParticle": "pour_bubbles")", R"("pourParticle": "pour_fountain")");  // the first is Flask's
   swap(R"("shader": "shaders/liquid")", R"("shader": "shaders/syrup")");             // Classic's
   std::ofstream(dir / "items.json", std::ios::trunc) << items;
   const Result check = run("--check-content --content-dir '" + dir.string() + "'");

@@ -215,6 +215,29 @@ ArtCanvas paintTube(const TubeLook& t) {
   return c;
 }
 
+// The shop's picture of a skin: the tube holding four layers of liquid, the top one part-filled.
+ArtCanvas paintTubeIcon(const TubeLook& t) {
+  ArtCanvas c(kTubeW, kTubeH, kTubePpu);
+  const Sdf body = t.lip ? Sdf([&t](Vec2 p) { return tools::unite(t.outer(p), t.lip(p)); }) : t.outer;
+  const Sdf room = [&](Vec2 p) { return tools::intersect(tools::intersect(t.inner(p), body(p)), p.y - 1.15f); };
+  const Rgbaf layers[4] = {hex("#E53935"), hex("#FFDA3A"), hex("#35C46A"), hex("#3F7DF2")};
+  c.fill(room, [&](Vec2 p) {
+    const int band = std::clamp(static_cast<int>((p.y + 1.7f) / 0.85f), 0, 3);
+    const float across = std::clamp((p.x + 0.49f) / 0.98f, 0.0f, 1.0f);
+    const float shade = 0.72f + 0.28f * std::sqrt(std::sin(3.14159265f * across));
+    const Rgbaf col = layers[band];
+    return Rgbaf{col.r * shade, col.g * shade, col.b * shade, 1};
+  });
+  c.draw(paintTube(t));
+  return c;
+}
+
+// A catalogue skin: its outline (the mask too) and its shop picture.
+void saveSkin(Baker& b, const TubeLook& t, const std::string& name) {
+  b.save(paintTube(t), "images/tube_" + name + ".png");
+  b.save(paintTubeIcon(t), "images/icon_tube_" + name + ".png");
+}
+
 Sdf classicOuter() {
   return [](Vec2 p) { return tools::sdRoundBox(p, {0, -0.03f}, {0.55f, 1.75f}, 0.42f, 0); };
 }
@@ -246,7 +269,7 @@ void bakeTubes(Baker& b) {
   classic.inner = classicInner();
   classic.lip = classicLip();
   classic.glass = [](Vec2) { return Rgbaf{0.90f, 0.96f, 1.0f, 0.85f}; };
-  b.save(paintTube(classic), "images/tube_classic.png");
+  saveSkin(b, classic, "classic");
 
   // Slim: thinner, cooler glass, a flatter bottom and a narrow flared rim.
   TubeLook slim;
@@ -257,7 +280,7 @@ void bakeTubes(Baker& b) {
   slim.lipColour = hex("#D8EEFF", 0.92f);
   slim.wall = 0.045f;
   slim.highlightX = -0.27f;
-  b.save(paintTube(slim), "images/tube_slim.png");
+  saveSkin(b, slim, "slim");
 
   // Flask: a narrow neck over a wide rounded body, like laboratory glass.
   TubeLook flask;
@@ -275,7 +298,7 @@ void bakeTubes(Baker& b) {
   flask.glass = [](Vec2 p) { return mix(hex("#CFF5E4", 0.85f), hex("#F2FFF9", 0.85f), smoothstep(-1.8f, 1.8f, p.y)); };
   flask.lipColour = hex("#E9FFF5", 0.92f);
   flask.highlightX = -0.32f;
-  b.save(paintTube(flask), "images/tube_flask.png");
+  saveSkin(b, flask, "flask");
 
   // Crystal: cut glass with chamfered corners, lavender to ice blue, facet lines and glints.
   TubeLook crystal;
@@ -299,7 +322,7 @@ void bakeTubes(Baker& b) {
     }
     glints(11, 5, hex("#FFFFFF", 0.9f), 0.07f)(c);
   };
-  b.save(paintTube(crystal), "images/tube_crystal.png");
+  saveSkin(b, crystal, "crystal");
 
   // Amber: a laboratory beaker of warm amber glass, straight walls, a flat bottom and a wide flat rim.
   TubeLook amber;
@@ -320,7 +343,7 @@ void bakeTubes(Baker& b) {
       c.fill([=](Vec2 p) { return tools::sdSegment(p, {-0.47f, y}, {-0.47f + len, y}, 0.011f); }, hex("#FFF1D6", 0.55f), 2);
     }
   };
-  b.save(paintTube(amber), "images/tube_amber.png");
+  saveSkin(b, amber, "amber");
 
   // Neon: smoky dark glass with square shoulders, outlined in glowing cyan.
   TubeLook neon;
@@ -338,7 +361,7 @@ void bakeTubes(Baker& b) {
       c.fill([=](Vec2 p) { return tools::sdSegment(p, {side * 0.505f, -1.45f}, {side * 0.505f, 1.62f}, 0.008f); },
              hex("#FF5CD6", 0.9f), 3, 1, Blend::Add);
   };
-  b.save(paintTube(neon), "images/tube_neon.png");
+  saveSkin(b, neon, "neon");
 
   // Frost: frosted ice-blue glass, squared at the rim, with frost crystals on the walls.
   TubeLook frost;
@@ -374,7 +397,7 @@ void bakeTubes(Baker& b) {
       return tools::intersect(walls, p.y + 1.3f);
     }, hex("#FFFFFF", 0.5f), 6);
   };
-  b.save(paintTube(frost), "images/tube_frost.png");
+  saveSkin(b, frost, "frost");
 
   // Rose: rose-gold glass with a gentle waist, a bell of a base and a metal rim.
   TubeLook rose;
@@ -397,7 +420,7 @@ void bakeTubes(Baker& b) {
     c.fill([](Vec2 p) { return tools::intersect(std::abs(p.y - 0.25f) - 0.035f, tools::subtract(std::abs(p.x) - 0.48f, std::abs(p.x) - 0.40f)); },
            hex("#F7C6A3", 0.9f), 2);
   };
-  b.save(paintTube(rose), "images/tube_rose.png");
+  saveSkin(b, rose, "rose");
 
   // The two special looks of the daily challenge: gold, and rainbow glass, both glowing.
   TubeLook gold;

@@ -59,6 +59,9 @@ TEST(ShippedArt, TheCatalogueOffersDistinctSkinsBackgroundsAndPours) {
     const std::string type = item.at("itemType");
     const int price = item.at("price");
     (price == 0 ? free : price > 0 ? gold : watch) += 1;
+    if (item.contains("icon")) {
+      EXPECT_TRUE(content().sprite(item.at("icon").get<std::string>())) << item.at("icon");
+    }
     if (type == "Tube") {
       ++tubes;
       outlines.insert(item.at("sprite").get<std::string>());

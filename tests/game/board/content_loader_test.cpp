@@ -338,6 +338,8 @@ const Breakage kBreakages[] = {
     {"duplicate_item_id", editing(kItemsFile, [](json& d) { d["items"][3]["id"] = 2; }),
      "items.json: items[3].id: item id 2 is already used by items[1]"},
     // A tile counts as equipped when its id is either equipped id: a background may not take a skin's id.
+    {"icon_outside_content", editing(kItemsFile, [](json& d) { d["items"][0]["icon"] = "../icon.png"; }),
+     "items.json: items[0].icon: icon \"../icon.png\" must be a relative path inside the content folder"},
     {"background_takes_a_tube_skin_id", editing(kItemsFile, [](json& d) { d["items"][5]["id"] = 1; }),
      "items.json: items[5].id: item id 1 is already used by items[0]"},
     // Levels.
@@ -472,6 +474,12 @@ TEST_F(ContentCopy, ItemAssetsMustExistAsFilesInsideTheContentFolder) {
   fs::create_directories(dir_ / "images");
   fs::copy_file(fs::path(COLORPOUR_TEST_CONTENT) / "images" / "sprites.json", dir_ / "images" / "sprites.json",
                 fs::copy_options::overwrite_existing);
+  // Every shop picture present.
+  for (const game::ItemData* item : items)
+    if (!item->icon.empty()) {
+      fs::create_directories((dir_ / item->icon).parent_path());
+      std::ofstream(dir_ / item->icon) << "png";
+    }
   // Every sprite present except the first item's (absent) and the second's (a folder).
   for (std::size_t i = 2; i < items.size(); ++i) {
     const std::string image = items[i]->sprite.substr(0, items[i]->sprite.find('#'));  // a sheet's file
@@ -492,6 +500,7 @@ TEST_F(ContentCopy, ItemAssetsMustExistAsFilesInsideTheContentFolder) {
   game::ItemData named, unnamed;
   named.sprite = "images/bg_sheet_a.png#aurora";
   unnamed.sprite = "images/bg_sheet_a.png#nowhere";
+  unnamed.icon = items[2]->icon;  // present
   sheets.addItem(named);
   sheets.addItem(unnamed);
   std::vector<game::ContentError> unnamedErrors;
