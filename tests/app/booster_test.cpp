@@ -207,6 +207,17 @@ INSTANTIATE_TEST_SUITE_P(Boosters, WatchedAd,
                                            RewardCase{"UndoButton", &UserData::undoChance, "Revert"}),
                          [](const auto& info) { return std::string(info.param.button); });
 
+TEST(Boosters, ARewardEarnedWhileTheSceneReloadsIsGrantedAndShownOnTheNewPanel) {
+  auto g = launched(R"("bestLevel": 3, "isTutorialSpeedUp": false)");
+  ASSERT_TRUE(g->click("SpeedUpButton"));
+  g->gc().ReloadScene();  // the panel that asked goes with this frame
+  g->frames(3);
+  EXPECT_EQ(g->player().speedChance, 1);
+  EXPECT_EQ(count(*g, "Speedup_ShowReward"), 1);
+  g->frames(40);
+  EXPECT_EQ(zone(*g).speedUpCountText->text, "1");
+}
+
 TEST(Boosters, UndoWithNothingToTakeBackSpendsNothingButStillLogs) {
   auto g = launched(R"("bestLevel": 3, "isTutorialUndo": false)");
   ASSERT_TRUE(g->click("UndoButton"));
