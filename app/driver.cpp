@@ -209,6 +209,7 @@ json Driver::dispatch(const json& cmd) {
   if (name == "undo") {
     auto* gc = controller();
     if (!gc || !gc->moveRecorder || !gc->toolZone) throw CommandError("no level is loaded");
+    if (gc->undoButton && !gc->undoButton->interactable) throw CommandError("the undo button is not interactable");
     gc->toolZone->UndoButtonClick();
     return ok();
   }

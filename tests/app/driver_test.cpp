@@ -456,4 +456,15 @@ TEST_F(DriverTest, TheBoosterPanelIsPressedByNameAndShowsItsCountsBadgesAndHint)
   EXPECT_EQ((*control(after, "SpeedUpRunning"))["active"], true);
 }
 
+TEST_F(DriverTest, UndoIsRefusedWhileTheUndoButtonIsOff) {
+  auto r = run({json{{"cmd", "setPref"}, {"key", "PlayerData"}, {"text", R"({"bestLevel":1,"isTutorial":false})"}},
+                json{{"cmd", "relaunch"}}, json{{"cmd", "frames"}, {"n", 40}},
+                json{{"cmd", "setPref"}, {"key", "GameMode"}, {"int", 2}}, json{{"cmd", "reload"}},
+                json{{"cmd", "frames"}, {"n", 5}}, json{{"cmd", "state"}}, json{{"cmd", "undo"}}, json{{"cmd", "quit"}}});
+  ASSERT_EQ(r.size(), 9u);
+  ASSERT_EQ(r[6]["state"]["mode"], "DailyChallenge");
+  EXPECT_EQ(r[7]["ok"], false);
+  EXPECT_EQ(r[7]["error"], "the undo button is not interactable");
+}
+
 }  // namespace
