@@ -21,6 +21,7 @@
 #include "game/shell/ads_manager.h"
 #include "game/progress/shop_ui.h"
 #include "game/shell/main_ui.h"
+#include "game/shell/notification_manager.h"
 #include "game/shell/settings_ui.h"
 
 namespace app {
@@ -279,6 +280,55 @@ json Driver::dispatch(const json& cmd) {
     }
     json r = ok();
     r["events"] = list;
+    return r;
+  }
+  if (name == "remoteConfig") {
+    auto* remote = app_.scriptedRemoteConfig();
+    if (!remote) throw CommandError("remote configuration is not scripted in this run");
+    const std::string outcomeName = cmd.contains("outcome") ? needText(cmd, "outcome") : "success";
+    const auto outcome = services::ScriptedRemoteConfig::outcomeFromName(outcomeName);
+    if (!outcome || *outcome == services::ScriptedRemoteConfig::Outcome::Faulted)
+      throw CommandError("\"outcome\" must be one of success, throttled, error, invalid, pending, cancelled, noNetwork");
+    std::optional<services::ConfigValues> values;
+    if (cmd.contains("values")) {
+      std::string error;
+      values = services::parseRemoteConfig(cmd["values"].dump(), "\"values\"", error);
+      if (!values) throw CommandError(error);
+    }
+    remote->script(*outcome, std::move(values));
+    return ok();
+  }
+  if (name == "dependencies") {
+    auto* deps = app_.scriptedDependencies();
+    if (!deps) throw CommandError("the dependency check is not scripted in this run");
+    const int64_t status = needInt(cmd, "status");
+    if (status < 0 || status > 7) throw CommandError("\"status\" must be from 0 (available) to 7");
+    deps->script(static_cast<services::DependencyStatus>(status));
+    return ok();
+  }
+  if (name == "crashKeys") {
+    json keys = json::object();
+    for (const auto& [k, v] : app_.crashKeys().keys()) keys[k] = v;
+    json r = ok();
+    r["crashKeys"] = keys;
+    return r;
+  }
+  if (name == "reminders") {
+    auto* rec = app_.recordedNotifications();
+    if (!rec) throw CommandError("reminders are not recorded in this run");
+    json scheduled = json::array();
+    for (const auto& s : rec->scheduled()) {
+      const std::string key = game::NotificationManager::keyHolding(s.id);
+      std::string when = engine::DateTime(s.notification.fireTimeTicks).toText();
+      when[10] = 'T';
+      scheduled.push_back({{"id", s.id},
+                           {"key", key.empty() ? json(nullptr) : json(key)},
+                           {"title", s.notification.title},
+                           {"text", s.notification.text},
+                           {"fireTime", when}});
+    }
+    json r = ok();
+    r["reminders"] = {{"scheduled", scheduled}, {"cancelled", rec->cancelled()}};
     return r;
   }
   if (name == "log") {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "engine/core/date_time.h"
 #include "engine/core/log.h"
 #include "engine/platform/data_paths.h"
 #include "engine/render/assets.h"
@@ -13,6 +14,8 @@
 #include "game/progress/game_manager.h"
 #include "scenes/scenes.h"
 #include "services/house_ads.h"
+#include "services/desktop_notifications.h"
+#include "services/file_remote_config.h"
 
 namespace app {
 
@@ -32,35 +35,110 @@ std::unique_ptr<GameApp> GameApp::create(const AppConfig& config, std::string& e
     return nullptr;
   }
   engine::Text::setDefaultFont(std::shared_ptr<engine::Font>(std::move(font)));
+  auto settings = game::loadServiceSettings(config.contentDir, errors);
+  if (!settings) {
+    error = "colorpour: the game's content is broken:\n";
+    for (const auto& e : errors) error += "  " + e.toString() + "\n";
+    return nullptr;
+  }
+  std::optional<services::RemoteConfigSource> remoteSource;
+  if (config.services == ServiceProviders::Local) {
+    std::string why;
+    remoteSource = config.remoteConfig.empty()
+                       ? services::RemoteConfigSource::parse((config.dataDir / kRemoteConfigFileName).string(), why)
+                       : services::RemoteConfigSource::parse(config.remoteConfig, why);
+    if (!remoteSource) {
+      error = "colorpour: " + why + "\n";
+      return nullptr;
+    }
+  }
   std::unique_ptr<GameApp> app(new GameApp());
+  app->serviceSettings_ = *settings;
+  game::ServiceSettings::setShared(*settings);
   app->config_ = config;
   app->renderer_ = std::make_unique<engine::Renderer>(nullptr, &engine::Assets::shared());
   app->holdHalfBuiltFrames();
   app->content_ = std::move(content);
   app->store_ = std::make_unique<engine::PreferenceStore>(config.dataDir / engine::kPreferenceFileName);
   engine::PreferenceStore::setCurrent(app->store_.get());
-  services::AnalyticsService::setCurrent(&app->analytics_);
   engine::SoundPlayer::setCurrent(&app->sound_);
   app->adsProvider_ = config.ads ? *config.ads : app->content_->adSettings.provider;
-  // Until remote configuration provides it, the ad settings hold "LevelToShowInterstitial".
-  game::GameResultController::remoteInt = [value = app->content_->adSettings.levelToShowInterstitial](std::string_view key) {
-    return key == "LevelToShowInterstitial" ? value : std::nullopt;
-  };
   app->makeAds();
+
+  GameApp* a = app.get();
+  auto now = [a] { return a->world_ ? a->world_->clock().localNowTicks() : engine::DateTime::now().ticks(); };
+  switch (config.services) {
+    case ServiceProviders::Scripted:
+    case ServiceProviders::Driver: {
+      if (config.services == ServiceProviders::Driver)
+        app->localAnalytics_ = std::make_unique<services::LocalAnalytics>(config.dataDir, now, &app->analytics_);
+      auto remote = std::make_unique<services::ScriptedRemoteConfig>(app->mainLoop_);
+      app->scriptedRemote_ = remote.get();
+      app->remoteConfig_ = std::move(remote);
+      auto deps = std::make_unique<services::ScriptedDependencyChecker>(app->mainLoop_);
+      app->scriptedDeps_ = deps.get();
+      app->dependencies_ = std::move(deps);
+      break;
+    }
+    case ServiceProviders::Local:
+      app->localAnalytics_ = std::make_unique<services::LocalAnalytics>(config.dataDir, now);
+      app->remoteConfig_ = std::make_unique<services::FileRemoteConfig>(app->mainLoop_, *remoteSource);
+      app->dependencies_ = std::make_unique<services::LocalDependencyChecker>(app->mainLoop_, config.dataDir);
+      break;
+  }
+  if (app->localAnalytics_)
+    services::AnalyticsService::setCurrent(app->localAnalytics_.get());
+  else
+    services::AnalyticsService::setCurrent(&app->analytics_);
+  services::DependencyChecker::setCurrent(app->dependencies_.get());
+  services::CrashReporter::setCurrent(&app->crashKeys_);
+  app->startServices();
   app->buildWorld();
   return app;
+}
+
+void GameApp::startServices() {
+  // What the last run left in flight ends first; nothing of it reaches the new run.
+  services::NotificationService::setCurrent(nullptr);
+  if (config_.services == ServiceProviders::Local) notifications_.reset();
+  if (auto* file = dynamic_cast<services::FileRemoteConfig*>(remoteConfig_.get())) file->wait();
+  mainLoop_.clear();
+  crashKeys_.clear();
+  remoteConfig_->forgetActivated();
+  remoteConfig_->setDefaults(serviceSettings_.remoteConfigDefaults);
+  services::RemoteConfigService::setCurrent(remoteConfig_.get());
+  // The reminders' schedule is read from disk afresh, as a new process would.
+  if (config_.services == ServiceProviders::Local) {
+    notifications_ = std::make_unique<services::DesktopNotifications>(mainLoop_, config_.dataDir,
+                                                                       config_.contentDir / "images");
+  } else if (!notifications_) {
+    auto recorded = std::make_unique<services::RecordingNotifications>();
+    recordedNotifications_ = recorded.get();
+    notifications_ = std::move(recorded);
+  }
+  services::NotificationService::setCurrent(notifications_.get());
+  tellCrashReport();
+}
+
+void GameApp::tellCrashReport() {
+  if (auto report = services::takeNewCrashReport(config_.dataDir))
+    engine::Log::error("The game crashed in an earlier run; the crash report is " + report->string());
 }
 
 GameApp::~GameApp() {
   world_.reset();
   if (&services::AdsSdk::current() == ads_.get()) services::AdsSdk::setCurrent(nullptr);
   ads_.reset();
-  game::GameResultController::remoteInt = nullptr;
   renderer_.reset();
   if (&engine::SoundPlayer::current() == soundPlayer_.get()) engine::SoundPlayer::setCurrent(nullptr);
   if (engine::PreferenceStore::current() == store_.get()) engine::PreferenceStore::setCurrent(nullptr);
   services::AnalyticsService::setCurrent(nullptr);
+  if (services::RemoteConfigService::current() == remoteConfig_.get()) services::RemoteConfigService::setCurrent(nullptr);
+  if (services::DependencyChecker::current() == dependencies_.get()) services::DependencyChecker::setCurrent(nullptr);
+  if (services::NotificationService::current() == notifications_.get()) services::NotificationService::setCurrent(nullptr);
+  if (&services::CrashReporter::current() == &crashKeys_) services::CrashReporter::setCurrent(nullptr);
   engine::SoundPlayer::setCurrent(nullptr);
+  if (localAnalytics_) localAnalytics_->flush();
 }
 
 void GameApp::makeAds() {
@@ -135,6 +213,7 @@ void GameApp::takeOverSound(std::unique_ptr<engine::SoundPlayer> player) {
 void GameApp::launch() { world_->loadSceneNow(game::scenes::kStartScreen); }
 
 void GameApp::frame(double realSeconds) {
+  mainLoop_.drain();
   world_->step(realSeconds);
   engine::SoundPlayer::current().update(static_cast<float>(realSeconds));
 }
@@ -145,6 +224,8 @@ void GameApp::relaunch() {
   world_.reset();
   store_->reload();
   makeAds();  // a new process starts its ad network afresh
+  if (localAnalytics_) localAnalytics_->flush();
+  startServices();
   buildWorld();
   world_->clock().setLocalNowTicks(now);
   launch();
@@ -159,6 +240,7 @@ void GameApp::pause(bool paused) {
 void GameApp::quit() {
   world_->applicationQuit();
   store_->save();
+  if (localAnalytics_) localAnalytics_->flush();
 }
 
 std::filesystem::path findContentDir(const std::optional<std::string>& given, const char* argv0) {

@@ -16,8 +16,23 @@
 #include "services/ads.h"
 #include "services/analytics.h"
 #include "services/scripted_ads.h"
+#include "game/shell/service_settings.h"
+#include "services/analytics.h"
+#include "services/crash_reporter.h"
+#include "services/dependencies.h"
+#include "services/local_analytics.h"
+#include "services/main_loop.h"
+#include "services/notifications.h"
+#include "services/remote_config.h"
 
 namespace app {
+
+// Which providers stand behind the analytics family and the reminders.
+enum class ServiceProviders {
+  Scripted,  // tests: recorded analytics, scripted remote configuration and dependency check, recorded reminders
+  Driver,    // --driver: analytics to events.jsonl (and recorded), the rest as Scripted
+  Local,     // play: events.jsonl, remote-config.json (or --remote-config), desktop reminders
+};
 
 struct AppConfig {
   std::filesystem::path dataDir;
@@ -25,7 +40,13 @@ struct AppConfig {
   uint64_t seed = 0;
   // The ad network: "house", "scripted" or "none"; unset, the ad settings' choice.
   std::optional<std::string> ads;
+  ServiceProviders services = ServiceProviders::Scripted;
+  // Local: where remote configuration comes from (a path, file:// or http://localhost URL); empty:
+  // remote-config.json in the data folder.
+  std::string remoteConfig = {};
 };
+
+inline constexpr const char* kRemoteConfigFileName = "remote-config.json";
 
 class GameApp {
  public:
@@ -59,7 +80,15 @@ class GameApp {
 
   engine::World& world() { return *world_; }
   engine::PreferenceStore& store() { return *store_; }
+  // Every analytics event logged (Scripted and Driver providers).
   services::RecordingAnalytics& analytics() { return analytics_; }
+  // The scripted providers, where they are in use (null otherwise).
+  services::ScriptedRemoteConfig* scriptedRemoteConfig() { return scriptedRemote_; }
+  services::ScriptedDependencyChecker* scriptedDependencies() { return scriptedDeps_; }
+  services::RecordingNotifications* recordedNotifications() { return recordedNotifications_; }
+  services::RemoteConfigService& remoteConfig() { return *remoteConfig_; }
+  services::CrashReporter& crashKeys() { return crashKeys_; }
+  services::LocalAnalytics* localAnalytics() { return localAnalytics_.get(); }
   engine::RecordingSoundPlayer& sound() { return sound_; }
   // The ad network of this run; the scripted one, or null under another provider.
   services::AdsSdk& ads() { return *ads_; }
@@ -74,6 +103,9 @@ class GameApp {
   void makeAds();
   void holdHalfBuiltFrames();
   static constexpr int kMaxHeldFrames = 4;
+  // The per-run state of the services: what a new process would start with.
+  void startServices();
+  void tellCrashReport();
 
   AppConfig config_;
   std::unique_ptr<game::Content> content_;
@@ -83,7 +115,18 @@ class GameApp {
   std::unique_ptr<engine::SoundPlayer> soundPlayer_;
   std::string adsProvider_;
   std::unique_ptr<services::AdsSdk> ads_;  // outlives the world, whose ad manager it calls back
+  game::ServiceSettings serviceSettings_;
+  // Providers post their results here; frame() runs them. Declared before the providers, so it outlives them.
+  services::MainLoopQueue mainLoop_;
   services::RecordingAnalytics analytics_;
+  std::unique_ptr<services::LocalAnalytics> localAnalytics_;
+  std::unique_ptr<services::RemoteConfigService> remoteConfig_;
+  services::ScriptedRemoteConfig* scriptedRemote_ = nullptr;
+  std::unique_ptr<services::DependencyChecker> dependencies_;
+  services::ScriptedDependencyChecker* scriptedDeps_ = nullptr;
+  std::unique_ptr<services::NotificationService> notifications_;
+  services::RecordingNotifications* recordedNotifications_ = nullptr;
+  services::CrashReporter crashKeys_;
   engine::RecordingSoundPlayer sound_;
 };
 

@@ -12,6 +12,7 @@
 #include "app/run_modes.h"
 #include "engine/core/log.h"
 #include "engine/platform/data_paths.h"
+#include "services/crash_reporter.h"
 
 namespace {
 volatile std::sig_atomic_t stopRequested = 0;
@@ -47,6 +48,12 @@ int main(int argc, char** argv) {
   if (opts->driver && !config.ads) config.ads = "scripted";
 
   if (opts->screenshot) return app::screenshot(config, *opts->screenshot, opts->frames, std::cerr);
+
+  // Under the driver remote configuration, the dependency check and reminders are scripted; analytics
+  // and crash reports work as in play.
+  config.services = opts->driver ? app::ServiceProviders::Driver : app::ServiceProviders::Local;
+  if (opts->remoteConfig) config.remoteConfig = *opts->remoteConfig;
+  services::installCrashHandler(config.dataDir);
 
 #ifdef __EMSCRIPTEN__
   // The saved game lives in the browser's storage: bring it into the file system, then start.

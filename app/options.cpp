@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "services/file_remote_config.h"
+
 namespace app {
 namespace {
 bool parseUnsigned(const std::string& s, uint64_t& out) {
@@ -25,6 +27,8 @@ std::string helpText() {
          "  --ads PROVIDER         the ad network: house (the game's own promotions), scripted\n"
          "                         (outcomes set by the driver) or none (no ads); default: the ad\n"
          "                         settings (content/ads.json), scripted under --driver\n"
+         "  --remote-config SRC    read remote configuration from SRC: a file path, a file:// URL or an\n"
+         "                         http://localhost URL (default: remote-config.json in the data folder)\n"
          "  --headless             run without a window (no display needed)\n"
          "  --driver               with --headless: read JSON commands from standard input, one per\n"
          "                         line, and answer each with one JSON line (see README)\n"
@@ -88,6 +92,15 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       o.ads = *v;
+    } else if (a == "--remote-config") {
+      auto v = value("--remote-config");
+      if (!v) return std::nullopt;
+      std::string why;
+      if (!services::RemoteConfigSource::parse(*v, why)) {
+        error = "option --remote-config: " + why;
+        return std::nullopt;
+      }
+      o.remoteConfig = *v;
     } else if (a == "--solve") {
       auto v = value("--solve");
       if (!v) return std::nullopt;

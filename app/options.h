@@ -20,6 +20,7 @@ struct Options {
   std::optional<std::string> contentDir;
   std::optional<uint64_t> seed;
   std::optional<std::string> ads;  // "house", "scripted" or "none"
+  std::optional<std::string> remoteConfig;
 };
 
 // Parses argv; on failure returns nothing and puts a readable reason in `error`.

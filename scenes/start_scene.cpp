@@ -8,7 +8,11 @@
 #include "game/progress/game_manager.h"
 #include "game/progress/preference_keys.h"
 #include "game/shell/ads_manager.h"
+#include "game/shell/analytics_manager.h"
 #include "game/shell/dont_destroy.h"
+#include "game/shell/notification_manager.h"
+#include "game/shell/open_scene_reporter.h"
+#include "game/shell/service_settings.h"
 #include "game/shell/scene_controller.h"
 #include "game/shell/start_screen_controller.h"
 #include "scenes/scenes.h"
@@ -26,10 +30,18 @@ void buildStartScreen(engine::World& w, const Content& content) {
   ads->interstitialAdUnitId = content.adSettings.adUnit(AdFormat::Interstitial);
   ads->rewardedAdUnitId = content.adSettings.adUnit(AdFormat::Rewarded);
   ads->appOpenAdUnitId = content.adSettings.adUnit(AdFormat::AppOpen);
+  // The analytics family, once per run, configured from the content's settings.
+  const ServiceSettings& settings = ServiceSettings::shared();
+  auto* analytics = w.createObject("AnalyticsManager")->addComponent<AnalyticsManager>();
+  analytics->IsPersistence = true;
+  analytics->enableCloudMessage = settings.enableCloudMessage;
+  analytics->enableRemoteConfig = settings.enableRemoteConfig;
+  analytics->enableAnalytic = settings.enableAnalytic;
 
   engine::GameObject* root = w.createObject("StartScreen");
   addSceneBasics(root, content);
   root->addComponent<StartScreenController>();
+  root->addComponent<NotificationManager>();
 
   // What shows for the half second before the level: the background, the title and a row of tubes'
   // colours.
@@ -59,6 +71,7 @@ void addSceneBasics(engine::GameObject* root, const Content& content) {
   sc->startScreen = kStartScreen;
   sc->level = kLevel;
   root->addComponent<PreferenceKeys>();
+  root->addComponent<OpenSceneReporter>();
   auto* db = root->addComponent<DatabaseController>();
   db->levelData = &content.levelDatabase();
   db->itemData = &content.itemDatabase();

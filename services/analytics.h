@@ -1,8 +1,11 @@
 #pragma once
 // The analytics service the game logs events to: an event name alone, or with an ordered list of typed
-// parameters. The game runs with a provider chosen at start; the recorder keeps every event in memory
-// (tests, the automation driver, and the local provider's log).
+// parameters; user properties; a collection switch. The game runs with a provider chosen at start:
+//   RecordingAnalytics  keeps every event in memory (tests, the automation driver's "events")
+//   LocalAnalytics      appends collected events to events.jsonl in the data folder (local_analytics.h)
+// A provider may throw from any call; the game's analytics manager catches what it passes on.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -15,11 +18,13 @@ using ParamValue = std::variant<int64_t, double, std::string>;
 struct EventParam {
   std::string name;
   ParamValue value;
+  friend bool operator==(const EventParam&, const EventParam&) = default;
 };
 
 struct AnalyticsEvent {
   std::string name;
   std::vector<EventParam> params;
+  friend bool operator==(const AnalyticsEvent&, const AnalyticsEvent&) = default;
 };
 
 class AnalyticsService {
@@ -30,6 +35,12 @@ class AnalyticsService {
   virtual ~AnalyticsService() = default;
   virtual void logEvent(std::string_view name) = 0;
   virtual void logEvent(std::string_view name, const std::vector<EventParam>& params) = 0;
+  virtual void setUserProperty(std::string_view name, std::string_view value) = 0;
+  // The service's collection switch (on until switched off).
+  virtual void setAnalyticsCollectionEnabled(bool on) = 0;
+  // The player's choice; nothing is collected without it, whatever the switch says. Granted until
+  // withdrawn.
+  virtual void setConsent(bool granted) = 0;
 
   // The provider the game logs to; never null (a recorder until the app installs another).
   static AnalyticsService& current();
@@ -42,11 +53,23 @@ class RecordingAnalytics : public AnalyticsService {
   void logEvent(std::string_view name, const std::vector<EventParam>& params) override {
     events_.push_back({std::string(name), params});
   }
+  void setUserProperty(std::string_view name, std::string_view value) override {
+    userProperties_[std::string(name)] = std::string(value);
+  }
+  void setAnalyticsCollectionEnabled(bool on) override { collectionEnabled_ = on; }
+  void setConsent(bool granted) override { consent_ = granted; }
+
   const std::vector<AnalyticsEvent>& events() const { return events_; }
+  const std::map<std::string, std::string>& userProperties() const { return userProperties_; }
+  bool collectionEnabled() const { return collectionEnabled_; }
+  bool consent() const { return consent_; }
   void clear() { events_.clear(); }
 
  private:
   std::vector<AnalyticsEvent> events_;
+  std::map<std::string, std::string> userProperties_;
+  bool collectionEnabled_ = true;
+  bool consent_ = true;
 };
 
 }  // namespace services

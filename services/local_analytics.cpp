@@ -1,0 +1,213 @@
+#include "services/local_analytics.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <algorithm>
+#include <cstring>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/date_time.h"
+#include "engine/core/log.h"
+
+namespace services {
+namespace {
+using json = nlohmann::ordered_json;
+
+#ifdef __EMSCRIPTEN__
+constexpr bool kWriterThread = false;
+#else
+constexpr bool kWriterThread = true;
+#endif
+
+// Writes all of `data` to `fd`; false on failure (errno says why).
+bool writeAll(int fd, const char* data, std::size_t n) {
+  while (n > 0) {
+    const ssize_t w = ::write(fd, data, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += w;
+    n -= static_cast<std::size_t>(w);
+  }
+  return true;
+}
+
+std::string paramsLine(const std::string& time, std::string_view name, const std::vector<EventParam>& params) {
+  json line;
+  line["time"] = time;
+  line["name"] = std::string(name);
+  json p = json::object();
+  for (const auto& e : params) std::visit([&](const auto& v) { p[e.name] = v; }, e.value);
+  line["params"] = std::move(p);
+  return line.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
+}
+}  // namespace
+
+LocalAnalytics::LocalAnalytics(std::filesystem::path dataDir, std::function<int64_t()> nowTicks, AnalyticsService* mirror,
+                               std::uintmax_t rotateBytes)
+    : dir_(std::move(dataDir)), nowTicks_(std::move(nowTicks)), mirror_(mirror), rotateBytes_(rotateBytes) {
+  if (kWriterThread) writer_ = std::thread([this] { writerLoop(); });
+}
+
+LocalAnalytics::~LocalAnalytics() {
+  if (writer_.joinable()) {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    writer_.join();
+  }
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::string LocalAnalytics::timeText() const {
+  const int64_t ticks = nowTicks_ ? nowTicks_() : engine::DateTime::now().ticks();
+  std::string t = engine::DateTime(std::clamp<int64_t>(ticks, 0, engine::DateTime::MaxTicks)).toText();
+  t[10] = 'T';
+  char ms[8];
+  std::snprintf(ms, sizeof ms, ".%03d", static_cast<int>(ticks / 10'000 % 1000));
+  return t + ms;
+}
+
+void LocalAnalytics::logEvent(std::string_view name) { logEvent(name, {}); }
+
+void LocalAnalytics::logEvent(std::string_view name, const std::vector<EventParam>& params) {
+  if (mirror_) {
+    if (params.empty())
+      mirror_->logEvent(name);
+    else
+      mirror_->logEvent(name, params);
+  }
+  reportErrors();
+  if (!collecting()) return;
+  enqueue({paramsLine(timeText(), name, params), {}});
+}
+
+void LocalAnalytics::setUserProperty(std::string_view name, std::string_view value) {
+  if (mirror_) mirror_->setUserProperty(name, value);
+  if (!collecting()) return;
+  userProperties_[std::string(name)] = std::string(value);
+  json all = json::object();
+  for (const auto& [k, v] : userProperties_) all[k] = v;
+  enqueue({{}, all.dump(2, ' ', false, json::error_handler_t::replace) + "\n"});
+}
+
+void LocalAnalytics::setAnalyticsCollectionEnabled(bool on) {
+  if (mirror_) mirror_->setAnalyticsCollectionEnabled(on);
+  collectionEnabled_ = on;
+}
+
+void LocalAnalytics::setConsent(bool granted) {
+  if (mirror_) mirror_->setConsent(granted);
+  consent_ = granted;
+}
+
+void LocalAnalytics::enqueue(Job job) {
+  if (!kWriterThread) {
+    write(job);
+    return;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(std::move(job));
+  }
+  wake_.notify_one();
+}
+
+void LocalAnalytics::flush() {
+  if (!kWriterThread) return;
+  std::unique_lock lock(mutex_);
+  idle_.wait(lock, [this] { return queue_.empty() && !busy_; });
+}
+
+void LocalAnalytics::writerLoop() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+    if (queue_.empty() && stopping_) break;
+    Job job = std::move(queue_.front());
+    queue_.pop_front();
+    busy_ = true;
+    lock.unlock();
+    write(job);
+    lock.lock();
+    busy_ = false;
+    if (queue_.empty()) idle_.notify_all();
+  }
+  idle_.notify_all();
+}
+
+void LocalAnalytics::write(const Job& job) {
+  std::string failure;
+  if (!job.line.empty()) {
+    appendLine(job.line);
+    return;
+  }
+  // The user properties: a whole new file, renamed over the old one.
+  std::error_code ec;
+  std::filesystem::create_directories(dir_, ec);
+  const std::filesystem::path target = dir_ / kUserPropertiesFile;
+  const std::filesystem::path temp = dir_ / (std::string(kUserPropertiesFile) + ".tmp");
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0 || !writeAll(fd, job.userProperties.data(), job.userProperties.size()) || ::close(fd) != 0 ||
+      std::rename(temp.c_str(), target.c_str()) != 0)
+    failure = target.string() + ": " + std::strerror(errno);
+  if (!failure.empty()) {
+    std::lock_guard lock(mutex_);
+    if (error_.empty()) error_ = failure;
+  }
+}
+
+void LocalAnalytics::appendLine(const std::string& line) {
+  const std::filesystem::path file = dir_ / kEventsFile;
+  std::string failure;
+  if (fd_ >= 0 && size_ > 0 && size_ + line.size() > rotateBytes_) {
+    ::close(fd_);
+    fd_ = -1;
+    if (std::rename(file.c_str(), (dir_ / kOlderEventsFile).c_str()) != 0)
+      failure = file.string() + ": cannot rotate: " + std::strerror(errno);
+  }
+  if (fd_ < 0) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir_, ec);
+    fd_ = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    struct stat st{};
+    if (fd_ >= 0 && ::fstat(fd_, &st) == 0) size_ = static_cast<std::uintmax_t>(st.st_size);
+    if (fd_ >= 0 && size_ > 0 && size_ + line.size() > rotateBytes_) {
+      // A file left over large from an earlier run.
+      ::close(fd_);
+      std::rename(file.c_str(), (dir_ / kOlderEventsFile).c_str());
+      fd_ = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_TRUNC | O_CLOEXEC, 0600);
+      size_ = 0;
+    }
+  }
+  if (fd_ < 0)
+    failure = file.string() + ": " + std::strerror(errno);
+  else if (!writeAll(fd_, line.data(), line.size()))
+    failure = file.string() + ": " + std::strerror(errno);
+  else
+    size_ += line.size();
+  if (!failure.empty()) {
+    std::lock_guard lock(mutex_);
+    if (error_.empty()) error_ = failure;
+  }
+}
+
+void LocalAnalytics::reportErrors() {
+  std::string e;
+  {
+    std::lock_guard lock(mutex_);
+    if (errorTold_ || error_.empty()) return;
+    e = error_;
+    errorTold_ = true;
+  }
+  engine::Log::error("Analytics events cannot be written: " + e);
+}
+
+}  // namespace services
