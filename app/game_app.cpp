@@ -129,6 +129,7 @@ GameApp::~GameApp() {
   world_.reset();
   if (&services::AdsSdk::current() == ads_.get()) services::AdsSdk::setCurrent(nullptr);
   ads_.reset();
+  game::GameResultController::remoteInt = nullptr;
   renderer_.reset();
   if (&engine::SoundPlayer::current() == soundPlayer_.get()) engine::SoundPlayer::setCurrent(nullptr);
   if (engine::PreferenceStore::current() == store_.get()) engine::PreferenceStore::setCurrent(nullptr);

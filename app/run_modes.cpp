@@ -22,15 +22,21 @@
 #include "game/board/content_loader.h"
 #include "game/board/templates.h"
 #include "scenes/scenes.h"
+#include "game/shell/service_settings.h"
 #include "tools/content_proof.h"
 
 namespace app {
 
 int checkContent(const std::filesystem::path& contentDir, std::ostream& out, std::ostream& err) {
+  std::vector<game::ContentError> errors;
+  if (!game::loadServiceSettings(contentDir, errors)) {
+    for (const auto& e : errors) err << e.toString() << '\n';
+    err << "content check failed: " << errors.size() << (errors.size() == 1 ? " error" : " errors") << '\n';
+    return 1;
+  }
   // What the items name (images, shaders, stream templates) must exist; the proof then reports the
   // format errors of content that does not load, and judges the levels.
   game::scenes::registerTemplates();
-  std::vector<game::ContentError> errors;
   if (const std::unique_ptr<game::Content> content = game::loadContent(contentDir, errors)) {
     game::checkItemAssets(*content, contentDir, errors);
     game::checkItemEffects(*content, contentDir, errors, game::templateNames());

@@ -330,21 +330,44 @@ bool installCrashHandler(const std::filesystem::path& dataDir) {
 #endif
 }
 
+namespace {
+// Orders report names by time, then by their "-N" (none counts as 1); nothing for another name.
+std::optional<std::pair<std::string, int>> reportKey(const std::string& name) {
+  // crash-YYYYMMDD-HHMMSS[-N].txt
+  if (name.rfind("crash-", 0) != 0 || name.size() < 25 || name.compare(name.size() - 4, 4, ".txt") != 0) return std::nullopt;
+  const std::string stamp = name.substr(6, 15);
+  const std::string rest = name.substr(21, name.size() - 25);
+  int n = 1;
+  if (!rest.empty()) {
+    if (rest[0] != '-' || rest.size() < 2 || rest.size() > 4) return std::nullopt;
+    n = 0;
+    for (std::size_t i = 1; i < rest.size(); ++i) {
+      if (rest[i] < '0' || rest[i] > '9') return std::nullopt;
+      n = n * 10 + (rest[i] - '0');
+    }
+  }
+  return std::make_pair(stamp, n);
+}
+}  // namespace
+
 std::optional<std::filesystem::path> takeNewCrashReport(const std::filesystem::path& dataDir) {
   std::error_code ec;
   std::string newest;
+  std::optional<std::pair<std::string, int>> newestKey;
   for (auto it = std::filesystem::directory_iterator(dataDir, ec); !ec && it != std::filesystem::directory_iterator();
        it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    if (name.rfind("crash-", 0) == 0 && name.size() > 10 && name.compare(name.size() - 4, 4, ".txt") == 0 &&
-        it->is_regular_file(ec) && name > newest)
+    const auto key = reportKey(name);
+    if (key && it->is_regular_file(ec) && (!newestKey || *key > *newestKey)) {
+      newestKey = key;
       newest = name;
+    }
   }
-  if (newest.empty()) return std::nullopt;
+  if (!newestKey) return std::nullopt;
   const std::filesystem::path seenFile = dataDir / "crash-reports.seen";
   std::string seen;
   if (std::ifstream in(seenFile); in) std::getline(in, seen);
-  if (newest <= seen) return std::nullopt;
+  if (const auto seenKey = reportKey(seen); seenKey && *newestKey <= *seenKey) return std::nullopt;
   if (std::ofstream out(seenFile, std::ios::trunc); out) out << newest << "\n";
   return dataDir / newest;
 }

@@ -20,6 +20,7 @@ std::string lower(std::string_view s) {
 }  // namespace
 
 int64_t ConfigValue::longValue() const {
+  if (source == ValueSource::Static) return 0;
   int64_t v = 0;
   const char* b = text.data();
   const char* e = b + text.size();
@@ -31,6 +32,7 @@ int64_t ConfigValue::longValue() const {
 }
 
 double ConfigValue::doubleValue() const {
+  if (source == ValueSource::Static) return 0;
   // strtod reads the locale's decimal mark; from_chars does not.
   double v = 0;
   const char* b = text.data();

@@ -8,6 +8,7 @@
 #include "game/progress/game_manager.h"
 #include "game/progress/preference_keys.h"
 #include "game/shell/ads_manager.h"
+#include "game/shell/analytics_manager.h"
 #include "game/shell/effect_group.h"
 #include "game/shell/main_ui.h"
 #include "game/shell/sound_local_assets.h"
@@ -18,7 +19,12 @@ namespace game {
 void GameResultController::start() { gc = GameController::instance.get(); }
 
 int32_t GameResultController::interstitialThreshold() {
-  const std::optional<int32_t> v = remoteInt ? remoteInt("LevelToShowInterstitial") : std::nullopt;
+  // Absent, not an integer, or 0: 5.
+  std::optional<int32_t> v;
+  if (remoteInt)
+    v = remoteInt("LevelToShowInterstitial");
+  else if (AnalyticsManager* analytics = AnalyticsManager::Instance())
+    v = analytics->GetIntValueRemoteConfig("LevelToShowInterstitial", 0);
   return (!v || *v == 0) ? 5 : *v;
 }
 

@@ -34,8 +34,8 @@ class GameResultController : public engine::Component {
   // main levels, the daily run).
   MainUI* modeResultPanel() const;
 
-  // The getter of the remote configuration's integer values (the app installs it); unset, no remote
-  // value exists.
+  // The remote configuration's integer values: when set, stands in for the remote configuration (tests);
+  // unset, the value is read through the analytics manager.
   static inline std::function<std::optional<int32_t>(std::string_view)> remoteInt;
   // The best level from which a won level shows an interstitial: "LevelToShowInterstitial", 5 when
   // that is 0 or missing.

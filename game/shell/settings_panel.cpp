@@ -16,9 +16,10 @@ namespace {
 // ---- tuning (canvas units: reference pixels, y up) -------------------------------------------------
 constexpr engine::Vec2 kOpenButtonSize{230, 100};
 constexpr engine::Vec2 kOpenButtonMargin{-36, -60};  // from the top-right corner, below the top bar
-constexpr engine::Vec2 kDialogSize{820, 1110};
+constexpr engine::Vec2 kDialogSize{820, 1420};
 constexpr engine::Vec2 kRowSize{640, 130};
-constexpr float kTitleY = 420, kMusicY = 240, kSfxY = 90, kShopY = -60, kResetY = -210, kCloseY = -390;
+constexpr float kTitleY = 575, kMusicY = 400, kSfxY = 250, kAnalyticsY = 100, kRemindersY = -50, kShopY = -220,
+                kResetY = -370, kCloseY = -550;
 // The question asked before all progress is erased: above the settings panel.
 constexpr engine::Vec2 kConfirmSize{720, 540};
 constexpr engine::Vec2 kConfirmButtonSize{270, 130};
@@ -82,6 +83,8 @@ SettingsPanelParts buildSettingsPanel(engine::World& w, engine::GameObject* canv
   panels::label(panels::centred(w, dialog, "Title", {kRowSize.x, 110}, kTitleY), "Settings", 72);
   parts.music = toggle(w, dialog, "MusicToggle", "Music", kMusicY);
   parts.sfx = toggle(w, dialog, "SFXToggle", "Sound", kSfxY);
+  parts.analytics = toggle(w, dialog, "AnalyticsToggle", "Usage data", kAnalyticsY);
+  parts.reminders = toggle(w, dialog, "RemindersToggle", "Reminders", kRemindersY);
   parts.shopButton = button(w, dialog, "ShopButton", "Shop", kShopY);
   parts.resetButton = button(w, dialog, "ResetButton", "Reset progress", kResetY);
   parts.closeButton = button(w, dialog, "CloseButton", "Close", kCloseY);
@@ -110,6 +113,8 @@ SettingsPanelParts buildSettingsPanel(engine::World& w, engine::GameObject* canv
   settings->panel = panel;
   settings->toggleMusic = parts.music;
   settings->toggleSFX = parts.sfx;
+  settings->toggleAnalytics = parts.analytics;
+  settings->toggleReminders = parts.reminders;
   parts.settings = settings;
 
   parts.openButton->onClick.push_back([settings] { settings->openPanel(); });

@@ -4,8 +4,8 @@
 //   SettingsButton      top right; opens the panel
 //   Settings            always active, full canvas: the SettingsUI and its open / close animation
 //     SettingsPanel     hidden at start: a dimmed backdrop
-//       Dialog          centred: title, "MusicToggle", "SFXToggle", "ShopButton", "ResetButton",
-//                       "CloseButton"
+//       Dialog          centred: title, "MusicToggle", "SFXToggle", "AnalyticsToggle",
+//                       "RemindersToggle", "ShopButton", "ResetButton", "CloseButton"
 //   ResetConfirm        above the panel, a MainUI: "Erase all progress?" ("ResetQuestion") with
 //                       "CancelButton" (closes it) and "EraseButton" (wired by the scene to the full reset)
 //
@@ -31,6 +31,8 @@ struct SettingsPanelParts {
   MainUI* resetConfirm = nullptr;
   engine::Button* cancelButton = nullptr;  // closes resetConfirm
   engine::Button* eraseButton = nullptr;   // the scene wires what erasing does
+  engine::Toggle* analytics = nullptr;  // analytics collection, on until switched off
+  engine::Toggle* reminders = nullptr;  // reminders while the game is closed, off until switched on
 };
 
 SettingsPanelParts buildSettingsPanel(engine::World& world, engine::GameObject* canvas);

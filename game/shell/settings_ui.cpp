@@ -3,6 +3,8 @@
 #include "engine/core/world.h"
 #include "engine/platform/sound_player.h"
 #include "game/progress/game_manager.h"
+#include "game/shell/analytics_manager.h"
+#include "game/shell/notification_manager.h"
 #include "services/analytics.h"
 
 namespace game {
@@ -27,6 +29,14 @@ void SettingsUI::onEnable() {
     sfxToggle_ = toggleSFX;
     sfxListener_ = toggleSFX->addListener([this](bool on) { OnToggleSFXChange(on); });
   }
+  if (toggleAnalytics) {
+    analyticsToggle_ = toggleAnalytics;
+    analyticsListener_ = toggleAnalytics->addListener([this](bool on) { OnToggleAnalyticsChange(on); });
+  }
+  if (toggleReminders) {
+    remindersToggle_ = toggleReminders;
+    remindersListener_ = toggleReminders->addListener([this](bool on) { OnToggleRemindersChange(on); });
+  }
   RefreshUI();
 }
 
@@ -43,12 +53,19 @@ void SettingsUI::onDisable() {
 void SettingsUI::removeListeners() {
   if (engine::Toggle* t = musicToggle_.get(); t && musicListener_) t->removeListener(musicListener_);
   if (engine::Toggle* t = sfxToggle_.get(); t && sfxListener_) t->removeListener(sfxListener_);
-  musicListener_ = sfxListener_ = 0;
+  if (engine::Toggle* t = analyticsToggle_.get(); t && analyticsListener_) t->removeListener(analyticsListener_);
+  if (engine::Toggle* t = remindersToggle_.get(); t && remindersListener_) t->removeListener(remindersListener_);
+  musicListener_ = sfxListener_ = analyticsListener_ = remindersListener_ = 0;
   musicToggle_ = nullptr;
   sfxToggle_ = nullptr;
+  analyticsToggle_ = nullptr;
+  remindersToggle_ = nullptr;
 }
 
 void SettingsUI::RefreshUI() {
+  // The stored choices; a toggle already showing its value does not notify.
+  if (toggleAnalytics) toggleAnalytics->setIsOnWithoutNotify(AnalyticsManager::collectionAllowed());
+  if (toggleReminders) toggleReminders->setIsOnWithoutNotify(NotificationManager::remindersAllowed());
   const UserData* data = record();
   if (!data) return;
   if (toggleMusic) toggleMusic->setIsOn(data->enableMusic);
@@ -63,6 +80,14 @@ void SettingsUI::OnToggleMusicChange(bool value) {
 void SettingsUI::OnToggleSFXChange(bool value) {
   if (UserData* data = record()) data->enableSFX = value;
   engine::SoundPlayer::current().setEffectsVolume(value ? 1.0f : 0.0f);
+}
+
+void SettingsUI::OnToggleAnalyticsChange(bool value) {
+  if (value != AnalyticsManager::collectionAllowed()) AnalyticsManager::setCollectionAllowed(value);
+}
+
+void SettingsUI::OnToggleRemindersChange(bool value) {
+  if (value != NotificationManager::remindersAllowed()) NotificationManager::setRemindersAllowed(value);
 }
 
 void SettingsUI::LogEventOpenShop() { services::AnalyticsService::current().logEvent("Shop_View"); }

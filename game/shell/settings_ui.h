@@ -1,5 +1,6 @@
 #pragma once
-// The settings panel: the music and effects switches, and the shop-view event.
+// The settings panel: the music and effects switches, the analytics and reminder switches (kept in their
+// own preference keys, stored at once), and the shop-view event.
 //
 // While the component is enabled its listeners sit on both toggles; enabling it also brings the toggles
 // to the record's switches (RefreshUI), and a toggle that changes on the way tells the sound player, so
@@ -21,6 +22,8 @@ class SettingsUI : public engine::Component {
   engine::Animator* anim = nullptr;      // taken from this object at first start
   engine::Toggle* toggleMusic = nullptr;  // configured
   engine::Toggle* toggleSFX = nullptr;    // configured
+  engine::Toggle* toggleAnalytics = nullptr;  // configured, optional
+  engine::Toggle* toggleReminders = nullptr;  // configured, optional
 
   void openPanel();
   void closePanel();
@@ -29,6 +32,9 @@ class SettingsUI : public engine::Component {
   // Store the switch in the record and set the global music / effects volume to 1 (on) or 0 (off).
   void OnToggleMusicChange(bool value);
   void OnToggleSFXChange(bool value);
+  // Store the player's analytics / reminder choice and pass it to the service.
+  void OnToggleAnalyticsChange(bool value);
+  void OnToggleRemindersChange(bool value);
   // Logs "Shop_View".
   void LogEventOpenShop();
 
@@ -40,8 +46,9 @@ class SettingsUI : public engine::Component {
   engine::Routine closing();
   void removeListeners();
 
-  int musicListener_ = 0, sfxListener_ = 0;
-  engine::Ref<engine::Toggle> musicToggle_, sfxToggle_;  // the toggles the listeners were put on
+  int musicListener_ = 0, sfxListener_ = 0, analyticsListener_ = 0, remindersListener_ = 0;
+  // the toggles the listeners were put on
+  engine::Ref<engine::Toggle> musicToggle_, sfxToggle_, analyticsToggle_, remindersToggle_;
   engine::RoutineId closing_;
 };
 

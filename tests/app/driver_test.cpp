@@ -1,6 +1,11 @@
 // The automation driver as a script sees it: the real program, JSON lines in and out.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -465,6 +470,124 @@ TEST_F(DriverTest, UndoIsRefusedWhileTheUndoButtonIsOff) {
   ASSERT_EQ(r[6]["state"]["mode"], "DailyChallenge");
   EXPECT_EQ(r[7]["ok"], false);
   EXPECT_EQ(r[7]["error"], "the undo button is not interactable");
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> logTexts(const json& reply) {
+  std::vector<std::string> out;
+  for (const auto& l : reply["log"]) out.push_back(l["text"]);
+  return out;
+}
+bool said(const json& reply, const std::string& text) {
+  const auto t = logTexts(reply);
+  return std::find(t.begin(), t.end(), text) != t.end();
+}
+
+TEST_F(DriverTest, RemoteConfigAndDependencyChecksAreScriptedKeysAndRemindersAreReported) {
+  auto r = run({json{{"cmd", "frames"}, {"n", 2}},
+                json{{"cmd", "remoteConfig"}, {"values", {{"LevelToShowInterstitial", 10}}}, {"outcome", "success"}},
+                json{{"cmd", "clock"}, {"now", "2026-12-24T09:00:00"}}, json{{"cmd", "relaunch"}},
+                json{{"cmd", "frames"}, {"n", 40}}, json{{"cmd", "log"}}, json{{"cmd", "crashKeys"}},
+                json{{"cmd", "reminders"}}, json{{"cmd", "remoteConfig"}, {"outcome", "maybe"}},
+                json{{"cmd", "remoteConfig"}, {"outcome", "throttled"}}, json{{"cmd", "dependencies"}, {"status", 9}},
+                json{{"cmd", "relaunch"}}, json{{"cmd", "frames"}, {"n", 5}}, json{{"cmd", "log"}},
+                json{{"cmd", "dependencies"}, {"status", 3}}, json{{"cmd", "relaunch"}},
+                json{{"cmd", "frames"}, {"n", 5}}, json{{"cmd", "log"}}, json{{"cmd", "quit"}}});
+  ASSERT_EQ(r.size(), 19u);
+  EXPECT_TRUE(said(r[5], "RemoteConfig fetched and activated: 1 remote values ready")) << r[5].dump();
+  EXPECT_EQ(r[6]["crashKeys"]["current_screen"], "Level");
+  for (const char* k : {"reserved_memory", "allocated_memory", "unused_reserved_memory", "playing_time"})
+    EXPECT_TRUE(r[6]["crashKeys"].contains(k)) << k;
+
+  const json& rem = r[7]["reminders"];
+  ASSERT_EQ(rem["scheduled"].size(), 8u) << "the first launch's four and the relaunch's four";
+  const std::vector<int> firstIds{rem["scheduled"][0]["id"], rem["scheduled"][1]["id"], rem["scheduled"][2]["id"],
+                                  rem["scheduled"][3]["id"]};
+  EXPECT_EQ(rem["cancelled"].get<std::vector<int>>(), firstIds);
+  EXPECT_EQ(rem["scheduled"][4], (json{{"id", rem["scheduled"][4]["id"]},
+                                       {"key", "Notify"},
+                                       {"title", "Let the color flow now"},
+                                       {"text", "Your tubes are waiting to be sorted."},
+                                       {"fireTime", "2026-12-25T09:00:00"}}));
+  EXPECT_EQ(rem["scheduled"][5]["key"], "Notify4");
+  EXPECT_EQ(rem["scheduled"][5]["fireTime"], "2026-12-28T13:00:00");
+
+  EXPECT_FALSE(r[8]["ok"]);
+  EXPECT_FALSE(r[10]["ok"]);
+  EXPECT_TRUE(said(r[13], "RemoteConfig Fetch throttled until 9999-12-31 23:59:59"));
+  EXPECT_TRUE(said(r[17], "Could not resolve all analytics dependencies: UnavailableMissing (3)"));
+}
+
+TEST_F(DriverTest, APlaySessionLeavesReadableEventsAndTheEventsCommandRepliesTheSame) {
+  auto r = run({json{{"cmd", "frames"}, {"n", 40}}, json{{"cmd", "reload"}}, json{{"cmd", "frames"}, {"n", 5}},
+                json{{"cmd", "events"}}, json{{"cmd", "quit"}}});
+  ASSERT_EQ(r.size(), 5u);
+  std::vector<std::string> fromFile;
+  std::ifstream in(dir / "data" / "events.jsonl");
+  for (std::string line; std::getline(in, line);) {
+    const json e = json::parse(line);
+    ASSERT_TRUE(e["time"].is_string() && e["name"].is_string() && e["params"].is_object()) << line;
+    fromFile.push_back(e["name"]);
+  }
+  std::vector<std::string> replied;
+  for (const auto& e : r[3]["events"]) replied.push_back(e["name"]);
+  EXPECT_EQ(fromFile, replied);
+  EXPECT_EQ(fromFile, (std::vector<std::string>{"Level_Start", "Level_Restart", "Level_Start"}));
+}
+
+TEST_F(DriverTest, ACrashLeavesAReportWithTheKeysAndTheNextLaunchNamesItOnce) {
+  // The real program, killed by SIGSEGV while it waits for its next command.
+  int toChild[2], fromChild[2];
+  ASSERT_EQ(::pipe(toChild), 0);
+  ASSERT_EQ(::pipe(fromChild), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::dup2(toChild[0], 0);
+    ::dup2(fromChild[1], 1);
+    const int devnull = ::open("/dev/null", O_WRONLY);
+    ::dup2(devnull, 2);
+    ::close(toChild[1]);
+    ::close(fromChild[0]);
+    const std::string data = (dir / "data").string();
+    ::execl(COLORPOUR_BINARY, COLORPOUR_BINARY, "--headless", "--driver", "--data-dir", data.c_str(), nullptr);
+    ::_exit(127);
+  }
+  ::close(toChild[0]);
+  ::close(fromChild[1]);
+  const std::string cmd = "{\"cmd\":\"frames\",\"n\":40}\n";
+  ASSERT_EQ(::write(toChild[1], cmd.data(), cmd.size()), static_cast<ssize_t>(cmd.size()));
+  std::string reply;
+  char c;
+  while (::read(fromChild[0], &c, 1) == 1 && c != '\n') reply += c;
+  ASSERT_EQ(json::parse(reply)["ok"], true);
+  ::kill(pid, SIGSEGV);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ::close(toChild[1]);
+  ::close(fromChild[0]);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGSEGV) << "it dies of what killed it";
+
+  fs::path report;
+  for (const auto& e : fs::directory_iterator(dir / "data"))
+    if (e.path().filename().string().rfind("crash-", 0) == 0) report = e.path();
+  ASSERT_FALSE(report.empty());
+  std::ifstream in(report);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("cause: SIGSEGV"), std::string::npos) << text.str();
+  EXPECT_NE(text.str().find("current_screen: Level\n"), std::string::npos) << text.str();
+  EXPECT_NE(text.str().find("playing_time: "), std::string::npos);
+
+  const std::string line = "The game crashed in an earlier run; the crash report is " + report.string();
+  auto first = run({json{{"cmd", "log"}}});
+  auto second = run({json{{"cmd", "log"}}});
+  EXPECT_TRUE(said(first[0], line)) << first[0].dump();
+  EXPECT_FALSE(said(second[0], line));
 }
 
 }  // namespace

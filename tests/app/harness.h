@@ -35,8 +35,10 @@ struct Lists {
 
 class Game {
  public:
-  // The scripted ad network unless `ads` names another ("house", "none").
-  explicit Game(const Lists& lists = {}, uint64_t seed = 7, const std::string& ads = "scripted") {
+  // The scripted ad network unless `ads` names another ("house", "none"); scripted analytics services
+  // unless `services` says otherwise.
+  explicit Game(const Lists& lists = {}, uint64_t seed = 7, const std::string& ads = "scripted",
+                app::ServiceProviders services = app::ServiceProviders::Scripted) {
     static int counter = 0;
     root_ = fs::temp_directory_path() / ("colorpour-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     fs::remove_all(root_);
@@ -58,7 +60,7 @@ class Game {
       fs::remove(root_ / "content" / "ads.json");
       std::ofstream(root_ / "content" / "ads.json") << lists.adSettings;
     }
-    app::AppConfig config{root_ / "data", root_ / "content", seed, ads};
+    app::AppConfig config{root_ / "data", root_ / "content", seed, ads, services};
     std::string error;
     engine::Log::setEcho(false);
     app_ = app::GameApp::create(config, error);
@@ -73,6 +75,7 @@ class Game {
   app::GameApp& app() { return *app_; }
   engine::World& world() { return app_->world(); }
   engine::PreferenceStore& prefs() { return app_->store(); }
+  fs::path dataDir() const { return root_ / "data"; }
 
   // A returning player: record fields as JSON (e.g. R"("bestLevel": 1, "isTutorial": false)").
   void setPlayer(const std::string& fields) { prefs().setString("PlayerData", "{" + fields + "}"); }

@@ -181,10 +181,10 @@ TEST_F(SettingsUITest, BuiltPanelAppliesStoredSwitchesAndItsButtonsWork) {
   world().input().queuePointer({engine::PointerEvent::Type::Up, {930, 110}, 0});
   frames(1);
   EXPECT_TRUE(panel->activeSelf());
-  // And on the music toggle in the middle of the dialog (240 units above the centre).
+  // And on the music toggle in the upper half of the dialog (400 units above the centre).
   const bool musicBefore = parts.music->isOn();
-  world().input().queuePointer({engine::PointerEvent::Type::Down, {540, 720}, 0});
-  world().input().queuePointer({engine::PointerEvent::Type::Up, {540, 720}, 0});
+  world().input().queuePointer({engine::PointerEvent::Type::Down, {540, 560}, 0});
+  world().input().queuePointer({engine::PointerEvent::Type::Up, {540, 560}, 0});
   frames(1);
   EXPECT_NE(parts.music->isOn(), musicBefore);
   EXPECT_EQ(effects().size(), 2u);
