@@ -1,7 +1,7 @@
 // Draws the interface images under content/images/: the glass button, the count badge, the tutorial's
-// pointing hand and its right and wrong marks, and the house ads' card, banner strip, close button and
-// promotion pictures (fever flame, mystery tube, daily calendar, a skin, a theme). Antialiased (4 x 4 samples a pixel), premultiplied-free
-// RGBA PNGs.
+// pointing hand and its right and wrong marks, the house ads' card, banner strip, close button and
+// promotion pictures (fever flame, mystery tube, daily calendar, a skin, a theme), and the game's logo
+// (the reminders' icon). Antialiased (4 x 4 samples a pixel), premultiplied-free RGBA PNGs.
 //   make_ui_art [--out DIR]
 #include <algorithm>
 #include <cmath>
@@ -398,6 +398,34 @@ int main(int argc, char** argv) {
     }
     c.paint([&](float x, float y) { return std::max(disc(x, y), std::max(std::fabs(y - 314) - 3, std::fabs(x - 260) - 60)); }, Rgba{1, 1, 1, 0.6f});
     ok &= c.save(out + "/ad_theme.png");
+  }
+  {  // The logo: a tube of four coloured layers on a dusk tile, a drop falling into it.
+    Canvas c(256, 256);
+    c.paint([](float x, float y) { return roundBox(x, y, 128, 128, 124, 124, 56); },
+            [](float x, float y) { return mix(Rgba{0.33f, 0.28f, 0.62f, 1}, Rgba{0.10f, 0.09f, 0.26f, 1}, (x * 0.3f + y) / 330); });
+    c.paint([](float x, float y) { return std::max(roundBox(x, y, 128, 128, 124, 124, 56), -roundBox(x, y, 128, 128, 119, 119, 51)); },
+            Rgba{1, 1, 1, 0.25f});
+    // The tube: a rounded glass body, open at the top, with a rim.
+    auto body = [](float x, float y) { return std::max(roundBox(x, y, 128, 150, 38, 78, 36), 70 - y); };
+    const Rgba layers[4] = {{0.95f, 0.33f, 0.40f, 1}, {0.99f, 0.78f, 0.24f, 1}, {0.24f, 0.80f, 0.52f, 1}, {0.30f, 0.62f, 0.98f, 1}};
+    for (int k = 0; k < 4; ++k) {
+      const float top = 224 - 34.0f * static_cast<float>(k + 1), bottom = top + 34;
+      c.paint([&, top, bottom](float x, float y) { return std::max(roundBox(x, y, 128, 150, 32, 72, 30), std::max(top - y, y - bottom)); },
+              layers[k]);
+    }
+    c.paint([&](float x, float y) { return std::max(roundBox(x, y, 128, 150, 32, 72, 30), std::max(88 - y, y - 96)); },
+            Rgba{1, 1, 1, 0.35f});  // the surface's light
+    c.paint([&](float x, float y) { return std::max(body(x, y), -roundBox(x, y, 128, 150, 32, 72, 30)); }, Rgba{0.92f, 0.95f, 1, 0.95f});
+    c.paint([](float x, float y) { return roundBox(x, y, 128, 72, 46, 7, 7); }, Rgba{0.92f, 0.95f, 1, 0.95f});
+    c.paint([](float x, float y) { return capsule(x, y, 108, 110, 108, 200, 5); }, Rgba{1, 1, 1, 0.30f});  // glint
+    // The drop above the mouth.
+    auto drop = [](float x, float y) {
+      const float tip = std::max(std::max(std::fabs(x - 128) - (y - 16) * 0.52f, 16 - y), y - 46);
+      return std::min(circle(x, y, 128, 44, 14), tip);
+    };
+    c.paint(drop, Rgba{0.30f, 0.62f, 0.98f, 1});
+    c.paint([](float x, float y) { return circle(x, y, 123, 41, 4); }, Rgba{1, 1, 1, 0.6f});
+    ok &= c.save(out + "/logo.png");
   }
   if (!ok) {
     std::cerr << "make_ui_art: cannot write into " << out << "\n";
