@@ -5,13 +5,12 @@
 //
 //   {"provider": "house",
 //    "adUnits": {"banner": "...", "interstitial": "...", "rewarded": "...", "appOpen": "..."},
-//    "LevelToShowInterstitial": 5,
 //    "house": {"fillRate": 0.9, "loadSeconds": [0.4, 1.6], "interstitialCloseAfter": 3,
 //              "rewardedSeconds": 5, "currency": "USD", "precision": "Estimated",
 //              "paidMicros": {"banner": 1200, "interstitial": 9000, "rewarded": 15000, "appOpen": 6000}}}
 //
-// "LevelToShowInterstitial" stands in for the remote value of that name until remote configuration
-// provides it (absent: no value).
+// From which best level a won level shows an interstitial is the remote value "LevelToShowInterstitial"
+// (its default in content/analytics.json), not an ad setting.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -34,7 +33,6 @@ struct AdSettings {
   std::string provider = "house";  // "house", "scripted" or "none"
   std::string adUnits[4] = {"colorpour-house-banner", "colorpour-house-interstitial", "colorpour-house-rewarded",
                             "colorpour-house-app-open"};
-  std::optional<int32_t> levelToShowInterstitial;
   HouseAdSettings house;
 
   const std::string& adUnit(AdFormat f) const { return adUnits[static_cast<std::size_t>(f)]; }

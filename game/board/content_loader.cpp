@@ -597,7 +597,7 @@ void loadAdSettings(const fs::path& dir, Content& content, std::vector<ContentEr
   const std::optional<json> doc = r.readJson(dir / kAdsFile);
   if (!doc || !r.isObject(*doc, "")) return;
   services::AdSettings& s = content.adSettings;
-  r.onlyKeys(*doc, "", {"provider", "adUnits", "LevelToShowInterstitial", "house"});
+  r.onlyKeys(*doc, "", {"provider", "adUnits", "house"});
   if (auto p = r.stringField(*doc, "", "provider", true)) {
     if (*p == "house" || *p == "scripted" || *p == "none")
       s.provider = *p;
@@ -610,8 +610,6 @@ void loadAdSettings(const fs::path& dir, Content& content, std::vector<ContentEr
       if (auto id = r.stringField(*units, "adUnits", services::adFormatName(f), true))
         s.adUnits[static_cast<std::size_t>(f)] = *id;
   }
-  if (doc->contains("LevelToShowInterstitial"))
-    s.levelToShowInterstitial = r.intField(*doc, "", "LevelToShowInterstitial", true);
   const json* house = r.field(*doc, "", "house", false);
   if (!house || !r.isObject(*house, "house")) return;
   r.onlyKeys(*house, "house", {"fillRate", "loadSeconds", "interstitialCloseAfter", "rewardedSeconds", "currency",

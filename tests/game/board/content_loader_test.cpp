@@ -90,7 +90,6 @@ TEST(ShippedContent, LoadsWithoutErrors) {
   ASSERT_NE(content->itemDatabase().getItemById(101), nullptr);
   EXPECT_EQ(content->itemDatabase().getItemById(101)->itemType, game::ItemType::Background);
   EXPECT_EQ(content->adSettings.provider, "house");
-  EXPECT_EQ(content->adSettings.levelToShowInterstitial, 5);
   EXPECT_EQ(content->adSettings.house.rewardedSeconds, 5);
 }
 
@@ -426,8 +425,8 @@ const Breakage kBreakages[] = {
      "ads.json: house.loadSeconds: the shortest load is longer than the longest"},
     {"ads_precision", editing(game::kAdsFile, [](json& d) { d["house"]["precision"] = "Exact"; }),
      "ads.json: house.precision: unknown precision \"Exact\""},
-    {"ads_threshold_type", editing(game::kAdsFile, [](json& d) { d["LevelToShowInterstitial"] = "ten"; }),
-     "ads.json: LevelToShowInterstitial: expected an integer"},
+    {"ads_threshold_moved", editing(game::kAdsFile, [](json& d) { d["LevelToShowInterstitial"] = 5; }),
+     "ads.json: LevelToShowInterstitial: unknown key \"LevelToShowInterstitial\""},
     {"ads_unknown_key", editing(game::kAdsFile, [](json& d) { d["house"]["fill"] = 1; }),
      "ads.json: house.fill: unknown key \"fill\""},
 };
