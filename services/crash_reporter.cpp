@@ -29,10 +29,10 @@ char keyText[2][kKeyTextSize];
 std::atomic<std::size_t> keyTextLength[2];
 std::atomic<int> keyTextActive{0};
 char reportDir[kDirSize];
-std::atomic<bool> handlerInstalled{false};
-std::atomic<bool> reportWritten{false};
+[[maybe_unused]] std::atomic<bool> handlerInstalled{false};
+[[maybe_unused]] std::atomic<bool> reportWritten{false};
 std::atomic<long> utcOffsetSeconds{0};
-std::terminate_handler previousTerminate = nullptr;
+[[maybe_unused]] std::terminate_handler previousTerminate = nullptr;
 
 CrashReporter& processReporter() {
   static CrashReporter r;
@@ -112,7 +112,7 @@ Civil civilFrom(long long secs) {
   return c;
 }
 
-const char* signalName(int sig) {
+[[maybe_unused]] const char* signalName(int sig) {
   switch (sig) {
     case SIGSEGV: return "SIGSEGV (invalid memory access)";
     case SIGBUS: return "SIGBUS (bus error)";
@@ -168,7 +168,7 @@ int openReport(const Civil& c) {
   return -1;
 }
 
-void writeReport(int sig, const char* reason, const char* detail) {
+[[maybe_unused]] void writeReport(int sig, const char* reason, const char* detail) {
   if (reportDir[0] == '\0') return;
   const long long now = static_cast<long long>(std::time(nullptr)) + utcOffsetSeconds.load();
   const Civil c = civilFrom(now);

@@ -5,7 +5,9 @@
 #include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <locale>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 
 namespace services {
@@ -33,13 +35,13 @@ int64_t ConfigValue::longValue() const {
 
 double ConfigValue::doubleValue() const {
   if (source == ValueSource::Static) return 0;
-  // strtod reads the locale's decimal mark; from_chars does not.
+  // Read in the classic locale (a decimal point, whatever the machine's locale says), all of it.
+  std::istringstream in(text);
+  in.imbue(std::locale::classic());
   double v = 0;
-  const char* b = text.data();
-  const char* e = b + text.size();
-  if (b != e && *b == '+') ++b;
-  auto [p, ec] = std::from_chars(b, e, v);
-  if (text.empty() || ec != std::errc() || p != e) throw std::invalid_argument("'" + text + "' is not a number");
+  const bool spaceFirst = !text.empty() && std::isspace(static_cast<unsigned char>(text[0]));
+  if (text.empty() || spaceFirst || !(in >> v) || in.peek() != std::char_traits<char>::eof() || !std::isfinite(v))
+    throw std::invalid_argument("'" + text + "' is not a number");
   return v;
 }
 

@@ -5,7 +5,7 @@
 #include <execinfo.h>
 #endif
 
-#include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <typeinfo>
@@ -38,10 +38,14 @@ std::string stackTrace() {
 #endif
 }
 
+// The shortest text that reads back as the same float ("0.5", "12.25", "3").
 std::string floatText(float v) {
   char buf[32];
-  auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  return ec == std::errc() ? std::string(buf, p) : std::string("0");
+  for (int precision = 1; precision <= 9; ++precision) {
+    std::snprintf(buf, sizeof buf, "%.*g", precision, static_cast<double>(v));
+    if (std::strtof(buf, nullptr) == v) break;
+  }
+  return buf;
 }
 
 template <class T>
