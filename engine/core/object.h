@@ -8,6 +8,7 @@
 // Objects are created and destroyed through the World; destruction is deferred to the end of the frame
 // (or a delay), so pointers stay valid within the frame. Ref<T> is the safe way to hold a reference
 // across frames: it reads as null once its target has been destroyed.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -127,7 +128,18 @@ class Component : public Object {
   bool enabledCalled_ = false;  // onEnable ran without a matching onDisable
   bool destroyPending_ = false;
   bool creationQueued_ = false;
+  // Whether the World steps it each frame (it has its own start or update), and where in its list.
+  bool stepped_ = true;
+  std::size_t stepIndex_ = SIZE_MAX;
 };
+
+// True when T has a first-start hook or an every-frame step of its own (not Component's empty ones):
+// only those are on the World's list of components to step each frame.
+template <class T>
+constexpr bool hasFrameHooks() {
+  return !std::is_same_v<decltype(&T::update), void (Component::*)()> ||
+         !std::is_same_v<decltype(&T::start), void (Component::*)()>;
+}
 
 class GameObject : public Object {
  public:
@@ -156,6 +168,7 @@ class GameObject : public Object {
   T* addComponent(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = c.get();
+    raw->stepped_ = hasFrameHooks<T>();
     attach(std::move(c));
     return raw;
   }

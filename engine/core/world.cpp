@@ -23,6 +23,7 @@ struct World::RoutineEntry {
 
 World::World(uint64_t seed) : random_(seed) {
   frameList_.reserve(1024);
+  stepped_.reserve(1024);
   pointerScratch_.reserve(64);
 }
 
@@ -60,6 +61,10 @@ void World::endBuild() {
 }
 
 void World::componentAttached(Component* c) {
+  if (c->stepped_) {
+    c->stepIndex_ = stepped_.size();
+    stepped_.push_back(c);
+  }
   if (building_ > 0) {
     c->creationQueued_ = true;
     pendingCreation_.push_back(c);
@@ -161,7 +166,10 @@ void World::destroyNow(GameObject* obj) {
   if (obj->parent_) std::erase(obj->parent_->children_, obj);
   obj->parent_ = nullptr;
   for (GameObject* o : tree) {
-    for (auto& c : o->components_) c->markDead();
+    for (auto& c : o->components_) {
+      unlistStepped(c.get());
+      c->markDead();
+    }
     o->markDead();
   }
   std::erase_if(objects_, [](const std::unique_ptr<GameObject>& p) { return !p->isAlive(); });
@@ -175,6 +183,7 @@ void World::destroyComponentNow(Component* c) {
   }
   if (c->awoken_) c->onDestroy();
   stopRoutines(*c);
+  unlistStepped(c);
   c->markDead();
   std::erase_if(c->owner_->components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
 }
@@ -194,6 +203,8 @@ void World::destroyAll() {
   for (auto& e : routines_)
     if (e->handle) e->handle.destroy();
   routines_.clear();
+  stepped_.clear();
+  steppedHoles_ = false;
   destroyQueue_.clear();
   componentDestroyQueue_.clear();
   delayed_.clear();
@@ -353,20 +364,36 @@ void World::runPosted() {
   postedRunning_.clear();
 }
 
+void World::unlistStepped(Component* c) {
+  if (c->stepIndex_ == SIZE_MAX) return;
+  stepped_[c->stepIndex_] = nullptr;
+  c->stepIndex_ = SIZE_MAX;
+  steppedHoles_ = true;
+}
+
 void World::runStartsAndUpdates() {
-  frameList_.clear();
-  for (auto& o : objects_)
-    for (auto& c : o->components_) frameList_.push_back(c.get());
-  for (std::size_t i = 0; i < frameList_.size(); ++i) {
-    Component* c = frameList_[i];
-    if (c->awoken_ && !c->started_ && c->isActiveAndEnabled() && !c->owner_->destroyPending_) {
+  if (steppedHoles_) {
+    std::size_t k = 0;
+    for (Component* c : stepped_)
+      if (c) {
+        c->stepIndex_ = k;
+        stepped_[k++] = c;
+      }
+    stepped_.resize(k);
+    steppedHoles_ = false;
+  }
+  // Components created during this step wait for the next frame.
+  const std::size_t n = stepped_.size();
+  for (std::size_t i = 0; i < n && i < stepped_.size(); ++i) {
+    Component* c = stepped_[i];
+    if (c && c->awoken_ && !c->started_ && c->isActiveAndEnabled() && !c->owner_->destroyPending_) {
       c->started_ = true;
       c->start();
     }
   }
-  for (std::size_t i = 0; i < frameList_.size(); ++i) {
-    Component* c = frameList_[i];
-    if (c->started_ && c->isActiveAndEnabled() && !c->owner_->destroyPending_) c->update();
+  for (std::size_t i = 0; i < n && i < stepped_.size(); ++i) {
+    Component* c = stepped_[i];
+    if (c && c->started_ && c->isActiveAndEnabled() && !c->owner_->destroyPending_) c->update();
   }
 }
 

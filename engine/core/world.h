@@ -8,7 +8,8 @@
 //      PointerTargets (press to the top-most hit, release to the target that took the press)
 //   3. callbacks posted to the main loop (World::post, from any thread) run, oldest first; then
 //      first-start hooks of components that have not started, then every-frame steps (update) of
-//      active components, in creation order
+//      active components, in creation order (only components with a start or update of their own are
+//      visited, so objects that merely draw or hold data cost nothing here)
 //   4. routines resumed: those waiting for the next frame, for game or real seconds, or for a condition
 //   5. layout passes (FrameSystem::layout)
 //   6. drawing (FrameSystem::draw)
@@ -140,6 +141,7 @@ class World {
   void dispatchPointer();
   void runPosted();
   void runStartsAndUpdates();
+  void unlistStepped(Component* c);
   void resumeRoutines(bool endOfFramePhase);
   void enqueue(RoutineEntry& e);
   void compactRoutines();
@@ -156,6 +158,9 @@ class World {
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> frameList_;
+  // Components with frame hooks, in creation order; destroyed ones leave a null until the next step.
+  std::vector<Component*> stepped_;
+  bool steppedHoles_ = false;
   std::vector<Component*> pendingCreation_;
   int building_ = 0;
 
