@@ -9,11 +9,15 @@
 #include "engine/core/camera.h"
 #include "engine/core/date_time.h"
 #include "engine/core/log.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 #include "game/board/game_controller.h"
 #include "game/board/move_recorder.h"
 #include "game/board/tube_controller.h"
 #include "game/modes/daily_challenge_controller.h"
 #include "game/modes/select_mode_popup.h"
+#include "game/board/tube_display.h"
+#include "game/modes/level_board_ui.h"
 #include "game/progress/game_manager.h"
 #include "game/progress/speed_up_controller.h"
 #include "game/progress/ui_guide.h"
@@ -90,6 +94,33 @@ json shopState(const game::ShopUI& shop) {
   return json{{"gold", shop.currentGold ? json(shop.currentGold->text) : json(nullptr)},
               {"tab", tab >= 0 && tab < 3 ? json(kTabNames[tab]) : json(nullptr)},
               {"tiles", tiles}};
+}
+
+// The board that is open (the fever or the mystery board), or null.
+game::LevelBoardUI* openBoard(engine::World& w) {
+  game::LevelBoardUI* found = nullptr;
+  w.forEach<game::LevelBoardUI>([&](game::LevelBoardUI& b) {
+    if (!found && b.isOpen()) found = &b;
+  });
+  return found;
+}
+
+// A card's button is reported with its card under state.board, not among the controls.
+bool onACard(const engine::GameObject& o) { return o.parent() && o.parent()->getComponent<game::LevelCard>(); }
+
+json previewOf(const game::LevelCard& card) {
+  json tubes = json::array();
+  const engine::GameObject* preview = card.grid ? &card.grid->gameObject() : nullptr;
+  if (!preview) return tubes;
+  for (const engine::GameObject* mini : preview->children()) {
+    const auto* display = mini->getComponent<game::TubeDisplay>();
+    if (!display) continue;
+    json layers = json::array();
+    for (const engine::ImageLayer* l : display->colorImages)
+      if (l && l->enabled) layers.push_back(engine::toHex(l->color));
+    tubes.push_back(layers);
+  }
+  return tubes;
 }
 
 std::string textOf(const engine::GameObject& o) {
@@ -206,6 +237,30 @@ json Driver::dispatch(const json& cmd) {
       return ok();
     }
     throw CommandError("the shop has no item " + std::to_string(id));
+  }
+  if (name == "scroll") {
+    game::LevelBoardUI* board = openBoard(app_.world());
+    if (!board || !board->scrollView) throw CommandError("no board is open");
+    const double dy = optNumber(cmd, "dy", NAN);
+    if (std::isnan(dy)) throw CommandError("\"dy\" is a required number");
+    board->scrollView->dragBy(static_cast<float>(dy));
+    return ok();
+  }
+  if (name == "clickCard") {
+    game::LevelBoardUI* board = openBoard(app_.world());
+    if (!board || !board->scrollView) throw CommandError("no board is open");
+    const int64_t level = needInt(cmd, "level");
+    game::LevelCard* card = level >= INT32_MIN && level <= INT32_MAX ? board->card(static_cast<int32_t>(level)) : nullptr;
+    if (!card) throw CommandError("the board has no card " + std::to_string(level));
+    // Into view, one frame to show it, then a tap at its centre through the hit test (next frame).
+    board->scrollToCard(card->level);
+    app_.frame(1.0 / 60);
+    const auto* rt = card->gameObject().getComponent<engine::RectTransform>();
+    const engine::Canvas* canvas = rt ? rt->canvas() : nullptr;
+    if (!canvas || !card->gameObject().activeInHierarchy()) throw CommandError("card " + std::to_string(level) + " is not shown");
+    const engine::Rect r = rt->canvasRect();
+    tapScreen(canvas->canvasToScreen({r.x + r.width / 2, r.y + r.height / 2}));
+    return ok();
   }
   if (name == "undo") {
     auto* gc = controller();
@@ -475,7 +530,9 @@ json Driver::state() {
   json panels = json::array();
   for (auto& o : w.objects()) {
     if (o->destroyPending()) continue;
-    if (auto* b = o->getComponent<engine::Button>())
+    if (auto* b = o->getComponent<engine::Button>(); b && onACard(*o))
+      continue;
+    else if (b)
       controls.push_back({{"name", o->name()}, {"active", o->activeInHierarchy()}, {"interactable", b->interactable}, {"text", textOf(*o)}});
     else if (auto* t = o->getComponent<engine::Toggle>())
       controls.push_back({{"name", o->name()}, {"active", o->activeInHierarchy()}, {"interactable", t->interactable},
@@ -496,6 +553,7 @@ json Driver::state() {
       if (g && g->speedUpCon && g->speedUpCon->runningMark)
         shown(g->speedUpCon->runningMark->getComponent<engine::Image>(), "");
     }
+    if (const auto* b = o->getComponent<game::LevelBoardUI>(); b && b->isOpen()) panels.push_back(o->name());
     if (const auto* g = o->getComponent<game::UIGuide>(); g && g->content)
       controls.push_back({{"name", g->content->gameObject().name()}, {"active", g->content->gameObject().activeInHierarchy()},
                           {"text", g->content->text}});
@@ -516,6 +574,7 @@ json Driver::state() {
   s["controls"] = controls;
   s["panels"] = panels;
   if (const game::ShopUI* shop = openShop(w)) s["shop"] = shopState(*shop);
+  if (game::LevelBoardUI* board = openBoard(w)) s["board"] = boardState(*board);
   // The ad on screen: the full-screen format covering the game (null: none), and the banner strip.
   const auto fullScreen = app_.ads().showingFullScreen();
   const game::AdsManager* ads = game::AdsManager::instance.get();
@@ -542,6 +601,33 @@ json Driver::ads() {
     for (const auto& s : base->shows()) shows.push_back({{"format", services::adFormatName(s.format)}, {"outcome", s.outcome}});
   a["shows"] = shows;
   return a;
+}
+
+json Driver::boardState(game::LevelBoardUI& board) {
+  json b;
+  b["mode"] = game::gameModeName(board.mode());
+  const engine::ScrollView* view = board.scrollView;
+  const engine::ScrollGridLayout* grid = board.cardGrid;
+  b["scroll"] = view ? view->offset() : 0.0f;
+  b["maxScroll"] = view ? view->maxOffset() : 0.0f;
+  b["currentLevel"] = board.currentLevel();
+  json cards = json::array();
+  if (view && grid && !board.cards().empty()) {
+    // The rows any part of which the viewport shows.
+    const float top = view->offset(), bottom = view->offset() + view->viewportHeight();
+    for (const game::LevelCard* c : board.cards()) {
+      const float rowTop = grid->rowTop(grid->rowOf(c->level - 1));
+      if (rowTop + grid->cellSize.y <= top || rowTop >= bottom) continue;
+      cards.push_back({{"level", c->level},
+                       {"locked", c->locked()},
+                       {"requiredLevelText", c->requiredLevelText ? json(c->requiredLevelText->text) : json("")},
+                       {"interactable", c->button && c->button->interactable},
+                       {"current", c->current()},
+                       {"previewTubes", previewOf(*c)}});
+    }
+  }
+  b["cards"] = cards;
+  return b;
 }
 
 json Driver::prefs() {

@@ -8,6 +8,10 @@
 #include "app/game_app.h"
 #include "app/run_modes.h"
 
+namespace game {
+class LevelBoardUI;
+}
+
 namespace app {
 
 class Driver {
@@ -24,6 +28,7 @@ class Driver {
   nlohmann::ordered_json state();
   nlohmann::ordered_json prefs();
   nlohmann::ordered_json ads();
+  nlohmann::ordered_json boardState(game::LevelBoardUI& board);
   void tapScreen(engine::Vec2 p);
 
   GameApp& app_;

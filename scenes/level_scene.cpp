@@ -37,6 +37,7 @@
 #include "game/board/tube_pos_ui.h"
 #include "game/modes/daily_challenge_controller.h"
 #include "game/modes/game_result_controller.h"
+#include "game/modes/level_board_panel.h"
 #include "game/modes/lucky_challenge_controller.h"
 #include "game/modes/mode_controls.h"
 #include "game/modes/mode_result_panels.h"
@@ -376,6 +377,19 @@ void buildLevel(engine::World& w, const Content& content) {
   const ModeResultPanels modePanels = buildModeResultPanels(w, ui, buildExplosion);
   result->challengeCompleteUI = modePanels.fever;
   result->luckyChallengeCompleteUI = modePanels.mystery;
+
+  // The fever and mystery boards (their own builder); the mode row's entries open them.
+  const LevelBoardParts feverBoard = buildChallengeBoard(w, ui);
+  const LevelBoardParts mysteryBoard = buildLuckyChallengeBoard(w, ui);
+  challengeBtn->getComponent<engine::Button>()->onClick.push_back([b = feverBoard.board] { b->openPanel(); });
+  luckyBtn->getComponent<engine::Button>()->onClick.push_back([b = mysteryBoard.board] { b->openPanel(); });
+  // In a board's own mode its entry is dimmed: the level title opens that mode's board (the mystery
+  // board from the main progression).
+  levelText->addComponent<PlaySFXWhenClick>();
+  levelText->addComponent<engine::Button>()->onClick.push_back([fever = feverBoard.board, mystery = mysteryBoard.board] {
+    GameController* c = GameController::instance.get();
+    (c && c->gameMode == GameMode::Challenge ? fever : mystery)->openPanel();
+  });
 
   // The win: confetti thrown up from both lower corners, over the board and the result panel's backdrop,
   // under its card and buttons.

@@ -10,10 +10,13 @@
 namespace engine {
 
 struct PointerEvent {
-  enum class Type { Down, Up, Move };
+  // Scroll: a mouse wheel or touchpad turned over `screen` by `scroll` (wheel notches; y > 0 away from
+  // the user, which shows what lies above).
+  enum class Type { Down, Up, Move, Scroll };
   Type type = Type::Down;
   Vec2 screen{};  // screen pixels, origin top left, y down
   int pointerId = 0;
+  Vec2 scroll{};
 };
 
 class Input {
@@ -43,15 +46,18 @@ class Input {
 };
 
 // A component that takes pointer events. The World offers each press to the enabled targets in
-// descending `pointerOrder()` (UI above the board), first hit wins; the release goes to the target that
-// took the press.
+// descending `pointerOrder()` (UI above the board), first hit wins; moves while the pointer is held and
+// the release go to the target that took the press. A wheel turn is offered the same way to the targets
+// hit at the pointer, until one takes it (returns true).
 class PointerTarget {
  public:
   virtual ~PointerTarget() = default;
   virtual int pointerOrder() const { return 0; }
   virtual bool hitTestScreen(Vec2 screen) const = 0;
   virtual void onPointerDown(const PointerEvent&) {}
+  virtual void onPointerMove(const PointerEvent&) {}
   virtual void onPointerUp(const PointerEvent&) {}
+  virtual bool onScroll(const PointerEvent&) { return false; }
 };
 
 }  // namespace engine

@@ -318,16 +318,26 @@ void World::step(double realSeconds) {
   }
 }
 
+void World::sortPointerTargets() {
+  pointerScratch_.assign(pointerTargets_.begin(), pointerTargets_.end());
+  // Highest order first; among equals the later registered (drawn later, so on top) first.
+  std::reverse(pointerScratch_.begin(), pointerScratch_.end());
+  for (std::size_t i = 1; i < pointerScratch_.size(); ++i)
+    for (std::size_t j = i; j > 0 && pointerScratch_[j - 1]->pointerOrder() < pointerScratch_[j]->pointerOrder(); --j)
+      std::swap(pointerScratch_[j - 1], pointerScratch_[j]);
+}
+
 void World::dispatchPointer() {
   for (const PointerEvent& e : input_.framePointerEvents()) {
+    if (e.type == PointerEvent::Type::Scroll) {
+      sortPointerTargets();
+      for (PointerTarget* t : pointerScratch_)
+        if (t->hitTestScreen(e.screen) && t->onScroll(e)) break;
+      continue;
+    }
     input_.applyPointer(e);
     if (e.type == PointerEvent::Type::Down) {
-      pointerScratch_.assign(pointerTargets_.begin(), pointerTargets_.end());
-      // Highest order first; among equals the later registered (drawn later, so on top) first.
-      std::reverse(pointerScratch_.begin(), pointerScratch_.end());
-      for (std::size_t i = 1; i < pointerScratch_.size(); ++i)
-        for (std::size_t j = i; j > 0 && pointerScratch_[j - 1]->pointerOrder() < pointerScratch_[j]->pointerOrder(); --j)
-          std::swap(pointerScratch_[j - 1], pointerScratch_[j]);
+      sortPointerTargets();
       pressed_ = nullptr;
       for (PointerTarget* t : pointerScratch_)
         if (t->hitTestScreen(e.screen)) {
@@ -335,6 +345,8 @@ void World::dispatchPointer() {
           t->onPointerDown(e);
           break;
         }
+    } else if (e.type == PointerEvent::Type::Move) {
+      if (pressed_ && input_.pointerHeld()) pressed_->onPointerMove(e);
     } else if (e.type == PointerEvent::Type::Up) {
       PointerTarget* t = pressed_;
       pressed_ = nullptr;

@@ -5,7 +5,8 @@
 // The order of one frame (World::step), which game rules rely on:
 //   1. time advances (frame time clamped after a long stall; the time scale applies)
 //   2. input: queued key and pointer events become this frame's; pointer events are dispatched to
-//      PointerTargets (press to the top-most hit, release to the target that took the press)
+//      PointerTargets (press to the top-most hit, moves and release to the target that took the press,
+//      a wheel turn to the top-most hit that takes it)
 //   3. callbacks posted to the main loop (World::post, from any thread) run, oldest first; then
 //      first-start hooks of components that have not started, then every-frame steps (update) of
 //      active components, in creation order (only components with a start or update of their own are
@@ -140,6 +141,7 @@ class World {
   void markPending(GameObject* obj);
   void dispatchPointer();
   void runPosted();
+  void sortPointerTargets();
   void runStartsAndUpdates();
   void unlistStepped(Component* c);
   void resumeRoutines(bool endOfFramePhase);

@@ -108,6 +108,7 @@ std::unique_ptr<Window> Window::open(const WindowSettings& s, std::string* error
   glfwSetMouseButtonCallback(gw, &Window::onMouseButton);
   glfwSetCursorPosCallback(gw, &Window::onCursor);
 #endif
+  glfwSetScrollCallback(gw, &Window::onScroll);
   glfwSetWindowFocusCallback(gw, &Window::onFocus);
   glfwSetWindowIconifyCallback(gw, &Window::onIconify);
   return w;
@@ -173,6 +174,16 @@ void Window::onCursor(GLFWwindow* gw, double x, double y) {
   PointerEvent e;
   e.type = PointerEvent::Type::Move;
   e.screen = w->cursor_;
+  w->input_->queuePointer(e);
+}
+
+void Window::onScroll(GLFWwindow* gw, double dx, double dy) {
+  Window* w = self(gw);
+  if (!w || !w->input_) return;
+  PointerEvent e;
+  e.type = PointerEvent::Type::Scroll;
+  e.screen = w->cursor_;
+  e.scroll = {static_cast<float>(dx), static_cast<float>(dy)};
   w->input_->queuePointer(e);
 }
 

@@ -60,6 +60,7 @@ class Window {
   static void onKey(GLFWwindow*, int key, int scancode, int action, int mods);
   static void onMouseButton(GLFWwindow*, int button, int action, int mods);
   static void onCursor(GLFWwindow*, double x, double y);
+  static void onScroll(GLFWwindow*, double dx, double dy);
   static void onFocus(GLFWwindow*, int focused);
   static void onIconify(GLFWwindow*, int iconified);
   void updatePause();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/render/clip_region.h"
 #include "engine/render/sorting_group.h"
 #include "engine/render/sprite.h"
 
@@ -78,12 +79,26 @@ void Drawable::onDisable() {
 
 const SortingGroup* Drawable::sortingGroup() const { return group_.get(); }
 
+const ClipRegion* Drawable::clipRegion() const { return clip_.get(); }
+
 void Drawable::refreshSortingGroup() {
   group_ = nullptr;
-  for (const GameObject* o = &gameObject(); o; o = o->parent())
-    if (auto* g = o->getComponent<SortingGroup>(); g && g->isActiveAndEnabled()) {
-      group_ = g;
-      return;
+  clip_ = nullptr;
+  bool groupFound = false, clipFound = false;
+  for (const GameObject* o = &gameObject(); o && !(groupFound && clipFound); o = o->parent())
+    for (const auto& c : o->components()) {
+      if (!c->isActiveAndEnabled()) continue;
+      if (!groupFound)
+        if (auto* g = dynamic_cast<SortingGroup*>(c.get())) {
+          group_ = g;
+          groupFound = true;
+          continue;
+        }
+      if (!clipFound)
+        if (auto* r = dynamic_cast<ClipRegion*>(c.get())) {
+          clip_ = r;
+          clipFound = true;
+        }
     }
 }
 

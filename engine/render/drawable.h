@@ -21,6 +21,7 @@
 
 namespace engine {
 
+class ClipRegion;
 class Material;
 class Texture;
 class SortingGroup;
@@ -77,9 +78,10 @@ class Drawable : public Component {
   virtual void writeQuads(QuadSink& out, float alpha) const = 0;
 
   std::uint64_t serial() const { return serial_; }
-  // The nearest SortingGroup on the owner or above it, looked up when the drawable or a group above
-  // it is enabled or disabled; after re-parenting a drawable, refresh it.
+  // The nearest SortingGroup and ClipRegion on the owner or above it, looked up when the drawable or a
+  // group or region above it is enabled or disabled; after re-parenting a drawable, refresh it.
   const SortingGroup* sortingGroup() const;
+  const ClipRegion* clipRegion() const;
   void refreshSortingGroup();
 
   // Every drawable currently enabled, in no particular order.
@@ -88,6 +90,7 @@ class Drawable : public Component {
  private:
   std::uint64_t serial_;
   Ref<SortingGroup> group_;
+  Ref<ClipRegion> clip_;
   std::size_t index_ = SIZE_MAX;  // position in the enabled list
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/anim/alpha_group.h"
+#include "engine/render/clip_region.h"
 #include "engine/core/camera.h"
 #include "engine/render/sorting_group.h"
 #include "engine/render/sprite_mask.h"
@@ -17,6 +18,61 @@ bool itemLess(const auto& a, const auto& b) {
   if (a.group != b.group) return a.group < b.group;
   if (a.local != b.local) return a.local < b.local;
   return a.serial < b.serial;
+}
+
+Vertex lerpVertex(const Vertex& a, const Vertex& b, float t) {
+  Vertex v = a;
+  v.x = a.x + (b.x - a.x) * t;
+  v.y = a.y + (b.y - a.y) * t;
+  v.u = a.u + (b.u - a.u) * t;
+  v.v = a.v + (b.v - a.v) * t;
+  v.lx = a.lx + (b.lx - a.lx) * t;
+  v.ly = a.ly + (b.ly - a.ly) * t;
+  v.hx = a.hx + (b.hx - a.hx) * t;
+  v.hy = a.hy + (b.hy - a.hy) * t;
+  return v;
+}
+
+// Cuts the quads from `start` on to `clip` (world, lower-left corner), in place: a quad outside goes,
+// one across an edge is cut along it. Quads are bottom-left, bottom-right, top-right, top-left.
+void clipQuads(std::vector<Vertex>& v, std::size_t start, const Rect& clip) {
+  const float x0 = clip.x, x1 = clip.x + clip.width, y0 = clip.y, y1 = clip.y + clip.height;
+  std::size_t out = start;
+  for (std::size_t q = start; q + 4 <= v.size(); q += 4) {
+    Vertex* p = &v[q];
+    float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
+    for (int i = 1; i < 4; ++i) {
+      minX = std::min(minX, p[i].x);
+      maxX = std::max(maxX, p[i].x);
+      minY = std::min(minY, p[i].y);
+      maxY = std::max(maxY, p[i].y);
+    }
+    if (maxX <= x0 || minX >= x1 || maxY <= y0 || minY >= y1) continue;
+    const bool aligned = p[0].y == p[1].y && p[2].y == p[3].y && p[0].x == p[3].x && p[1].x == p[2].x;
+    if (aligned && (minX < x0 || maxX > x1 || minY < y0 || maxY > y1)) {
+      Vertex bl = p[0], br = p[1], tr = p[2], tl = p[3];
+      const float w = br.x - bl.x, h = tl.y - bl.y;
+      if (w != 0) {
+        const float a = std::clamp((x0 - bl.x) / w, 0.0f, 1.0f), b = std::clamp((x1 - bl.x) / w, 0.0f, 1.0f);
+        const float lo = std::min(a, b), hi = std::max(a, b);
+        const Vertex nbl = lerpVertex(bl, br, lo), nbr = lerpVertex(bl, br, hi);
+        const Vertex ntl = lerpVertex(tl, tr, lo), ntr = lerpVertex(tl, tr, hi);
+        bl = nbl, br = nbr, tl = ntl, tr = ntr;
+      }
+      if (h != 0) {
+        const float a = std::clamp((y0 - bl.y) / h, 0.0f, 1.0f), b = std::clamp((y1 - bl.y) / h, 0.0f, 1.0f);
+        const float lo = std::min(a, b), hi = std::max(a, b);
+        const Vertex nbl = lerpVertex(bl, tl, lo), ntl = lerpVertex(bl, tl, hi);
+        const Vertex nbr = lerpVertex(br, tr, lo), ntr = lerpVertex(br, tr, hi);
+        bl = nbl, br = nbr, tl = ntl, tr = ntr;
+      }
+      p[0] = bl, p[1] = br, p[2] = tr, p[3] = tl;
+    }
+    if (out != q)
+      for (int i = 0; i < 4; ++i) v[out + static_cast<std::size_t>(i)] = p[i];
+    out += 4;
+  }
+  v.resize(out);
 }
 
 }  // namespace
@@ -58,6 +114,10 @@ void Renderer::append(const Drawable& d, const Material* m, const Texture* t, St
   const std::size_t start = frame_.vertices.size();
   QuadSink sink(frame_.vertices);
   d.writeQuads(sink, d.isMask() ? 1.0f : AlphaGroup::effectiveAlpha(d.gameObject()));
+  if (const ClipRegion* clip = d.clipRegion()) {
+    Rect r;
+    if (clip->worldClipRect(r)) clipQuads(frame_.vertices, start, r);
+  }
   auto quads = static_cast<std::uint32_t>((frame_.vertices.size() - start) / 4);
   if (quads == 0) return;
   drawOrder_.push_back(&d);

@@ -7,6 +7,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/font.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_quads.h"
 
 namespace engine {
 
@@ -59,7 +60,8 @@ FontState& fontState() {
   return s;
 }
 
-// The widget's rectangle in world space: lower-left corner and the two edge vectors.
+}  // namespace
+
 bool worldRect(const Component& c, Vec2& origin, Vec2& axisX, Vec2& axisY, Rect& canvasRect) {
   const auto* rt = c.gameObject().getComponent<RectTransform>();
   const Canvas* canvas = rt ? rt->canvas() : nullptr;
@@ -85,6 +87,8 @@ bool worldRect(const Component& c, Vec2& origin, Vec2& axisX, Vec2& axisY, Rect&
   return true;
 }
 
+namespace {
+
 // How the state of a button on `o` (or on its parent, for its label) tints what is drawn.
 Color stateTint(const GameObject& o, Color c) {
   const Button* b = o.getComponent<Button>();
@@ -95,6 +99,8 @@ Color stateTint(const GameObject& o, Color c) {
   return c;
 }
 
+}  // namespace
+
 void quad(QuadSink& out, Vec2 o, Vec2 ax, Vec2 ay, float u0, float v0, float u1, float v1, Color c) {
   const std::uint8_t r = colorByte(c.r), g = colorByte(c.g), b = colorByte(c.b), a = colorByte(c.a);
   Vertex* v = out.push();
@@ -103,7 +109,6 @@ void quad(QuadSink& out, Vec2 o, Vec2 ax, Vec2 ay, float u0, float v0, float u1,
   const float lx[4] = {0, 1, 1, 0}, ly[4] = {0, 0, 1, 1};
   for (int i = 0; i < 4; ++i) v[i] = {p[i].x, p[i].y, us[i], vs[i], r, g, b, a, lx[i], ly[i], 0, ly[i] - 0.5f};
 }
-}  // namespace
 
 void Text::setDefaultFont(std::shared_ptr<Font> font) {
   FontState& s = fontState();

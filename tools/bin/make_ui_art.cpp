@@ -1,7 +1,8 @@
 // Draws the interface images under content/images/: the glass button, the count badge, the tutorial's
 // pointing hand and its right and wrong marks, the house ads' card, banner strip, close button and
-// promotion pictures (fever flame, mystery tube, daily calendar, a skin, a theme), and the game's logo
-// (the reminders' icon). Antialiased (4 x 4 samples a pixel), premultiplied-free RGBA PNGs.
+// promotion pictures (fever flame, mystery tube, daily calendar, a skin, a theme), the game's logo (the
+// reminders' icon), the level cards with their lock, the preview's miniature tube and the scroll bar's
+// handle. Antialiased (4 x 4 samples a pixel), premultiplied-free RGBA PNGs.
 //   make_ui_art [--out DIR]
 #include <algorithm>
 #include <cmath>
@@ -29,6 +30,13 @@ float capsule(float x, float y, float ax, float ay, float bx, float by, float r)
 float roundBox(float x, float y, float cx, float cy, float hw, float hh, float r) {
   const float qx = std::fabs(x - cx) - hw + r, qy = std::fabs(y - cy) - hh + r;
   return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r;
+}
+// A padlock's shackle: the upper half of a ring of `radius` about (cx, cy), `half` thick either side,
+// with straight legs down to cy + radius (y grows downwards).
+float sdShackle(float x, float y, float cx, float cy, float radius, float half) {
+  if (y <= cy) return std::fabs(std::hypot(x - cx, y - cy) - radius) - half;
+  const float leg = std::min(std::fabs(x - (cx - radius)), std::fabs(x - (cx + radius))) - half;
+  return std::max(leg, y - (cy + radius));
 }
 
 class Canvas {
@@ -426,6 +434,67 @@ int main(int argc, char** argv) {
     c.paint(drop, Rgba{0.30f, 0.62f, 0.98f, 1});
     c.paint([](float x, float y) { return circle(x, y, 123, 41, 4); }, Rgba{1, 1, 1, 0.6f});
     ok &= c.save(out + "/logo.png");
+  }
+  // ---- the level boards ------------------------------------------------------------------------------
+  {  // Level cards, drawn at the size they are shown (300 x 420): a dark glass card with a light rim
+     // and a well behind the miniature board; the player's current card has a warm, glowing rim.
+    const float cx = 150, cy = 212, hw = 143, hh = 204, r = 34;
+    auto card = [&](float x, float y) { return roundBox(x, y, cx, cy, hw, hh, r); };
+    auto rim = [&](float x, float y, float t) { return std::max(card(x, y), -roundBox(x, y, cx, cy, hw - t, hh - t, r - t)); };
+    for (bool current : {false, true}) {
+      Canvas c(300, 420);
+      c.paint([&](float x, float y) { return roundBox(x, y, cx, cy + 5, hw, hh, r) - 2; }, Rgba{0, 0, 0.05f, 0.35f});
+      const Rgba top = current ? Rgba{0.36f, 0.33f, 0.62f, 0.98f} : Rgba{0.25f, 0.28f, 0.52f, 0.97f};
+      const Rgba bottom = current ? Rgba{0.20f, 0.17f, 0.40f, 0.98f} : Rgba{0.14f, 0.15f, 0.32f, 0.97f};
+      c.paint(card, [&](float, float y) { return mix(top, bottom, y / 420); });
+      // The well behind the preview, and a soft sheen across the top.
+      c.paint([&](float x, float y) { return roundBox(x, y, cx, 252, 132, 156, 22); }, Rgba{0.04f, 0.05f, 0.14f, 0.42f});
+      c.paint([&](float x, float y) { return std::max(roundBox(x, y, cx, 44, hw - 18, 26, 24), card(x, y)); }, Rgba{1, 1, 1, 0.07f});
+      if (current) {
+        for (int k = 6; k >= 1; --k)
+          c.paint([&](float x, float y) { return rim(x, y, static_cast<float>(k) * 2.5f); },
+                  Rgba{1.0f, 0.80f, 0.38f, 0.10f});
+        c.paint([&](float x, float y) { return rim(x, y, 4.5f); }, Rgba{1.0f, 0.86f, 0.45f, 1});
+      } else {
+        c.paint([&](float x, float y) { return rim(x, y, 3); }, Rgba{0.75f, 0.80f, 1, 0.45f});
+      }
+      ok &= c.save(out + (current ? "/card_current.png" : "/card.png"));
+    }
+    // The lock over a card that needs more progress: a veil and a padlock above the required level.
+    Canvas lock(300, 420);
+    lock.paint(card, Rgba{0.03f, 0.03f, 0.10f, 0.66f});
+    const float lx = 150, ly = 206;
+    lock.paint([&](float x, float y) { return sdShackle(x, y, lx, ly - 26, 27, 9); }, Rgba{0.02f, 0.02f, 0.08f, 0.4f});
+    lock.paint([&](float x, float y) { return sdShackle(x, y, lx, ly - 30, 27, 8); }, Rgba{0.80f, 0.84f, 0.98f, 1});
+    lock.paint([&](float x, float y) { return roundBox(x, y, lx, ly + 14, 44, 34, 10); },
+               [&](float, float y) { return mix(Rgba{1.0f, 0.86f, 0.45f, 1}, Rgba{0.93f, 0.62f, 0.26f, 1}, (y - ly + 20) / 68); });
+    lock.paint([&](float x, float y) { return std::min(circle(x, y, lx, ly + 8, 8), roundBox(x, y, lx, ly + 22, 3.5f, 12, 3)); },
+               Rgba{0.45f, 0.26f, 0.10f, 1});
+    ok &= lock.save(out + "/card_lock.png");
+  }
+  {  // The miniature tube of a level preview, two pictures on one sheet (each 76 x 208, shown at half
+     // size): on the left the glass (outline, lip, a highlight), on the right the room inside it in
+     // white, which the preview tints band by band with the level's colours.
+    Canvas c(152, 208);
+    const float gx = 38, bodyTop = 16, bodyBottom = 202;
+    // Square at the top, round at the bottom.
+    auto bodyFlatTop = [&](float x, float y, float inset) {
+      const float top = bodyTop + inset, bottom = bodyBottom - inset, half = 29 - inset;
+      const float straightEnd = bottom - half;
+      return std::min(roundBox(x, y, gx, (top + straightEnd) / 2, half, (straightEnd - top) / 2, 1.5f),
+                      circle(x, y, gx, straightEnd, half));
+    };
+    c.paint([&](float x, float y) { return std::max(bodyFlatTop(x, y, 0), -bodyFlatTop(x, y, 3.5f)); }, Rgba{0.88f, 0.92f, 1, 0.9f});
+    c.paint([&](float x, float y) { return roundBox(x, y, gx, 12, 34, 5, 4); }, Rgba{0.90f, 0.94f, 1, 0.95f});
+    c.paint([&](float x, float y) { return roundBox(x, y, gx - 17, 100, 3, 60, 3); }, Rgba{1, 1, 1, 0.38f});
+    c.paint([&](float x, float y) { return roundBox(x, y, gx + 19, 84, 1.5f, 36, 1.5f); }, Rgba{1, 1, 1, 0.22f});
+    c.paint([&](float x, float y) { return bodyFlatTop(x - 76, y, 5.5f); }, Rgba{1, 1, 1, 1});
+    ok &= c.save(out + "/mini_tube.png");
+  }
+  {  // The scroll bar's handle: a slim rounded bar, white (tinted where it is shown).
+    Canvas c(16, 160);
+    c.paint([](float x, float y) { return roundBox(x, y, 8, 80, 6, 78, 6); }, Rgba{1, 1, 1, 1});
+    ok &= c.save(out + "/scroll_handle.png");
   }
   if (!ok) {
     std::cerr << "make_ui_art: cannot write into " << out << "\n";

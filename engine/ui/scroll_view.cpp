@@ -1,0 +1,260 @@
+#include "engine/ui/scroll_view.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/world.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/widgets.h"
+
+namespace engine {
+namespace {
+
+// A critically damped approach of `target` over about `smoothTime` seconds, never overshooting.
+float smoothDamp(float current, float target, float& velocity, float smoothTime, float dt) {
+  smoothTime = std::max(0.0001f, smoothTime);
+  const float omega = 2 / smoothTime;
+  const float x = omega * dt;
+  const float decay = 1 / (1 + x + 0.48f * x * x + 0.235f * x * x * x);
+  const float change = current - target;
+  const float temp = (velocity + omega * change) * dt;
+  velocity = (velocity - omega * temp) * decay;
+  float out = target + (change + temp) * decay;
+  if ((target - current > 0) == (out > target)) {
+    out = target;
+    velocity = 0;
+  }
+  return out;
+}
+
+bool rectHas(const RectTransform& rt, Vec2 p) { return rt.canvasRect().contains(p); }
+
+// The deepest active Button or Toggle under `p` in `o`'s tree, the last drawn (last child) first.
+Button* findButton(const GameObject& o, Vec2 p) {
+  const auto& kids = o.children();
+  for (std::size_t i = kids.size(); i-- > 0;) {
+    const GameObject& c = *kids[i];
+    if (!c.activeSelf() || c.destroyPending()) continue;
+    const auto* rt = c.getComponent<RectTransform>();
+    if (!rt || !rectHas(*rt, p)) continue;
+    if (Button* b = findButton(c, p)) return b;
+    if (auto* b = c.getComponent<Button>()) return b;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+RectTransform* ScrollView::viewport() const { return gameObject().getComponent<RectTransform>(); }
+
+Canvas* ScrollView::canvasOf() const {
+  const RectTransform* rt = viewport();
+  return rt ? rt->canvas() : nullptr;
+}
+
+float ScrollView::viewportHeight() const {
+  const RectTransform* rt = viewport();
+  return rt ? rt->size().y : 0;
+}
+
+float ScrollView::contentHeight() const { return content ? content->sizeDelta().y : 0; }
+
+float ScrollView::maxOffset() const { return std::max(0.0f, contentHeight() - viewportHeight()); }
+
+float ScrollView::offsetCentring(float contentY) const {
+  return std::clamp(contentY - viewportHeight() / 2, 0.0f, maxOffset());
+}
+
+float ScrollView::stretched(float raw) const {
+  const float lo = 0, hi = maxOffset();
+  const float view = std::max(1.0f, viewportHeight());
+  auto soft = [view](float over) {
+    const float a = std::fabs(over);
+    return (1 - 1 / (a * 0.55f / view + 1)) * view * (over < 0 ? -1.0f : 1.0f);
+  };
+  if (raw < lo) return lo + soft(raw - lo);
+  if (raw > hi) return hi + soft(raw - hi);
+  return raw;
+}
+
+void ScrollView::setOffset(float y) {
+  offset_ = rawOffset_ = std::clamp(y, 0.0f, maxOffset());
+  velocity_ = springVelocity_ = 0;
+  apply();
+}
+
+void ScrollView::dragBy(float dy) {
+  rawOffset_ = std::clamp(offset_, 0.0f, maxOffset()) + dy;
+  offset_ = stretched(rawOffset_);
+  velocity_ = springVelocity_ = 0;
+  apply();
+}
+
+void ScrollView::fling(float speed) {
+  velocity_ = speed;
+  springVelocity_ = 0;
+}
+
+void ScrollView::apply() {
+  if (content && offset_ != appliedOffset_) {
+    appliedOffset_ = offset_;
+    content->setAnchoredPosition({content->anchoredPosition().x, offset_});
+  }
+  const float view = viewportHeight(), total = contentHeight();
+  if (scrollbarHandle) {
+    const RectTransform* track = scrollbarHandle->parentRect();
+    const float trackLength = track ? track->size().y : view;
+    const bool shown = total > view + 0.5f;
+    if (scrollbarHandle->gameObject().activeSelf() != shown) scrollbarHandle->gameObject().setActive(shown);
+    if (shown) {
+      // Past an end the handle shortens, as the view shows less of the content.
+      const float over = offset_ < 0 ? -offset_ : std::max(0.0f, offset_ - maxOffset());
+      const float length = std::clamp(trackLength * (view - over) / total, std::min(scrollbarMinLength, trackLength), trackLength);
+      const float at = maxOffset() > 0 ? std::clamp(offset_ / maxOffset(), 0.0f, 1.0f) : 0;
+      scrollbarHandle->setSizeDelta({scrollbarHandle->sizeDelta().x, length});
+      scrollbarHandle->setAnchoredPosition({scrollbarHandle->anchoredPosition().x, -(trackLength - length) * at});
+    }
+  }
+  if (onViewChanged && (offset_ != notifiedOffset_ || view != notifiedHeight_ || total != notifiedContent_)) {
+    notifiedOffset_ = offset_;
+    notifiedHeight_ = view;
+    notifiedContent_ = total;
+    onViewChanged(offset_, view);
+  }
+}
+
+bool ScrollView::hitTestScreen(Vec2 screen) const {
+  const RectTransform* rt = viewport();
+  const Canvas* canvas = rt ? rt->canvas() : nullptr;
+  return canvas && isActiveAndEnabled() && rt->canvasRect().contains(canvas->screenToCanvas(screen));
+}
+
+Button* ScrollView::buttonAt(Vec2 p) const {
+  if (!content) return nullptr;
+  const RectTransform* rt = viewport();
+  if (!rt || !rt->canvasRect().contains(p)) return nullptr;
+  return findButton(content->gameObject(), p);
+}
+
+void ScrollView::onPointerDown(const PointerEvent& e) {
+  const Canvas* canvas = canvasOf();
+  if (!canvas) return;
+  held_ = true;
+  dragging_ = false;
+  pressAt_ = lastAt_ = canvas->screenToCanvas(e.screen);
+  frameDrag_ = 0;
+  // A press catches a flying list.
+  velocity_ = springVelocity_ = 0;
+  rawOffset_ = offset_;
+  pressedButton_ = buttonAt(pressAt_);
+  if (Button* b = pressedButton_.get(); b && b->interactable) b->pressed = true;
+}
+
+void ScrollView::onPointerMove(const PointerEvent& e) {
+  const Canvas* canvas = canvasOf();
+  if (!held_ || !canvas) return;
+  const Vec2 p = canvas->screenToCanvas(e.screen);
+  if (!dragging_) {
+    if (std::fabs(p.y - pressAt_.y) < dragThreshold && std::fabs(p.x - pressAt_.x) < dragThreshold) return;
+    dragging_ = true;
+    lastAt_ = p;  // the drag starts here, without a jump
+    if (Button* b = pressedButton_.get()) b->pressed = false;
+    pressedButton_ = nullptr;
+    rawOffset_ = offset_;
+    return;
+  }
+  // Canvas y grows upwards: a finger moving up shows what lies further down.
+  const float dy = p.y - lastAt_.y;
+  lastAt_ = p;
+  rawOffset_ += dy;
+  frameDrag_ += dy;
+  offset_ = stretched(rawOffset_);
+  apply();
+}
+
+void ScrollView::release() {
+  held_ = false;
+  dragging_ = false;
+  if (Button* b = pressedButton_.get()) b->pressed = false;
+  pressedButton_ = nullptr;
+}
+
+void ScrollView::onPointerUp(const PointerEvent& e) {
+  const bool tap = held_ && !dragging_;
+  Ref<Button> target = pressedButton_;
+  release();
+  if (!tap) return;  // a drag ends in flight with the speed it had
+  const Canvas* canvas = canvasOf();
+  if (!canvas) return;
+  // The click goes to what is under the release, if it is what the press was on.
+  Button* under = buttonAt(canvas->screenToCanvas(e.screen));
+  if (under && under == target.get()) under->click();
+}
+
+bool ScrollView::onScroll(const PointerEvent& e) {
+  if (e.scroll.y == 0 || maxOffset() <= 0) return e.scroll.y != 0;
+  const float base = std::clamp(offset_, 0.0f, maxOffset());
+  setOffset(base - e.scroll.y * wheelStep);
+  return true;
+}
+
+bool ScrollView::worldClipRect(Rect& out) const {
+  const RectTransform* rt = viewport();
+  const Canvas* canvas = rt ? rt->canvas() : nullptr;
+  if (!canvas) return false;
+  const Rect r = rt->canvasRect();
+  const Vec3 a = canvas->canvasToWorld({r.x, r.y});
+  const Vec3 b = canvas->canvasToWorld({r.x + r.width, r.y + r.height});
+  out = {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+  return true;
+}
+
+void ScrollView::onEnable() {
+  ClipRegion::onEnable();
+  world().addPointerTarget(this);
+  notifiedOffset_ = notifiedHeight_ = notifiedContent_ = -1;
+}
+
+void ScrollView::onDisable() {
+  ClipRegion::onDisable();
+  world().removePointerTarget(this);
+  release();
+  velocity_ = springVelocity_ = 0;
+  offset_ = std::clamp(offset_, 0.0f, maxOffset());
+  rawOffset_ = offset_;
+}
+
+void ScrollView::update() {
+  const float dt = world().time().unscaledDeltaTime;
+  if (dt <= 0) return;
+  const float hi = maxOffset();
+  if (dragging_) {
+    // The speed of the finger, smoothed over a few frames.
+    velocity_ = lerp(velocity_, frameDrag_ / dt, std::min(1.0f, dt * 10));
+    frameDrag_ = 0;
+  } else if (!held_) {
+    if (offset_ < 0 || offset_ > hi) {
+      // Past an end: spring back (more softly out of a flight), taking the flight's speed along.
+      const float target = offset_ < 0 ? 0 : hi;
+      if (velocity_ != 0) {
+        springVelocity_ = velocity_;
+        velocity_ = 0;
+      }
+      offset_ = smoothDamp(offset_, target, springVelocity_, elasticity * 3, dt);
+      if (std::fabs(offset_ - target) < 0.01f) {
+        offset_ = target;
+        springVelocity_ = 0;
+      }
+      rawOffset_ = offset_;
+    } else if (velocity_ != 0) {
+      offset_ += velocity_ * dt;
+      velocity_ *= std::pow(decelerationRate, dt);
+      if (std::fabs(velocity_) < 1) velocity_ = 0;
+      rawOffset_ = offset_;
+    }
+  }
+  apply();
+}
+
+}  // namespace engine
