@@ -2,31 +2,15 @@
 // Reports the time per frame and the heap allocations per steady frame (goal: none).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <new>
 
+#include "alloc_counter.h"
 #include "app/game_app.h"
 #include "engine/core/log.h"
 #include "game/board/game_controller.h"
 #include "game/board/tube_controller.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t n) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -66,9 +50,9 @@ void BM_LevelFrame(benchmark::State& state) {
   }
   for (int i = 0; i < 300; ++i) app->frame(1.0 / 60);  // into the tilt, caches and particle pools warm
 
-  const long before = allocations.load();
+  const long before = benchAllocations();
   for (auto _ : state) app->frame(1.0 / 60);
-  const long after = allocations.load();
+  const long after = benchAllocations();
   state.counters["allocs_per_frame"] =
       benchmark::Counter(static_cast<double>(after - before) / static_cast<double>(state.iterations()));
   state.counters["tubes"] = static_cast<double>(gc->tubes.size());

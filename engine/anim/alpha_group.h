@@ -14,6 +14,10 @@ class AlphaGroup : public Component {
   // The product of the enabled groups on `o` and its ancestors (1 when there are none). Cheap when no
   // group exists anywhere.
   static float effectiveAlpha(const GameObject& o);
+
+  // Drawables keep the groups above them; a group that comes or goes tells them to look again.
+  void awake() override { bumpLinkEpoch(); }
+  void onDestroy() override { bumpLinkEpoch(); }
 };
 
 }  // namespace engine

@@ -99,6 +99,13 @@ class Component : public Object {
 
   bool enabled() const { return enabled_; }
   void setEnabled(bool on);
+  // Marked for destruction (it goes at the end of the frame).
+  bool destroyPending() const { return destroyPending_; }
+
+  // Bumped whenever a component that others link to by looking up the tree (an alpha group, a canvas)
+  // comes or goes; a cached link taken at an older value is looked up again.
+  static std::uint64_t linkEpoch() { return linkEpoch_; }
+  static void bumpLinkEpoch() { ++linkEpoch_; }
   bool isActiveAndEnabled() const;
   bool started() const { return started_; }
 
@@ -128,6 +135,7 @@ class Component : public Object {
   bool enabledCalled_ = false;  // onEnable ran without a matching onDisable
   bool destroyPending_ = false;
   bool creationQueued_ = false;
+  static inline std::uint64_t linkEpoch_ = 1;
   // Whether the World steps it each frame (it has its own start or update), and where in its list.
   bool stepped_ = true;
   std::size_t stepIndex_ = SIZE_MAX;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/anim/alpha_group.h"
 #include "engine/render/clip_region.h"
 #include "engine/render/sorting_group.h"
 #include "engine/render/sprite.h"
@@ -84,9 +85,20 @@ const ClipRegion* Drawable::clipRegion() const { return clip_.get(); }
 void Drawable::refreshSortingGroup() {
   group_ = nullptr;
   clip_ = nullptr;
+  alphaCount_ = 0;
+  alphaOverflow_ = false;
+  linkEpoch_ = linkEpoch();
   bool groupFound = false, clipFound = false;
-  for (const GameObject* o = &gameObject(); o && !(groupFound && clipFound); o = o->parent())
+  for (const GameObject* o = &gameObject(); o; o = o->parent())
     for (const auto& c : o->components()) {
+      if (c->destroyPending()) continue;
+      if (auto* a = dynamic_cast<const AlphaGroup*>(c.get())) {
+        if (alphaCount_ < kMaxAlphaGroups)
+          alphaGroups_[alphaCount_++] = a;
+        else
+          alphaOverflow_ = true;
+        continue;
+      }
       if (!c->isActiveAndEnabled()) continue;
       if (!groupFound)
         if (auto* g = dynamic_cast<SortingGroup*>(c.get())) {
@@ -100,6 +112,15 @@ void Drawable::refreshSortingGroup() {
           clipFound = true;
         }
     }
+  onLinksRefreshed();
+}
+
+float Drawable::groupAlpha() const {
+  if (alphaOverflow_) return AlphaGroup::effectiveAlpha(gameObject());
+  float a = 1;
+  for (std::uint8_t i = 0; i < alphaCount_; ++i)
+    if (alphaGroups_[i]->enabled()) a *= alphaGroups_[i]->alpha;
+  return a;
 }
 
 const std::vector<Drawable*>& Drawable::enabledDrawables() { return registry(); }

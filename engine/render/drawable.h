@@ -10,6 +10,7 @@
 // Masks: a drawable whose maskInteraction is VisibleInsideMask shows only where the sprite masks of its
 // scope (the same sorting group, or no group for both) cover; VisibleOutsideMask only where they do
 // not. A mask with a custom range affects only drawables whose order lies in (back, front].
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -21,6 +22,7 @@
 
 namespace engine {
 
+class AlphaGroup;
 class ClipRegion;
 class Material;
 class Texture;
@@ -78,11 +80,24 @@ class Drawable : public Component {
   virtual void writeQuads(QuadSink& out, float alpha) const = 0;
 
   std::uint64_t serial() const { return serial_; }
+
+ protected:
+  // Runs after the links were taken: widgets cache what they draw from (their rectangle, canvas).
+  virtual void onLinksRefreshed() {}
+
+ public:
   // The nearest SortingGroup and ClipRegion on the owner or above it, looked up when the drawable or a
   // group or region above it is enabled or disabled; after re-parenting a drawable, refresh it.
   const SortingGroup* sortingGroup() const;
   const ClipRegion* clipRegion() const;
   void refreshSortingGroup();
+  // Looks the links up again when a linked kind of component came or went since they were taken.
+  void refreshLinksIfStale() {
+    if (linkEpoch_ != linkEpoch()) refreshSortingGroup();
+  }
+  // The product of the alpha groups on the owner and above it (as AlphaGroup::effectiveAlpha), from
+  // the groups found when the links were taken.
+  float groupAlpha() const;
 
   // Every drawable currently enabled, in no particular order.
   static const std::vector<Drawable*>& enabledDrawables();
@@ -91,6 +106,11 @@ class Drawable : public Component {
   std::uint64_t serial_;
   Ref<SortingGroup> group_;
   Ref<ClipRegion> clip_;
+  static constexpr std::size_t kMaxAlphaGroups = 3;
+  std::array<const AlphaGroup*, kMaxAlphaGroups> alphaGroups_{};
+  std::uint8_t alphaCount_ = 0;
+  bool alphaOverflow_ = false;  // more groups than kept: walk the tree
+  std::uint64_t linkEpoch_ = 0;
   std::size_t index_ = SIZE_MAX;  // position in the enabled list
 };
 

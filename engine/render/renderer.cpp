@@ -113,7 +113,7 @@ void Renderer::buildProjection(World& world) {
 void Renderer::append(const Drawable& d, const Material* m, const Texture* t, StencilMode mode, std::uint8_t ref) {
   const std::size_t start = frame_.vertices.size();
   QuadSink sink(frame_.vertices);
-  d.writeQuads(sink, d.isMask() ? 1.0f : AlphaGroup::effectiveAlpha(d.gameObject()));
+  d.writeQuads(sink, d.isMask() ? 1.0f : d.groupAlpha());
   if (const ClipRegion* clip = d.clipRegion()) {
     Rect r;
     if (clip->worldClipRect(r)) clipQuads(frame_.vertices, start, r);
@@ -166,8 +166,9 @@ void Renderer::draw(World& world) {
   buildProjection(world);
 
   if (frame_.hasCamera) {
-    for (const Drawable* d : Drawable::enabledDrawables()) {
+    for (Drawable* d : Drawable::enabledDrawables()) {
       if (&d->world() != &world || !d->isActiveAndEnabled()) continue;
+      d->refreshLinksIfStale();
       const SortingGroup* g = d->sortingGroup();
       const Item it{orderKey(g ? g->sortingOrder : d->sortingOrder), g ? g->serial() : 0, orderKey(g ? d->sortingOrder : 0),
                     d->serial(), d};

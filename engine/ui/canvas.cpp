@@ -78,6 +78,19 @@ RectTransform* Canvas::rectTransform() const { return gameObject().getComponent<
 
 void Canvas::awake() {
   if (!rectTransform()) gameObject().addComponent<RectTransform>();
+  bumpLinkEpoch();
+}
+
+const Canvas::WorldMap& Canvas::drawMap() const {
+  const std::int64_t frame = world().time().frameCount;
+  const Vec2 screen = world().screenSize();
+  if (frame != drawMapFrame_ || screen != drawMapScreen_) {
+    drawMapFrame_ = frame;
+    drawMapScreen_ = screen;
+    const Vec3 o = canvasToWorld({0, 0}), x = canvasToWorld({1, 0}), y = canvasToWorld({0, 1});
+    drawMap_ = {{o.x, o.y}, {x.x - o.x, x.y - o.y}, {y.x - o.x, y.y - o.y}};
+  }
+  return drawMap_;
 }
 
 void Canvas::onEnable() {

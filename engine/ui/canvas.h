@@ -7,6 +7,8 @@
 // the default settings (scale with screen size, expand) one canvas unit is one reference pixel of the
 // world camera (engine/core/camera.h) on any window shape, so a canvas point converts to the same world
 // position on every screen; the canvas then covers the whole window, the bars included.
+#include <cstdint>
+
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/ui/layout_system.h"
@@ -48,6 +50,14 @@ class Canvas : public Component {
   // the origin would show it.
   Vec3 canvasToWorld(Vec2 canvasPoint) const;
 
+  // Canvas -> world as an affine map, for drawing: taken at the first call in a frame (and again when
+  // the screen size changes), since the camera does not move while a frame is drawn.
+  struct WorldMap {
+    Vec2 origin, unitX, unitY;
+    Vec2 apply(Vec2 p) const { return origin + unitX * p.x + unitY * p.y; }
+  };
+  const WorldMap& drawMap() const;
+
   // The canvas object's RectTransform (added on creation when the object has none).
   RectTransform* rectTransform() const;
   LayoutSystem& layoutSystem() { return layout_; }
@@ -56,12 +66,16 @@ class Canvas : public Component {
   void forceUpdate() { layout_.rebuild(); }
 
   void awake() override;
+  void onDestroy() override { bumpLinkEpoch(); }
   void onEnable() override;
   void onDisable() override;
 
  private:
   LayoutSystem layout_;
   bool registered_ = false;
+  mutable WorldMap drawMap_{};
+  mutable std::int64_t drawMapFrame_ = -1;
+  mutable Vec2 drawMapScreen_{};
 };
 
 }  // namespace engine

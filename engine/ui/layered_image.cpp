@@ -12,7 +12,7 @@ void LayeredImage::writeQuads(QuadSink& out, float alpha) const {
   if (n == 0) return;
   Vec2 o, ax, ay;
   Rect r;
-  if (!worldRect(*this, o, ax, ay, r) || r.width <= 0 || r.height <= 0) return;
+  if (!worldRect(links_.complete(*this), o, ax, ay, r) || r.width <= 0 || r.height <= 0) return;
   for (std::size_t i = 0; i < n; ++i) {
     const ImageLayer& l = layers[i];
     if (!l.enabled) continue;

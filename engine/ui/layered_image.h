@@ -16,6 +16,7 @@
 #include "engine/core/color.h"
 #include "engine/core/math.h"
 #include "engine/render/drawable.h"
+#include "engine/ui/ui_quads.h"
 
 namespace engine {
 
@@ -28,7 +29,7 @@ struct ImageLayer {
 
 class LayeredImage : public Drawable {
  public:
-  static constexpr std::size_t kMaxLayers = 8;
+  static constexpr std::size_t kMaxLayers = 6;
   struct Shape {
     Rect picture{0, 0, 1, 1};
     Rect area{0, 0, 1, 1};
@@ -45,6 +46,12 @@ class LayeredImage : public Drawable {
 
   const Texture* drawTexture() const override;
   void writeQuads(QuadSink& out, float alpha) const override;
+
+ protected:
+  void onLinksRefreshed() override { links_.refresh(*this); }
+
+ private:
+  mutable UiLinks links_;
 };
 
 }  // namespace engine

@@ -85,6 +85,33 @@ void LayoutSystem::layoutChildren(const RectTransform& rt) {
   }
 }
 
+void LayoutSystem::shiftChildren(GameObject& o, Vec2 delta) {
+  for (std::size_t i = 0; i < o.children().size(); ++i) {
+    GameObject& c = *o.children()[i];
+    RectTransform* rt = laidOutChild(c);
+    if (!rt) continue;
+    rt->setLayoutResult(rt->canvasPosition() + delta, rt->size());
+    shiftChildren(c, delta);
+  }
+}
+
+void LayoutSystem::moveSubtree(RectTransform& rt, Vec2 anchoredPosition) {
+  const Vec2 delta = anchoredPosition - rt.anchoredPosition();
+  if (delta.x == 0 && delta.y == 0) return;
+  GameObject& o = rt.gameObject();
+  const bool laidOut = o.activeInHierarchy() && !o.destroyPending() && rt.size() != Vec2{};
+  if (!laidOut) {
+    rt.setAnchoredPosition(anchoredPosition);
+    return;
+  }
+  // The position as its own, without asking for a pass; then the placement a pass would give (a pass
+  // due anyway this frame finds the same).
+  rt.anchoredPosition_ = anchoredPosition;
+  place(rt, rt.canvasPosition() + delta, rt.size());
+  // Children keep their local transforms: only their canvas positions move.
+  shiftChildren(o, delta);
+}
+
 void LayoutSystem::rebuild() {
   RectTransform* root = canvas_.rectTransform();
   screen_ = canvas_.world().screenSize();

@@ -36,6 +36,10 @@ class LayoutSystem : public FrameSystem {
   bool dirty() const { return dirty_; }
   // Runs a pass now.
   void rebuild();
+  // Moves a laid-out rectangle to a new anchored position without a pass: it and everything laid out
+  // below it shift by the same amount, as a pass would put them (nothing else depends on its position).
+  // When `rt` has not been laid out yet, it only sets the position (and a pass follows).
+  void moveSubtree(RectTransform& rt, Vec2 anchoredPosition);
   // Passes run so far.
   std::uint64_t passCount() const { return passes_; }
 
@@ -48,6 +52,7 @@ class LayoutSystem : public FrameSystem {
   void layoutObject(GameObject& o, const RectTransform& parent);
   void layoutChildren(const RectTransform& rt);
   void place(RectTransform& rt, Vec2 canvasPivot, Vec2 size);
+  void shiftChildren(GameObject& o, Vec2 delta);
 
   Canvas& canvas_;
   bool dirty_ = true;

@@ -64,6 +64,8 @@ class RectTransform : public Component {
 
   void onEnable() override;
   void onDisable() override;
+  // Widgets drawing in it keep a link to it.
+  void onDestroy() override { bumpLinkEpoch(); }
 
  private:
   friend class LayoutSystem;

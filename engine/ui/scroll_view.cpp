@@ -99,7 +99,12 @@ void ScrollView::fling(float speed) {
 void ScrollView::apply() {
   if (content && offset_ != appliedOffset_) {
     appliedOffset_ = offset_;
-    content->setAnchoredPosition({content->anchoredPosition().x, offset_});
+    // Only the content moves: it and its rows shift without a layout pass of the whole canvas.
+    const Vec2 at{content->anchoredPosition().x, offset_};
+    if (Canvas* canvas = content->canvas())
+      canvas->layoutSystem().moveSubtree(*content, at);
+    else
+      content->setAnchoredPosition(at);
   }
   const float view = viewportHeight(), total = contentHeight();
   if (scrollbarHandle) {
@@ -200,13 +205,20 @@ bool ScrollView::onScroll(const PointerEvent& e) {
 }
 
 bool ScrollView::worldClipRect(Rect& out) const {
-  const RectTransform* rt = viewport();
-  const Canvas* canvas = rt ? rt->canvas() : nullptr;
-  if (!canvas) return false;
-  const Rect r = rt->canvasRect();
-  const Vec3 a = canvas->canvasToWorld({r.x, r.y});
-  const Vec3 b = canvas->canvasToWorld({r.x + r.width, r.y + r.height});
-  out = {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+  // Once a frame: the viewport does not move while the frame is drawn.
+  const std::int64_t frame = world().time().frameCount;
+  if (frame != clipFrame_ || world().screenSize() != clipScreen_) {
+    const RectTransform* rt = viewport();
+    const Canvas* canvas = rt ? rt->canvas() : nullptr;
+    if (!canvas) return false;
+    const Rect r = rt->canvasRect();
+    const Canvas::WorldMap& m = canvas->drawMap();
+    const Vec2 a = m.apply({r.x, r.y}), b = m.apply({r.x + r.width, r.y + r.height});
+    clipRect_ = {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+    clipFrame_ = frame;
+    clipScreen_ = world().screenSize();
+  }
+  out = clipRect_;
   return true;
 }
 

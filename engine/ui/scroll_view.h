@@ -18,6 +18,7 @@
 //
 // A frame of it does arithmetic only: no search and no allocation. Taps search the content once.
 // Time is unscaled: the list scrolls the same while the game runs faster or slower.
+#include <cstdint>
 #include <functional>
 
 #include "engine/core/input.h"
@@ -95,6 +96,9 @@ class ScrollView : public ClipRegion, public PointerTarget {
   Ref<Button> pressedButton_;
   float notifiedOffset_ = -1, notifiedHeight_ = -1, notifiedContent_ = -1;
   float appliedOffset_ = -1;
+  mutable Rect clipRect_{};
+  mutable std::int64_t clipFrame_ = -1;
+  mutable Vec2 clipScreen_{};
 };
 
 }  // namespace engine

@@ -62,15 +62,34 @@ FontState& fontState() {
 
 }  // namespace
 
-bool worldRect(const Component& c, Vec2& origin, Vec2& axisX, Vec2& axisY, Rect& canvasRect) {
-  const auto* rt = c.gameObject().getComponent<RectTransform>();
-  const Canvas* canvas = rt ? rt->canvas() : nullptr;
+void UiLinks::refresh(const Component& widget) {
+  const GameObject& o = widget.gameObject();
+  RectTransform* rt = o.getComponent<RectTransform>();
+  rect = rt;
+  canvas = rt ? rt->canvas() : nullptr;
+  Button* b = o.getComponent<Button>();
+  ownButton = b != nullptr;
+  if (!b && o.parent()) b = o.parent()->getComponent<Button>();
+  button = b;
+}
+
+Color stateTint(const UiLinks& links, Color c) {
+  const Button* b = links.button;
+  if (!b) return c;
+  if (!b->interactable) c.a *= 0.45f;
+  if (b->pressed && b->interactable && links.ownButton) c = {c.r * 0.78f, c.g * 0.78f, c.b * 0.85f, c.a};
+  return c;
+}
+
+bool worldRect(const UiLinks& links, Vec2& origin, Vec2& axisX, Vec2& axisY, Rect& canvasRect) {
+  const RectTransform* rt = links.rect;
+  const Canvas* canvas = links.canvas;
   if (!rt || !canvas) return false;
   canvasRect = rt->canvasRect();
   // An element scaled (a panel growing into place) draws its subtree scaled about its own pivot; the
   // rectangle keeps its laid-out size in canvas units, so text and images only grow or shrink with it.
   Rect drawn = canvasRect;
-  for (const GameObject* o = &c.gameObject(); o; o = o->parent()) {
+  for (const GameObject* o = &rt->gameObject(); o; o = o->parent()) {
     const Vec3 sc = o->transform().localScale;
     if (sc.x == 1 && sc.y == 1) continue;
     const auto* ort = o->getComponent<RectTransform>();
@@ -78,28 +97,13 @@ bool worldRect(const Component& c, Vec2& origin, Vec2& axisX, Vec2& axisY, Rect&
     const Vec2 p = ort->canvasPosition();
     drawn = {p.x + (drawn.x - p.x) * sc.x, p.y + (drawn.y - p.y) * sc.y, drawn.width * sc.x, drawn.height * sc.y};
   }
-  const Vec3 a = canvas->canvasToWorld({drawn.x, drawn.y});
-  const Vec3 b = canvas->canvasToWorld({drawn.x + drawn.width, drawn.y});
-  const Vec3 d = canvas->canvasToWorld({drawn.x, drawn.y + drawn.height});
-  origin = {a.x, a.y};
-  axisX = {b.x - a.x, b.y - a.y};
-  axisY = {d.x - a.x, d.y - a.y};
+  const Canvas::WorldMap& m = canvas->drawMap();
+  origin = m.apply({drawn.x, drawn.y});
+  axisX = m.unitX * drawn.width;
+  axisY = m.unitY * drawn.height;
   return true;
 }
 
-namespace {
-
-// How the state of a button on `o` (or on its parent, for its label) tints what is drawn.
-Color stateTint(const GameObject& o, Color c) {
-  const Button* b = o.getComponent<Button>();
-  if (!b && o.parent()) b = o.parent()->getComponent<Button>();
-  if (!b) return c;
-  if (!b->interactable) c.a *= 0.45f;
-  if (b->pressed && b->interactable && o.getComponent<Button>()) c = {c.r * 0.78f, c.g * 0.78f, c.b * 0.85f, c.a};
-  return c;
-}
-
-}  // namespace
 
 void quad(QuadSink& out, Vec2 o, Vec2 ax, Vec2 ay, float u0, float v0, float u1, float v1, Color c) {
   const std::uint8_t r = colorByte(c.r), g = colorByte(c.g), b = colorByte(c.b), a = colorByte(c.a);
@@ -134,7 +138,7 @@ void Text::writeQuads(QuadSink& out, float alpha) const {
   if (!s.font || text.empty()) return;
   Vec2 o, ax, ay;
   Rect r;
-  if (!worldRect(*this, o, ax, ay, r) || r.width <= 0 || r.height <= 0) return;
+  if (!worldRect(links_.complete(*this), o, ax, ay, r) || r.width <= 0 || r.height <= 0) return;
   // Lay out in canvas units (y down from the rectangle's top), then map into the world rectangle.
   static thread_local std::vector<GlyphQuad> glyphs;
   glyphs.clear();
@@ -152,7 +156,7 @@ void Text::writeQuads(QuadSink& out, float alpha) const {
       quad(out, corner, ux * (g.x1 - g.x0), uy * (g.y1 - g.y0), g.u0, g.v0, g.u1, g.v1, c);
     }
   };
-  Color c = stateTint(gameObject(), color);
+  Color c = stateTint(links_, color);
   c.a *= alpha;
   if (shadow) emit({fontSize * 0.04f, fontSize * 0.07f}, Color{0.05f, 0.05f, 0.12f, 0.45f * c.a});
   emit({0, 0}, c);
@@ -176,7 +180,7 @@ void Image::writeQuads(QuadSink& out, float alpha) const {
   if (!tex && !sprite.empty()) return;  // a named image that could not be loaded draws nothing
   Vec2 o, ax, ay;
   Rect r;
-  if (!worldRect(*this, o, ax, ay, r) || r.width <= 0 || r.height <= 0) return;
+  if (!worldRect(links_.complete(*this), o, ax, ay, r) || r.width <= 0 || r.height <= 0) return;
   float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
   if (!texture && tex) {
     const Sprite& s = resolved();
@@ -212,7 +216,7 @@ void Image::writeQuads(QuadSink& out, float alpha) const {
       ax = ax * keep;
     }
   }
-  Color c = stateTint(gameObject(), color);
+  Color c = stateTint(links_, color);
   c.a *= alpha;
   quad(out, o, ax, ay, u0, v0, u1, v1, c);
 }

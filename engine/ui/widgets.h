@@ -11,6 +11,7 @@
 #include "engine/core/color.h"
 #include "engine/core/object.h"
 #include "engine/render/drawable.h"
+#include "engine/ui/ui_quads.h"
 #include "engine/render/sprite.h"
 
 namespace engine {
@@ -36,6 +37,12 @@ class Text : public Drawable {
 
   const Texture* drawTexture() const override;
   void writeQuads(QuadSink& out, float alpha) const override;
+
+ protected:
+  void onLinksRefreshed() override { links_.refresh(*this); }
+
+ private:
+  mutable UiLinks links_;
 };
 
 class Image : public Drawable {
@@ -55,7 +62,11 @@ class Image : public Drawable {
   const Texture* drawTexture() const override;
   void writeQuads(QuadSink& out, float alpha) const override;
 
+ protected:
+  void onLinksRefreshed() override { links_.refresh(*this); }
+
  private:
+  mutable UiLinks links_;
   const Sprite& resolved() const;
   mutable std::string loaded_;
   mutable Sprite sprite_;
@@ -71,6 +82,8 @@ class Button : public Component {
   std::vector<std::function<void()>> onClick;
   // A click as the pointer makes it; does nothing when the button is not interactable or not active.
   bool click();
+  // Widgets tinted by it keep a link to it.
+  void onDestroy() override { bumpLinkEpoch(); }
 };
 
 class Toggle : public Component {

@@ -1,0 +1,3 @@
+#pragma once
+// Heap allocations made by the whole program so far (this benchmark program counts every operator new).
+long benchAllocations();
