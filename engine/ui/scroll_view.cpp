@@ -247,14 +247,16 @@ void ScrollView::update() {
     frameDrag_ = 0;
   } else if (!held_) {
     if (offset_ < 0 || offset_ > hi) {
-      // Past an end: spring back (more softly out of a flight), taking the flight's speed along.
+      // Past an end: spring back. A flight running into it keeps some of its speed, capped, so the
+      // list bounces softly a short way past the end instead of flying on.
       const float target = offset_ < 0 ? 0 : hi;
       if (velocity_ != 0) {
-        springVelocity_ = velocity_;
+        const float cap = 6 * std::max(1.0f, viewportHeight());
+        springVelocity_ = std::clamp(velocity_ * 0.35f, -cap, cap);
         velocity_ = 0;
       }
-      offset_ = smoothDamp(offset_, target, springVelocity_, elasticity * 3, dt);
-      if (std::fabs(offset_ - target) < 0.01f) {
+      offset_ = smoothDamp(offset_, target, springVelocity_, elasticity * 1.5f, dt);
+      if (std::fabs(offset_ - target) < 0.5f && std::fabs(springVelocity_) < 30) {
         offset_ = target;
         springVelocity_ = 0;
       }

@@ -5,7 +5,8 @@
 //   drag      a press that moves more than `dragThreshold` drags the content with the pointer; past
 //             either end it stretches less and less (a soft stop) and springs back when let go
 //   fling     let go while moving, the content flies on and slows down, keeping `decelerationRate` of
-//             its speed per second; running past an end, it springs back within about `elasticity` s
+//             its speed per second; running into an end, it bounces a short way past it and springs
+//             back (over a few times `elasticity` seconds)
 //   wheel     a wheel notch scrolls `wheelStep` (stopping any flight)
 //   tap       a press released before it became a drag clicks the Button (or Toggle) of the content
 //             under it, through the content's rectangles; the Button looks pressed while held
