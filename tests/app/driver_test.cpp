@@ -472,6 +472,61 @@ TEST_F(DriverTest, UndoIsRefusedWhileTheUndoButtonIsOff) {
   EXPECT_EQ(r[7]["error"], "the undo button is not interactable");
 }
 
+TEST_F(DriverTest, TheMysteryBoardIsReportedScrolledAndItsCardsChosenByLevel) {
+  auto r = run({json{{"cmd", "setPref"}, {"key", "PlayerData"}, {"text", R"({"bestLevel":20,"isTutorial":false})"}},
+                json{{"cmd", "setPref"}, {"key", "ChallengeLevel3"}, {"int", 20}},
+                json{{"cmd", "relaunch"}},
+                json{{"cmd", "frames"}, {"n", 40}},
+                json{{"cmd", "scroll"}, {"dy", 100}},
+                json{{"cmd", "click"}, {"control", "LevelText"}},
+                json{{"cmd", "frames"}, {"n", 20}},
+                json{{"cmd", "state"}},
+                json{{"cmd", "scroll"}, {"dy", 448}},
+                json{{"cmd", "frames"}, {"n", 60}},
+                json{{"cmd", "state"}},
+                json{{"cmd", "clickCard"}, {"level", 25}},
+                json{{"cmd", "frames"}, {"n", 3}},
+                json{{"cmd", "clickCard"}, {"level", 1000}},
+                json{{"cmd", "clickCard"}, {"level", 7}},
+                json{{"cmd", "frames"}, {"n", 3}},
+                json{{"cmd", "state"}},
+                json{{"cmd", "prefs"}}});
+  ASSERT_EQ(r.size(), 18u);
+  EXPECT_FALSE(r[4]["ok"]) << "no board is open yet";
+  const json& open = r[7]["state"];
+  EXPECT_NE(std::find(open["panels"].begin(), open["panels"].end(), "LuckyChallengeBoard"), open["panels"].end());
+  const json& b = open["board"];
+  EXPECT_EQ(b["mode"], "LuckyChallenge");
+  EXPECT_EQ(b["currentLevel"], 20);
+  bool sawCurrent = false, sawLocked = false;
+  for (const json& c : b["cards"]) {
+    if (c["level"] == 20) {
+      sawCurrent = c["current"] == true && c["locked"] == false && c["interactable"] == true;
+      EXPECT_FALSE(c["previewTubes"].empty());
+      for (const json& tube : c["previewTubes"])
+        for (const json& colour : tube) EXPECT_EQ(colour.get<std::string>().size(), 9u);
+    }
+    if (c["level"] == 21) sawLocked = c["locked"] == true && c["requiredLevelText"] == "Level 21" && c["interactable"] == false;
+  }
+  EXPECT_TRUE(sawCurrent);
+  EXPECT_TRUE(sawLocked);
+  // The scroll moved the view by what was asked, and the cards in view moved with it.
+  EXPECT_NEAR(r[10]["state"]["board"]["scroll"].get<double>(), b["scroll"].get<double>() + 448, 0.5);
+  EXPECT_GT(r[10]["state"]["board"]["cards"][0]["level"].get<int>(), b["cards"][0]["level"].get<int>());
+  // A locked card does nothing; no card 1000; card 7 starts its level.
+  EXPECT_TRUE(r[11]["ok"]);
+  EXPECT_FALSE(r[13]["ok"]);
+  EXPECT_TRUE(r[14]["ok"]);
+  const json& after = r[16]["state"];
+  EXPECT_EQ(after["mode"], "LuckyChallenge");
+  EXPECT_EQ(after["level"], 7);
+  EXPECT_FALSE(after.contains("board"));
+  int stored = -1;
+  for (const json& p : r[17]["prefs"])
+    if (p["key"] == "ChallengeLevel3") stored = p["value"];
+  EXPECT_EQ(stored, 7);
+}
+
 }  // namespace
 
 namespace {

@@ -463,6 +463,8 @@ int main(int argc, char** argv) {
     // The lock over a card that needs more progress: a veil and a padlock above the required level.
     Canvas lock(300, 420);
     lock.paint(card, Rgba{0.03f, 0.03f, 0.10f, 0.66f});
+    // A darker band behind the required level, so it reads over the miniatures.
+    lock.paint([&](float x, float y) { return roundBox(x, y, 150, 302, 124, 34, 30); }, Rgba{0.02f, 0.02f, 0.07f, 0.72f});
     const float lx = 150, ly = 206;
     lock.paint([&](float x, float y) { return sdShackle(x, y, lx, ly - 26, 27, 9); }, Rgba{0.02f, 0.02f, 0.08f, 0.4f});
     lock.paint([&](float x, float y) { return sdShackle(x, y, lx, ly - 30, 27, 8); }, Rgba{0.80f, 0.84f, 0.98f, 1});
