@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_quads.h"
 #include "engine/ui/widgets.h"
 
 namespace engine {
@@ -211,7 +212,7 @@ bool ScrollView::worldClipRect(Rect& out) const {
     const RectTransform* rt = viewport();
     const Canvas* canvas = rt ? rt->canvas() : nullptr;
     if (!canvas) return false;
-    const Rect r = rt->canvasRect();
+    const Rect r = drawnRect(*rt);  // a panel growing into place scales its viewport too
     const Canvas::WorldMap& m = canvas->drawMap();
     const Vec2 a = m.apply({r.x, r.y}), b = m.apply({r.x + r.width, r.y + r.height});
     clipRect_ = {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};

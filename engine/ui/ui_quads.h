@@ -29,6 +29,8 @@ struct UiLinks {
   }
 };
 
+// A rectangle as drawn: its canvas rectangle scaled about the pivot of every scaled element above it.
+Rect drawnRect(const RectTransform& rt);
 // The widget's rectangle in world space from its links: lower-left corner, the two edge vectors and
 // its canvas rectangle; false when it has no RectTransform under a canvas.
 bool worldRect(const UiLinks& links, Vec2& origin, Vec2& axisX, Vec2& axisY, Rect& canvasRect);

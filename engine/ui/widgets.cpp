@@ -81,15 +81,11 @@ Color stateTint(const UiLinks& links, Color c) {
   return c;
 }
 
-bool worldRect(const UiLinks& links, Vec2& origin, Vec2& axisX, Vec2& axisY, Rect& canvasRect) {
-  const RectTransform* rt = links.rect;
-  const Canvas* canvas = links.canvas;
-  if (!rt || !canvas) return false;
-  canvasRect = rt->canvasRect();
+Rect drawnRect(const RectTransform& rt) {
   // An element scaled (a panel growing into place) draws its subtree scaled about its own pivot; the
   // rectangle keeps its laid-out size in canvas units, so text and images only grow or shrink with it.
-  Rect drawn = canvasRect;
-  for (const GameObject* o = &rt->gameObject(); o; o = o->parent()) {
+  Rect drawn = rt.canvasRect();
+  for (const GameObject* o = &rt.gameObject(); o; o = o->parent()) {
     const Vec3 sc = o->transform().localScale;
     if (sc.x == 1 && sc.y == 1) continue;
     const auto* ort = o->getComponent<RectTransform>();
@@ -97,13 +93,21 @@ bool worldRect(const UiLinks& links, Vec2& origin, Vec2& axisX, Vec2& axisY, Rec
     const Vec2 p = ort->canvasPosition();
     drawn = {p.x + (drawn.x - p.x) * sc.x, p.y + (drawn.y - p.y) * sc.y, drawn.width * sc.x, drawn.height * sc.y};
   }
+  return drawn;
+}
+
+bool worldRect(const UiLinks& links, Vec2& origin, Vec2& axisX, Vec2& axisY, Rect& canvasRect) {
+  const RectTransform* rt = links.rect;
+  const Canvas* canvas = links.canvas;
+  if (!rt || !canvas) return false;
+  canvasRect = rt->canvasRect();
+  const Rect drawn = drawnRect(*rt);
   const Canvas::WorldMap& m = canvas->drawMap();
   origin = m.apply({drawn.x, drawn.y});
   axisX = m.unitX * drawn.width;
   axisY = m.unitY * drawn.height;
   return true;
 }
-
 
 void quad(QuadSink& out, Vec2 o, Vec2 ax, Vec2 ay, float u0, float v0, float u1, float v1, Color c) {
   const std::uint8_t r = colorByte(c.r), g = colorByte(c.g), b = colorByte(c.b), a = colorByte(c.a);

@@ -141,7 +141,7 @@ template <class Board, class Card>
 LevelBoardParts buildBoard(engine::World& w, engine::GameObject* canvas, const BoardLook& look, void (Card::*choose)()) {
   LevelBoardParts parts;
   engine::GameObject* holder = panels::stretched(w, canvas, look.name);
-  holder->addComponent<engine::SortingGroup>()->sortingOrder = 5000;  // with the other panels, above the board
+  holder->addComponent<engine::SortingGroup>()->sortingOrder = panels::kCardOrder;  // with the panels' cards
   holder->addComponent<engine::Animator>()->controller = engine::panelController(static_cast<float>(LevelBoardUI::kCloseSeconds));
   auto* board = holder->addComponent<Board>();
 
