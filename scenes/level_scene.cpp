@@ -378,18 +378,9 @@ void buildLevel(engine::World& w, const Content& content) {
   result->challengeCompleteUI = modePanels.fever;
   result->luckyChallengeCompleteUI = modePanels.mystery;
 
-  // The fever and mystery boards (their own builder); the mode row's entries open them.
+  // The fever and mystery boards (their own builder); the mode controls open them.
   const LevelBoardParts feverBoard = buildChallengeBoard(w, ui);
   const LevelBoardParts mysteryBoard = buildLuckyChallengeBoard(w, ui);
-  challengeBtn->getComponent<engine::Button>()->onClick.push_back([b = feverBoard.board] { b->openPanel(); });
-  luckyBtn->getComponent<engine::Button>()->onClick.push_back([b = mysteryBoard.board] { b->openPanel(); });
-  // In a board's own mode its entry is dimmed: the level title opens that mode's board (the mystery
-  // board from the main progression).
-  levelText->addComponent<PlaySFXWhenClick>();
-  levelText->addComponent<engine::Button>()->onClick.push_back([fever = feverBoard.board, mystery = mysteryBoard.board] {
-    GameController* c = GameController::instance.get();
-    (c && c->gameMode == GameMode::Challenge ? fever : mystery)->openPanel();
-  });
 
   // The win: confetti thrown up from both lower corners, over the board and the result panel's backdrop,
   // under its card and buttons.
@@ -436,7 +427,8 @@ void buildLevel(engine::World& w, const Content& content) {
   settings.eraseButton->onClick.push_back([gc] { gc->reset(); });
   nextButton->onClick.push_back([gc] { gc->ReloadScene(); });
   againButton->onClick.push_back([gc] { gc->ReloadScene(); });
-  wireModeControls(*gc, modeRow, modePopup, dailyPanels);
+  wireModeControls(*gc, modeRow, modePopup, dailyPanels,
+                   {[b = feverBoard.board] { b->openPanel(); }, [b = mysteryBoard.board] { b->openPanel(); }});
 
   engine::GameObject* input = w.createObject("InteractArea", root);
   input->addComponent<InteractArea>();

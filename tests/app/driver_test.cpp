@@ -478,8 +478,8 @@ TEST_F(DriverTest, TheMysteryBoardIsReportedScrolledAndItsCardsChosenByLevel) {
                 json{{"cmd", "relaunch"}},
                 json{{"cmd", "frames"}, {"n", 40}},
                 json{{"cmd", "scroll"}, {"dy", 100}},
-                json{{"cmd", "click"}, {"control", "LevelText"}},
-                json{{"cmd", "frames"}, {"n", 20}},
+                json{{"cmd", "click"}, {"control", "SelectModeButton"}},
+                json{{"cmd", "click"}, {"control", "MysteryEntryButton"}},
                 json{{"cmd", "state"}},
                 json{{"cmd", "scroll"}, {"dy", 448}},
                 json{{"cmd", "frames"}, {"n", 60}},
@@ -493,6 +493,8 @@ TEST_F(DriverTest, TheMysteryBoardIsReportedScrolledAndItsCardsChosenByLevel) {
                 json{{"cmd", "prefs"}}});
   ASSERT_EQ(r.size(), 18u);
   EXPECT_FALSE(r[4]["ok"]) << "no board is open yet";
+  EXPECT_TRUE(r[5]["ok"]);
+  EXPECT_TRUE(r[6]["ok"]) << r[6].dump();
   const json& open = r[7]["state"];
   EXPECT_NE(std::find(open["panels"].begin(), open["panels"].end(), "LuckyChallengeBoard"), open["panels"].end());
   const json& b = open["board"];

@@ -274,4 +274,22 @@ TEST(LevelBoards, TheModeEntriesOpenTheBoardsAndCloseHidesThemAfterTheirAnimatio
   EXPECT_TRUE(board<game::LuckyChallengesUI>(g).isOpen());
 }
 
+TEST(LevelBoards, ThePopupsFeverAndMysteryEntriesOpenTheBoards) {
+  Lists lists;
+  lists.challenge = copies(5);
+  lists.lucky = mysteryList(30);
+  Game g(lists);
+  g.setPlayer(R"("bestLevel": 20, "isTutorial": false)");
+  g.launch();
+  ASSERT_EQ(g.gc().gameMode, game::GameMode::LuckyChallenge);
+  for (const char* entry : {"FeverEntryButton", "MysteryEntryButton"}) {
+    ASSERT_TRUE(g.click("SelectModeButton"));
+    ASSERT_TRUE(g.click(entry)) << entry;
+    g.frames(30);
+  }
+  EXPECT_TRUE(board<game::ChallengesUI>(g).isOpen());
+  EXPECT_TRUE(board<game::LuckyChallengesUI>(g).isOpen());
+  EXPECT_EQ(g.gc().gameMode, game::GameMode::LuckyChallenge) << "opening a board switches nothing";
+}
+
 }  // namespace

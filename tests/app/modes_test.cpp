@@ -9,6 +9,7 @@
 #include "game/modes/select_mode_popup.h"
 #include "game/modes/top_menu_ui.h"
 #include "game/shell/main_ui.h"
+#include "game/modes/level_board_ui.h"
 #include "harness.h"
 
 using game::GameMode;
@@ -159,8 +160,8 @@ TEST(ModeControls, TheDailyEntryLeadsThroughTheStartCardIntoTheRun) {
 }
 
 TEST(ModeControls, QuitButtonsAndTheBoardEntriesLeadSomewhere) {
-  // Each mode's quit button goes back to the main levels; the popup's fever and mystery entries play
-  // their mode.
+  // Each mode's quit button goes back to the main levels; the popup's fever and mystery entries open
+  // their boards (closing the popup), from which a card plays its mode.
   struct Case {
     int mode;
     const char* quit;
@@ -183,8 +184,14 @@ TEST(ModeControls, QuitButtonsAndTheBoardEntriesLeadSomewhere) {
     ASSERT_TRUE(g.click("SelectModeButton"));
     g.frames(1);
     ASSERT_TRUE(g.click(entry)) << entry;
-    g.frames(2);
-    EXPECT_EQ(g.gc().gameMode, mode) << entry;
+    g.frames(30);
+    game::LevelBoardUI* open = nullptr;
+    g.world().forEach<game::LevelBoardUI>([&](game::LevelBoardUI& b) {
+      if (b.isOpen()) open = &b;
+    });
+    ASSERT_NE(open, nullptr) << entry;
+    EXPECT_EQ(open->mode(), mode) << entry;
+    EXPECT_FALSE(object(g, "SelectModePopupPanel")->activeInHierarchy()) << entry;
   }
 }
 
