@@ -10,7 +10,9 @@
 #include "engine/ui/widgets.h"
 #include "game/board/content_loader.h"
 #include "game/modes/game_result_controller.h"
+#include "game/board/dead_end_watcher.h"
 #include "game/board/game_controller.h"
+#include "tools/solver.h"
 #include "game/progress/game_manager.h"
 #include "scenes/scenes.h"
 #include "services/house_ads.h"
@@ -58,6 +60,7 @@ std::unique_ptr<GameApp> GameApp::create(const AppConfig& config, std::string& e
   app->config_ = config;
   app->renderer_ = std::make_unique<engine::Renderer>(nullptr, &engine::Assets::shared());
   app->holdHalfBuiltFrames();
+  installDeadEndProver();
   app->content_ = std::move(content);
   app->store_ = std::make_unique<engine::PreferenceStore>(config.dataDir / engine::kPreferenceFileName);
   engine::PreferenceStore::setCurrent(app->store_.get());
@@ -166,6 +169,21 @@ void GameApp::setRenderBackend(std::unique_ptr<engine::RenderBackend> backend) {
   renderer_ = std::make_unique<engine::Renderer>(std::move(backend), &engine::Assets::shared());
   holdHalfBuiltFrames();
   world_->addSystem(renderer_.get());
+}
+
+void GameApp::installDeadEndProver() {
+  // The exact solver, on a small budget: shipped boards are decided in well under a millisecond, and a
+  // position it cannot decide in time is simply not called lost.
+  game::DeadEndWatcher::prover = [](const std::vector<std::vector<int>>& tubes, int toComplete) -> std::optional<bool> {
+    const tools::Puzzle puzzle{tubes, toComplete};
+    if (tools::Solver::supports(puzzle)) return std::nullopt;
+    const tools::Solver solver(tools::Solver::Limits{kDeadEndStateBudget});
+    switch (solver.solve(puzzle).outcome) {
+      case tools::Solver::Outcome::Solved: return true;
+      case tools::Solver::Outcome::Unsolvable: return false;
+      default: return std::nullopt;
+    }
+  };
 }
 
 void GameApp::holdHalfBuiltFrames() {

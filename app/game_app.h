@@ -71,6 +71,11 @@ class GameApp {
   engine::Renderer& renderer() { return *renderer_; }
   // Plays sound through `player` (null: the recording player again).
   void setSoundPlayer(std::unique_ptr<engine::SoundPlayer> player);
+
+  // Lets the dead-end card ask the exact solver, on a small budget, whether a position is lost (done
+  // by create()).
+  static void installDeadEndProver();
+  static constexpr std::uint64_t kDeadEndStateBudget = 20000;
   // Puts the player record into the store and writes the store if anything in it changed. The browser
   // calls it twice a second, so that a reload or a closed tab loses at most the last half second.
   void checkpoint();

@@ -19,6 +19,9 @@
 #include "game/shell/panel_builder.h"
 #include "game/shell/play_sfx_when_click.h"
 #include "game/shell/settings_panel.h"
+#include "game/board/dead_end_panel.h"
+#include "game/board/dead_end_watcher.h"
+#include "game/progress/game_manager.h"
 #include "engine/core/camera.h"
 #include "engine/core/physics2d.h"
 #include "engine/core/world.h"
@@ -125,7 +128,7 @@ const engine::AnimationCurve& sarmCurve() {
 }
 // How fast the tilt runs: brisk while nothing flows, slower while the stream pours.
 const engine::AnimationCurve& speedCurve() {
-  static const engine::AnimationCurve c = symmetric({{0, 2.2f}, {50, 1.4f}, {75, 0.9f}, {90, 0.8f}});
+  static const engine::AnimationCurve c = symmetric({{0, 2.2f}, {50, 1.4f}, {75, 0.9f}, {84, 0.6f}, {90, 0.5f}});
   return c;
 }
 
@@ -354,8 +357,11 @@ void buildLevel(engine::World& w, const Content& content) {
   // The result panels: a won level (next), and the last level of the list (play on).
   auto resultPanel = [&](const char* name, const char* title, const char* subtitle, const char* buttonName,
                          const char* buttonText) {
-    const panels::Modal m = panels::modal(w, ui, name, {820, 700}, 0.25f);
-    panels::label(panels::centred(w, m.dialog, "Title", {760, 130}, 200), title, 84);
+    // The card arrives once the last pour's tube is home and its sparkle has played.
+    const panels::Modal m = panels::modal(w, ui, name, {820, 700}, 0.25f, panels::kResultCardDelay);
+    engine::Text* number = panels::label(panels::centred(w, m.dialog, "LevelNumber", {760, 70}, 262), "", 46);
+    number->color = {0.80f, 0.84f, 1.0f, 1};
+    panels::label(panels::centred(w, m.dialog, "Title", {760, 130}, 175), title, 84);
     panels::label(panels::centred(w, m.dialog, "Subtitle", {760, 90}, 60), subtitle, 46);
     engine::Button* next = panels::button(w, m.dialog, buttonName, buttonText, {460, 130}, -180);
     // Sparkles burst at random above the dialog while the panel shows.
@@ -368,6 +374,7 @@ void buildLevel(engine::World& w, const Content& content) {
     auto* panel = m.holder->addComponent<MainUI>();
     panel->panel = m.panel;
     panel->useAnimation = true;
+    result->levelNumberTexts.push_back(number);
     return std::pair{panel, next};
   };
   auto [levelPanel, nextButton] = resultPanel("LevelComplete", "Level complete!", "Every colour in its place", "NextButton", "Next");
@@ -381,6 +388,9 @@ void buildLevel(engine::World& w, const Content& content) {
   // The fever and mystery boards (their own builder); the mode controls open them.
   const LevelBoardParts feverBoard = buildChallengeBoard(w, ui);
   const LevelBoardParts mysteryBoard = buildLuckyChallengeBoard(w, ui);
+
+  // The dead end: no pour changes the board, or it can no longer be won.
+  const DeadEndPanelParts deadEnd = buildDeadEndPanel(w, ui);
 
   // The win: confetti thrown up from both lower corners, over the board and the result panel's backdrop,
   // under its card and buttons.
@@ -426,6 +436,18 @@ void buildLevel(engine::World& w, const Content& content) {
   restart->getComponent<engine::Button>()->onClick.push_back([gc] { gc->ReloadScene(); });
   settings.eraseButton->onClick.push_back([gc] { gc->reset(); });
   nextButton->onClick.push_back([gc] { gc->ReloadScene(); });
+  // The dead-end card's Undo spends the undo booster's allowance (the card closes itself once the board
+  // has a pour again); with none left it makes way for the booster's offer of a rewarded video.
+  deadEnd.undoButton->onClick.push_back([gc, card = deadEnd.card] {
+    const UserData* u = GameManager::instance ? GameManager::instance->userData.get() : nullptr;
+    if (u && u->undoChance > 0 && gc->moveRecorder) {
+      gc->moveRecorder->Undo();
+      return;
+    }
+    card->closePanel();
+    if (gc->toolZone) gc->toolZone->UndoButtonClick();
+  });
+  deadEnd.restartButton->onClick.push_back([gc] { gc->ReloadScene(); });
   againButton->onClick.push_back([gc] { gc->ReloadScene(); });
   wireModeControls(*gc, modeRow, modePopup, dailyPanels,
                    {[b = feverBoard.board] { b->openPanel(); }, [b = mysteryBoard.board] { b->openPanel(); }});
@@ -459,6 +481,7 @@ engine::GameObject* buildTube(engine::World& w, engine::GameObject* parent) {
   // Everything drawn sits on "Body", which the animator pops in and lifts while the tube stays put.
   engine::GameObject* body = w.createObject("Body", o);
   body->addComponent<engine::AlphaGroup>();
+  t->body = body;
   t->anim = o->addComponent<engine::Animator>();
   t->anim->controller = engine::appearAndLiftController("Body", kLiftHeight, kAppearFrom);
 
@@ -488,6 +511,20 @@ engine::GameObject* buildTube(engine::World& w, engine::GameObject* parent) {
   engine::GameObject* border = w.createObject("Border", body);
   t->borderSR = border->addComponent<engine::SpriteRenderer>();
   t->borderSR->sortingOrder = 3;
+
+  // Done: a halo behind the glass and a stopper on the lip, shown a moment after the tube completes.
+  t->doneLook = w.createObject("DoneLook", body);
+  t->doneLook->addComponent<engine::AlphaGroup>();
+  engine::GameObject* glow = w.createObject("DoneGlow", t->doneLook);
+  t->doneGlow = glow->addComponent<engine::SpriteRenderer>();
+  t->doneGlow->sprite = engine::Assets::shared().sprite("images/done_glow.png");
+  t->doneGlow->sortingOrder = -1;
+  engine::GameObject* cap = w.createObject("DoneCap", t->doneLook);
+  cap->transform().localPosition = {0, kTubeHeight / 2 + 0.02f, 0};
+  t->doneCap = cap->addComponent<engine::SpriteRenderer>();
+  t->doneCap->sprite = engine::Assets::shared().sprite("images/done_cap.png");
+  t->doneCap->sortingOrder = 5;
+  t->doneLook->setActive(false);
 
   const float layerHeight = kInnerHeight / 4;
   for (int s = 0; s < 3; ++s) {

@@ -281,14 +281,32 @@ engine::PcmSound toPcm(const Buffer& b, uint64_t seed) {
   return s;
 }
 
+// At half the rate (the music bed: nothing in it needs the top octave): a steep low-pass below the new
+// Nyquist frequency, run round the loop so the seam stays seamless, then every second sample.
+engine::PcmSound halfRate(const Buffer& b, uint64_t seed) {
+  Biquad lp1, lp2;
+  lp1.set(Biquad::Kind::LowPass, kRate * 0.22, 0.54);
+  lp2.set(Biquad::Kind::LowPass, kRate * 0.22, 1.31);
+  Buffer half(b.size() / 2);
+  for (int pass = 0; pass < 2; ++pass)
+    for (std::size_t i = 0; i < half.size() * 2; ++i) {
+      const double y = lp2.process(lp1.process(b[i]));
+      if (pass == 1 && i % 2 == 0) half[i / 2] = static_cast<float>(y);
+    }
+  engine::PcmSound s = toPcm(half, seed);
+  s.sampleRate = kSynthRate / 2;
+  return s;
+}
+
 }  // namespace
 
 // ---- the clips --------------------------------------------------------------------------------------
 
 engine::PcmSound synthBgm() {
   constexpr double kBeat = 60.0 / 80.0;
-  constexpr int kBeats = 32;
-  constexpr double kLength = kBeats * kBeat;  // 24 s
+  constexpr int kSectionBeats = 32;
+  constexpr int kSections = 4;
+  constexpr double kLength = kSections * kSectionBeats * kBeat;  // 96 s
   Noise rng(0xB63);
   Buffer pads(samplesOf(kLength), 0.0f), rest(samplesOf(kLength), 0.0f);
   const Sink padSink{pads, true}, sink{rest, true};
@@ -298,47 +316,91 @@ engine::PcmSound synthBgm() {
     int bass;
     std::array<int, 4> arp;
   };
-  // Fmaj7, Am7, Dm7, Bbmaj7: two bars each, voiced close so the pad barely moves.
-  const std::array<Chord, 4> chords{{
+  // A: Fmaj7, Am7, Dm7, Bbmaj7; B: Gm7, C7, Am7, Dm7. Two bars each, voiced close so the pad barely
+  // moves. The bed plays A, A, B, A, each time with its own melody, and ends leading back into the start.
+  using Progression = std::array<Chord, 4>;
+  const Progression a{{
       {{53, 57, 60, 64}, 41, {65, 69, 72, 76}},
       {{52, 57, 60, 64}, 45, {64, 67, 69, 72}},
       {{50, 53, 57, 60}, 38, {62, 65, 69, 72}},
       {{50, 53, 57, 58}, 46, {62, 65, 70, 69}},
   }};
-  for (std::size_t c = 0; c < chords.size(); ++c) {
-    const double at = static_cast<double>(c) * 8 * kBeat;
-    for (int n : chords[c].pad) padNote(padSink, at, 8 * kBeat - 0.3, n, 0.16, rng);
-    bassNote(sink, at, 4 * kBeat - 0.2, chords[c].bass, 0.26);
-    bassNote(sink, at + 4 * kBeat, 4 * kBeat - 0.3, chords[c].bass, 0.2);
-    // A light syncopated figure of plucks in each bar, an octave over the pad.
-    static constexpr std::array<double, 5> kArpBeats{0.0, 0.5, 1.5, 2.0, 3.0};
-    static constexpr std::array<int, 5> kArpNotes{0, 1, 2, 3, 2};
-    for (int bar = 0; bar < 2; ++bar)
-      for (std::size_t k = 0; k < kArpBeats.size(); ++k) {
-        const double t = at + (bar * 4 + kArpBeats[k]) * kBeat;
-        const double accent = k == 0 ? 1.0 : 0.75;
-        pluckNote(sink, t, chords[c].arp[static_cast<std::size_t>(kArpNotes[k])] + (bar == 1 && k == 3 ? 2 : 0),
-                  0.085 * accent, 1.6, rng);
-      }
-  }
-
-  // The bell melody: F major pentatonic with chord tones, plenty of space.
+  const Progression b{{
+      {{50, 53, 55, 58}, 43, {67, 70, 74, 77}},
+      {{52, 55, 58, 60}, 48, {64, 67, 70, 72}},
+      {{52, 55, 57, 60}, 45, {64, 67, 69, 72}},
+      {{50, 53, 57, 60}, 38, {62, 65, 69, 72}},
+  }};
   struct Note {
     double beat;
     int note;
     double amp;
   };
-  static constexpr std::array<Note, 22> kMelody{{
+  // The bell melodies: F major pentatonic with chord tones, plenty of space; the last one thins out.
+  static constexpr std::array<Note, 22> kMelody1{{
       {0, 72, 1.0}, {1, 77, 0.9}, {2, 81, 1.0}, {4.5, 79, 0.7}, {5, 77, 0.85}, {6, 72, 0.8},
       {8, 76, 1.0}, {9.5, 79, 0.7}, {10, 81, 0.95}, {13, 84, 0.85}, {14, 81, 0.8},
       {16, 77, 1.0}, {17, 81, 0.85}, {18, 79, 0.8}, {19, 77, 0.75}, {20, 74, 0.9},
       {24, 74, 0.9}, {25, 77, 0.85}, {26, 81, 1.0}, {27.5, 79, 0.7}, {28, 77, 0.9}, {30, 72, 0.6},
   }};
-  for (const Note& n : kMelody) bellNote(sink, n.beat * kBeat, n.note, 0.2 * n.amp, 1.5);
+  static constexpr std::array<Note, 17> kMelody2{{
+      {0, 81, 0.9}, {1.5, 79, 0.7}, {2, 77, 0.9}, {4, 72, 0.8}, {6, 74, 0.7},
+      {8, 76, 0.9}, {10, 79, 0.85}, {11, 81, 0.7}, {12, 84, 0.9},
+      {16, 86, 0.8}, {17.5, 84, 0.7}, {18, 81, 0.85}, {20, 77, 0.8},
+      {24, 79, 0.85}, {26, 77, 0.8}, {27, 74, 0.7}, {28, 72, 0.85},
+  }};
+  static constexpr std::array<Note, 15> kMelody3{{
+      {0, 74, 0.9}, {1, 77, 0.8}, {2, 82, 0.95}, {5, 81, 0.7},
+      {8, 79, 0.9}, {9, 76, 0.75}, {10, 72, 0.8}, {13, 74, 0.7},
+      {16, 76, 0.9}, {17, 79, 0.8}, {18, 84, 0.9}, {21, 81, 0.7},
+      {24, 81, 0.85}, {26, 77, 0.8}, {29, 74, 0.7},
+  }};
+  static constexpr std::array<Note, 9> kMelody4{{
+      {0, 72, 0.8}, {2, 77, 0.7}, {8, 76, 0.8}, {10, 81, 0.7}, {16, 77, 0.8}, {18, 74, 0.7},
+      {24, 74, 0.7}, {26, 77, 0.65}, {28, 79, 0.55},
+  }};
+  struct Section {
+    const Progression* chords;
+    const Note* melody;
+    std::size_t notes;
+    bool plucks;
+  };
+  const std::array<Section, kSections> sections{{
+      {&a, kMelody1.data(), kMelody1.size(), true},
+      {&a, kMelody2.data(), kMelody2.size(), true},
+      {&b, kMelody3.data(), kMelody3.size(), true},
+      {&a, kMelody4.data(), kMelody4.size(), false},
+  }};
+  for (std::size_t sec = 0; sec < sections.size(); ++sec) {
+    const Section& section = sections[sec];
+    const double base = static_cast<double>(sec) * kSectionBeats * kBeat;
+    for (std::size_t c = 0; c < section.chords->size(); ++c) {
+      const Chord& chord = (*section.chords)[c];
+      const double at = base + static_cast<double>(c) * 8 * kBeat;
+      for (int n : chord.pad) padNote(padSink, at, 8 * kBeat - 0.3, n, 0.16, rng);
+      bassNote(sink, at, 4 * kBeat - 0.2, chord.bass, 0.26);
+      bassNote(sink, at + 4 * kBeat, 4 * kBeat - 0.3, chord.bass, 0.2);
+      // A light syncopated figure of plucks in each bar, an octave over the pad (the last section keeps
+      // only the first bar's, so the bed breathes before it starts again).
+      static constexpr std::array<double, 5> kArpBeats{0.0, 0.5, 1.5, 2.0, 3.0};
+      static constexpr std::array<int, 5> kArpNotes{0, 1, 2, 3, 2};
+      for (int bar = 0; bar < 2; ++bar) {
+        if (!section.plucks && bar == 1) continue;
+        for (std::size_t k = 0; k < kArpBeats.size(); ++k) {
+          const double t = at + (bar * 4 + kArpBeats[k]) * kBeat;
+          const double accent = k == 0 ? 1.0 : 0.75;
+          pluckNote(sink, t, chord.arp[static_cast<std::size_t>(kArpNotes[k])] + (bar == 1 && k == 3 ? 2 : 0),
+                    0.085 * accent, 1.6, rng);
+        }
+      }
+    }
+    for (std::size_t k = 0; k < section.notes; ++k)
+      bellNote(sink, base + section.melody[k].beat * kBeat, section.melody[k].note, 0.2 * section.melody[k].amp, 1.5);
+  }
 
-  // The pads through a low-pass that opens and closes twice per loop, and the whole bed through a
-  // rumble cut. Both run over the loop twice, keeping the second pass, so the filters enter the start
-  // with the state they have at the end.
+  // The pads through a low-pass that opens and closes every 12 s, and the whole bed through a rumble
+  // cut. Both run over the loop twice, keeping the second pass, so the filters enter the start with the
+  // state they have at the end.
   Biquad lp, rumble;
   rumble.set(Biquad::Kind::HighPass, 35, 0.7);
   Buffer mix(pads.size());
@@ -346,7 +408,7 @@ engine::PcmSound synthBgm() {
     for (std::size_t i = 0; i < pads.size(); ++i) {
       if (i % 32 == 0) {
         const double t = static_cast<double>(i) / kRate;
-        const double sweep = 0.5 - 0.5 * std::cos(kTwoPi * 2 * t / kLength);
+        const double sweep = 0.5 - 0.5 * std::cos(kTwoPi * 8 * t / kLength);
         lp.set(Biquad::Kind::LowPass, 700 + 1100 * sweep, 0.8);
       }
       const double y = rumble.process(lp.process(pads[i]) + rest[i]);
@@ -354,7 +416,7 @@ engine::PcmSound synthBgm() {
     }
   addReverb(mix, 0.82, 0.35, 0.35, true);
   master(mix, 0.6);
-  return toPcm(mix, 0xB63);
+  return halfRate(mix, 0xB63);
 }
 
 engine::PcmSound synthVictory() {
@@ -488,6 +550,50 @@ engine::PcmSound synthPourWater() {
   return toPcm(b, 0x3A7E5);
 }
 
+engine::PcmSound synthNo() {
+  Buffer b(samplesOf(0.34), 0.0f);
+  const Sink sink{b, false};
+  // "Uh-uh": two soft, low, falling bloops, the second lower, muffled.
+  bubble(sink, 0.0, 330, 290, 0.05, 0.045, 0.7);
+  bubble(sink, 0.13, 260, 215, 0.06, 0.055, 0.75);
+  bubble(sink, 0.13, 130, 110, 0.06, 0.05, 0.2);
+  Biquad lp;
+  lp.set(Biquad::Kind::LowPass, 1400, 0.7);
+  for (float& x : b) x = static_cast<float>(lp.process(x));
+  addReverb(b, 0.55, 0.55, 0.12, false);
+  fadeEdges(b, 0.002, 0.08);
+  master(b, 0.6);
+  return toPcm(b, 0x40);
+}
+
+engine::PcmSound synthLift() {
+  Buffer b(samplesOf(0.22), 0.0f);
+  const Sink sink{b, false};
+  // A light glassy lift: one small rising bubble with a faint high tink over it.
+  bubble(sink, 0.0, 420, 760, 0.05, 0.03, 0.7);
+  bellNote(sink, 0.012, 96, 0.08, 0.12);
+  addReverb(b, 0.55, 0.5, 0.14, false);
+  fadeEdges(b, 0.001, 0.06);
+  master(b, 0.6);
+  return toPcm(b, 0x11F7);
+}
+
+engine::PcmSound synthComplete() {
+  Noise rng(0xC0DE);
+  Buffer b(samplesOf(1.1), 0.0f);
+  const Sink sink{b, false};
+  // A tube done: a rising bubble into a soft bell fifth (C6, G6) with two small sparkles after it.
+  bubble(sink, 0.0, 380, 900, 0.08, 0.04, 0.5);
+  bellNote(sink, 0.05, 84, 0.26, 0.7);
+  bellNote(sink, 0.12, 91, 0.2, 0.8);
+  pluckNote(sink, 0.05, 72, 0.12, 0.6, rng);
+  for (int k = 0; k < 3; ++k) bellNote(sink, 0.26 + 0.09 * k, 96 + 3 * k, 0.05, 0.2);
+  addReverb(b, 0.72, 0.35, 0.25, false);
+  fadeEdges(b, 0.002, 0.25);
+  master(b, 0.7);
+  return toPcm(b, 0xC0DE);
+}
+
 std::vector<SynthClip> synthesiseGameSounds() {
   std::vector<SynthClip> clips;
   clips.push_back({"bgm", synthBgm()});
@@ -496,6 +602,9 @@ std::vector<SynthClip> synthesiseGameSounds() {
   clips.push_back({"bubble_pop", synthBubblePop()});
   clips.push_back({"button", synthButton()});
   clips.push_back({"pourwater", synthPourWater()});
+  clips.push_back({"no", synthNo()});
+  clips.push_back({"lift", synthLift()});
+  clips.push_back({"complete", synthComplete()});
   return clips;
 }
 

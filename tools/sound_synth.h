@@ -1,9 +1,10 @@
 #pragma once
-// The game's sound clips, synthesised: a looping music bed and five effects, all mono 16-bit PCM at
-// 44.1 kHz. Each clip is a function of the code alone (fixed seeds, no clock): the same compiler and
+// The game's sound clips, synthesised: a looping music bed (mono 16-bit PCM at 22.05 kHz) and eight
+// effects (mono 16-bit at 44.1 kHz). Each clip is a function of the code alone (fixed seeds, no clock): the same compiler and
 // maths library rebuild the same files bit for bit; another compiler may differ in the last bits.
 //
-//   "bgm"          24 s at 80 beats a minute, 8 bars in F major (Fmaj7, Am7, Dm7, Bbmaj7): detuned pads
+//   "bgm"          96 s at 80 beats a minute, 32 bars in F major in four sections A A B A (A: Fmaj7,
+//                  Am7, Dm7, Bbmaj7; B: Gm7, C7, Am7, Dm7), each with its own melody: detuned pads
 //                  under a slow filter sweep, a soft bass, harp-like plucks and a bell melody, in a
 //                  small reverb. The loop is seamless: note tails and the reverb of the end run on
 //                  into the start, so the last sample leads into the first as any other pair does.
@@ -13,6 +14,9 @@
 //   "button"       a soft wooden tick, ~0.09 s
 //   "pourwater"    a pour of ~1.2 s: band-passed noise whose resonance rises as the tube fills, gurgling
 //                  and a stream of small bubbles
+//   "no"           a refused pour: two soft, low, falling bloops, ~0.3 s
+//   "lift"         a tube lifted: a small rising bubble with a faint glass tink, ~0.2 s
+//   "complete"     a tube done: a bubble rising into a soft bell fifth and sparkles, ~1 s
 #include <string>
 #include <vector>
 
@@ -28,13 +32,16 @@ engine::PcmSound synthBubblePush();
 engine::PcmSound synthBubblePop();
 engine::PcmSound synthButton();
 engine::PcmSound synthPourWater();
+engine::PcmSound synthNo();
+engine::PcmSound synthLift();
+engine::PcmSound synthComplete();
 
 struct SynthClip {
   std::string name;  // the clip's name in the sound table, and its file name without ".wav"
   engine::PcmSound sound;
 };
 
-// All six, in the order above.
+// All nine, in the order above.
 std::vector<SynthClip> synthesiseGameSounds();
 
 }  // namespace tools

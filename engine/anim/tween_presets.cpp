@@ -84,7 +84,7 @@ std::shared_ptr<const AnimatorController> panelController(float seconds) {
 }
 
 std::shared_ptr<const AnimatorController> modalController(float seconds, const std::string& backdrop,
-                                                          const std::string& card) {
+                                                          const std::string& card, float openDelay) {
   using P = TweenProperty;
   using W = AnimatorTransition::When;
   auto c = std::make_shared<AnimatorController>();
@@ -92,12 +92,14 @@ std::shared_ptr<const AnimatorController> modalController(float seconds, const s
   c->states.push_back({"Shown",
                        {blendTo(P::Alpha, backdrop, 1, kSnap), blendTo(P::Scale, card, 1, kSnap), blendTo(P::Alpha, card, 1, kSnap)},
                        false});
-  const float s = seconds;
-  // The card is whole from its first frame (it only grows into place); the dimming fades in under it.
+  const float s = seconds, d = openDelay;
+  // The card is whole from its first shown frame (it only grows into place); the dimming fades in under
+  // it. Nothing shows for `openDelay` seconds first.
+  AnimationCurve cardAlpha = d > 0 ? AnimationCurve{{0, 0, 0, 0}, {d, 0, 0, 0}, {d + 0.001f, 1, 0, 0}} : kSnap;
   c->states.push_back({"Open",
-                       {keyed(P::Alpha, backdrop, AnimationCurve{{0, 0, 0, 0}, {s * 0.7f, 1, 0, 0}}),
-                        keyed(P::Scale, card, AnimationCurve{{0, 0.85f, 0, 0}, {s * 0.7f, 1.03f, 0, 0}, {s, 1, 0, 0}}),
-                        keyed(P::Alpha, card, kSnap)},
+                       {keyed(P::Alpha, backdrop, AnimationCurve{{0, 0, 0, 0}, {d, 0, 0, 0}, {d + s * 0.7f, 1, 0, 0}}),
+                        keyed(P::Scale, card, AnimationCurve{{0, 0.85f, 0, 0}, {d, 0.85f, 0, 0}, {d + s * 0.7f, 1.03f, 0, 0}, {d + s, 1, 0, 0}}),
+                        keyed(P::Alpha, card, std::move(cardAlpha))},
                        false});
   c->states.push_back({"Close",
                        {blendTo(P::Alpha, backdrop, 0, easeInOut(s)), blendTo(P::Scale, card, 0.85f, easeInOut(s)),

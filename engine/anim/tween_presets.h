@@ -27,8 +27,9 @@ std::shared_ptr<const AnimatorController> panelController(float seconds = 0.25f)
 
 // A modal panel: the same triggers, but only the dimmed `backdrop` fades in; the `card` (child paths
 // from the animated object) is opaque from the first frame and grows into place with a small overshoot.
-// "Close" fades the backdrop and, in its second half, the shrinking card.
+// "Close" fades the backdrop and, in its second half, the shrinking card. With `openDelay` the opening
+// shows nothing for that long first (a result card waiting for the last sparkle).
 std::shared_ptr<const AnimatorController> modalController(float seconds, const std::string& backdrop,
-                                                          const std::string& card);
+                                                          const std::string& card, float openDelay = 0);
 
 }  // namespace engine

@@ -311,11 +311,15 @@ void GameController::interactTube(TubeController* tube) {
       f->tubeControllerRef = tube;
       firstBottle = nullptr;
       f->startColorTransfer();
-    } else if (tube->canBeLifted()) {
-      f->deselect();
-      f->tubeControllerRef = tube;
-      firstBottle = tube;
-      tube->select();
+    } else {
+      // It cannot take that colour: it shakes its head, and the selection moves as the table says.
+      tube->refuse();
+      if (tube->canBeLifted()) {
+        f->deselect();
+        f->tubeControllerRef = tube;
+        firstBottle = tube;
+        tube->select(false);
+      }
     }
   }
   secondBottle = nullptr;

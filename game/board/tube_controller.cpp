@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/anim/alpha_group.h"
 #include "engine/core/world.h"
 #include "engine/render/assets.h"
 #include "engine/render/material.h"
@@ -347,6 +348,7 @@ void TubeController::completeCheck() {
   if (isCompleted || numberOfColorsInBottle < kCapacity) return;
   if (!rules::isFullOfOneColour(bottleColors.data(), numberOfColorsInBottle, same)) return;
   isCompleted = true;
+  PlayLocalSound("complete");
   if (gc && gc->moveRecorder) gc->moveRecorder->markCompleted(instanceIndex);
   if (gc) gc->spawnExplosion(transform().position());
 
@@ -361,6 +363,7 @@ void TubeController::completeCheck() {
     world().destroy(&gameObject());
     return;
   }
+  startRoutine(showDoneLook());
   if (gc) gc->addCompletedTube();
 }
 
@@ -379,9 +382,45 @@ void TubeController::setSpecialTube() {
   extraScore = 1000;
 }
 
-void TubeController::select() {
+void TubeController::select(bool withSound) {
+  if (withSound && !selectedLook) PlayLocalSound("lift");
   selectedLook = true;
   if (anim) anim->setBool("Selected", true);
+}
+
+void TubeController::refuse() {
+  PlayLocalSound("no");
+  startRoutine(shake(++shakeSerial_));
+}
+
+engine::Routine TubeController::shake(std::uint32_t serial) {
+  // A quick side to side that dies away: three swings in a quarter second. A newer shake takes over.
+  constexpr float kSeconds = 0.26f, kAmplitude = 0.09f, kSwings = 3;
+  float t = 0;
+  while (t < kSeconds && serial == shakeSerial_) {
+    if (body) {
+      const float fade = 1 - t / kSeconds;
+      body->transform().localPosition.x = kAmplitude * fade * fade * std::sin(2 * 3.14159265f * kSwings * t / kSeconds);
+    }
+    co_await engine::endOfFrame();
+    t += world().time().deltaTime;
+  }
+  if (body && serial == shakeSerial_) body->transform().localPosition.x = 0;
+}
+
+engine::Routine TubeController::showDoneLook() {
+  co_await engine::seconds(kDoneLookDelay);
+  if (!isCompleted || !doneLook) co_return;
+  const engine::Color c = bottleColors[0];
+  if (doneGlow) doneGlow->color = {c.r, c.g, c.b, 0.95f};
+  if (doneCap) doneCap->color = {0.35f + 0.65f * c.r, 0.35f + 0.65f * c.g, 0.35f + 0.65f * c.b, 1};
+  auto* fade = doneLook->getComponent<engine::AlphaGroup>();
+  doneLook->setActive(true);
+  for (float t = 0; t < 0.3f && isCompleted; t += world().time().deltaTime) {
+    if (fade) fade->alpha = t / 0.3f;
+    co_await engine::endOfFrame();
+  }
+  if (fade) fade->alpha = 1;
 }
 
 void TubeController::deselect() {
@@ -421,6 +460,7 @@ void TubeController::setColliderEnabled(bool on) {
 }
 
 void TubeController::update() {
+  if (doneLook && !isCompleted && doneLook->activeSelf()) doneLook->setActive(false);  // taken back by an undo
   if (!isMoving || !posPoint) return;
   const engine::Vec3 p3 = posPoint->transform().position();
   const engine::Vec3 target{p3.x, p3.y, 0};

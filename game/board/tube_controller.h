@@ -75,6 +75,12 @@ class TubeController : public engine::Component {
   engine::SpriteRenderer* fillSR = nullptr;
   engine::Animator* anim = nullptr;
   engine::SortingGroup* sortingGroup = nullptr;  // the tube's drawing order
+  engine::GameObject* body = nullptr;     // what is drawn (lifted, popped in and shaken as one)
+  // A completed tube's look, shown once its sparkle has played: a halo and a stopper in its colour.
+  engine::GameObject* doneLook = nullptr;
+  engine::SpriteRenderer* doneGlow = nullptr;
+  engine::SpriteRenderer* doneCap = nullptr;
+  static constexpr double kDoneLookDelay = 0.7;  // the completion sparkle's length
 
   // What the tube shows, as last written (the renderers and the material hold the same values).
   std::string borderSprite;    // outline image (the mask shows the same)
@@ -100,8 +106,11 @@ class TubeController : public engine::Component {
   void startColorTransfer();
   void completeCheck();
   void setSpecialTube();
-  void select();
+  // Lifts the tube ("Selected") with the sound "lift", or silently.
+  void select(bool withSound = true);
   void deselect();
+  // A pour this tube cannot take: a short shake and the soft sound "no".
+  void refuse();
   void getOriginalPos();
   void move();
 
@@ -125,6 +134,8 @@ class TubeController : public engine::Component {
   engine::Routine rotateBottleBack();
   engine::Routine moveBottleBack();
   engine::Routine hideWaveFx();
+  engine::Routine shake(std::uint32_t serial);
+  engine::Routine showDoneLook();
 
   void setColliderEnabled(bool on);
   void update() override;
@@ -133,6 +144,7 @@ class TubeController : public engine::Component {
   static constexpr float kLowestPour = 0.25f;  // a pouring rim stays this far above the receiver's
 
  private:
+  std::uint32_t shakeSerial_ = 0;
   void uncover(int slot);
   // Turns the tube about the z axis through `pivot` (world) by `degrees` (counter-clockwise positive).
   void rotateAround(engine::Vec3 pivot, float degrees);

@@ -63,6 +63,7 @@ void GameResultController::levelComplete() {
   // The daily run ends on its own panel, with its score and a way on (the level panel's Next would
   // start the run again for nothing).
   if (gc->gameMode == GameMode::DailyChallenge && dailyChallengeCompleteUI) panel = dailyChallengeCompleteUI;
+  for (engine::Text* t : levelNumberTexts) t->text = "Level " + std::to_string(gc->level);
   // 3-5. A level won in a mode the player chose (fever, or mystery from its board or button) shows
   // that mode's panel instead, whose control leads back to the main levels.
   if (MainUI* modePanel = modeResultPanel()) panel = modePanel;

@@ -7,7 +7,10 @@
 #include <optional>
 #include <string_view>
 
+#include <vector>
+
 #include "engine/core/object.h"
+#include "engine/ui/widgets.h"
 
 namespace game {
 
@@ -22,6 +25,8 @@ class GameResultController : public engine::Component {
   MainUI* challengeCompleteUI = nullptr;
   MainUI* dailyChallengeCompleteUI = nullptr;
   MainUI* luckyChallengeCompleteUI = nullptr;
+  // Labels on the result panels that name the level just won ("Level " and its number).
+  std::vector<engine::Text*> levelNumberTexts;
 
   // Times the flow ran in this load (each completion at or past the target runs it).
   int levelCompleteCount = 0;

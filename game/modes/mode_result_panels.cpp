@@ -9,7 +9,7 @@ namespace {
 template <class Panel>
 Panel* build(engine::World& w, engine::GameObject* canvas, const char* name, const char* picture, const char* title,
              const char* subtitle, const char* buttonName, const ObjectTemplate& explosionPf) {
-  const panels::Modal m = panels::modal(w, canvas, name, {820, 900}, 0.25f);
+  const panels::Modal m = panels::modal(w, canvas, name, {820, 900}, 0.25f, panels::kResultCardDelay);
   auto* icon = panels::centred(w, m.dialog, "Picture", {280, 280}, 250)->addComponent<engine::Image>();
   icon->sprite = picture;
   panels::label(panels::centred(w, m.dialog, "Title", {760, 130}, 30), title, 84);

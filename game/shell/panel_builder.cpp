@@ -50,7 +50,8 @@ engine::Button* button(engine::World& w, engine::GameObject* parent, const char*
   return o->addComponent<engine::Button>();
 }
 
-Modal modal(engine::World& w, engine::GameObject* canvas, const char* name, engine::Vec2 size, float closeSeconds) {
+Modal modal(engine::World& w, engine::GameObject* canvas, const char* name, engine::Vec2 size, float closeSeconds,
+            float openDelay) {
   Modal m;
   m.holder = stretched(w, canvas, name);
   // Above the board, its hints and the tutorial's hand. The backdrop and the card sort apart so the
@@ -66,7 +67,7 @@ Modal modal(engine::World& w, engine::GameObject* canvas, const char* name, engi
   m.dialog->addComponent<engine::Image>()->sprite = "images/panel.png";
   m.panel->setActive(false);
   m.holder->addComponent<engine::Animator>()->controller =
-      engine::modalController(closeSeconds, panelName + "/Backdrop", panelName + "/Dialog");
+      engine::modalController(closeSeconds, panelName + "/Backdrop", panelName + "/Dialog", openDelay);
   return m;
 }
 

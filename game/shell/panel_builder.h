@@ -24,6 +24,9 @@ engine::Image* glassButton(engine::GameObject* o);
 inline constexpr int kBackdropOrder = 5000;
 inline constexpr int kWinEffectOrder = 5100;
 inline constexpr int kCardOrder = 5200;
+// A result card waits this long after the winning completion: the glide home (about 0.15 s) and the
+// completion sparkle (0.8 s).
+inline constexpr float kResultCardDelay = 0.95f;
 
 // A full-screen modal: `holder` (always active, drawn above everything, with the panel animation),
 // its hidden child `panel` (taking every tap; its child "Backdrop" dims the screen) and the card `dialog` of `size` centred on it.
@@ -32,6 +35,8 @@ struct Modal {
   engine::GameObject* panel = nullptr;
   engine::GameObject* dialog = nullptr;
 };
-Modal modal(engine::World& w, engine::GameObject* canvas, const char* name, engine::Vec2 size, float closeSeconds);
+// `openDelay`: seconds an opening shows nothing first (the panel is open, and takes taps, at once).
+Modal modal(engine::World& w, engine::GameObject* canvas, const char* name, engine::Vec2 size, float closeSeconds,
+            float openDelay = 0);
 
 }  // namespace game::panels

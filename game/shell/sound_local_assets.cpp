@@ -12,7 +12,10 @@ SoundLocalAssets SoundLocalAssets::shipped() {
                        {"bubble_push", "sounds/bubble_push.wav", 0.8f, false},
                        {"bubble_pop", "sounds/bubble_pop.wav", 0.8f, false},
                        {"button", "sounds/button.wav", 0.7f, false},
-                       {"pourwater", "sounds/pourwater.wav", 0.9f, false}};
+                       {"pourwater", "sounds/pourwater.wav", 0.9f, false},
+                       {"no", "sounds/no.wav", 0.7f, false},
+                       {"lift", "sounds/lift.wav", 0.6f, false},
+                       {"complete", "sounds/complete.wav", 0.8f, false}};
   return t;
 }
 

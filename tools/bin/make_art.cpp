@@ -1,5 +1,5 @@
 // make_art: bakes the game's images into content/images/ (tube skins, the liquid and wave quads, the
-// mystery cover, backgrounds, pour-effect icons, particles) and writes their import settings to
+// mystery cover, backgrounds, pour-effect icons, particles, a completed tube's halo and stopper) and writes their import settings to
 // content/images/sprites.json. Deterministic: the same program makes the same files.
 //
 //   make_art [CONTENT_DIR]      (default: the source tree's content folder)
@@ -1095,6 +1095,31 @@ void bakeParticles(Baker& b) {
   b.save(petal, "images/particle_petal.png");
 }
 
+// ---- a completed tube -------------------------------------------------------------------------------
+
+void bakeDone(Baker& b) {
+  // A soft halo round the classic silhouette (outside the glass only), white: tinted with the tube's colour.
+  const Sdf outer = classicOuter(), lip = classicLip();
+  const Sdf body = [=](Vec2 p) { return tools::unite(outer(p), lip(p)); };
+  ArtCanvas glow(kTubeW + 120, kTubeH + 120, kTubePpu);
+  glow.fill(body, kWhite, 1);
+  glow.blur(26);
+  glow.clip([=](Vec2 p) { return -body(p); }, 2);
+  b.save(glow, "images/done_glow.png");
+
+  // A rounded glass stopper that sits on the lip: white with a lit top, tinted by whoever draws it.
+  ArtCanvas cap(220, 110, kTubePpu);
+  const Sdf stopper = [](Vec2 p) {
+    return tools::unite(tools::sdRoundBox(p, {0, -0.06f}, {0.44f, 0.12f}, 0.1f, 0.1f),
+                        tools::sdRoundBox(p, {0, 0.1f}, {0.26f, 0.08f}, 0.07f, 0.07f));
+  };
+  cap.fill([=](Vec2 p) { return stopper({p.x, p.y + 0.02f}) - 0.01f; }, Rgbaf{0.02f, 0.03f, 0.1f, 0.3f}, 6);
+  cap.fill(stopper, [](Vec2 p) { return mix(Rgbaf{0.78f, 0.80f, 0.86f, 1}, kWhite, smoothstep(-0.18f, 0.16f, p.y)); });
+  cap.fill([=](Vec2 p) { return std::abs(stopper(p)) - 0.006f; }, Rgbaf{0.10f, 0.13f, 0.22f, 0.5f});
+  cap.fill([](Vec2 p) { return tools::sdSegment(p, {-0.3f, -0.02f}, {0.18f, -0.02f}, 0.014f); }, withAlpha(kWhite, 0.8f), 2);
+  b.save(cap, "images/done_cap.png");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -1116,6 +1141,7 @@ int main(int argc, char** argv) {
   bakeSheets(b);
   bakeIcons(b);
   bakeParticles(b);
+  bakeDone(b);
   if (!b.writeImports()) {
     std::cerr << "make_art: some images were not written\n";
     return 1;

@@ -1,4 +1,5 @@
-// Writes the game's sound clips: content/sounds/{bgm,victory,bubble_push,bubble_pop,button,pourwater}.wav.
+// Writes the game's sound clips: content/sounds/{bgm,victory,bubble_push,bubble_pop,button,pourwater,
+// no,lift,complete}.wav.
 //
 //   make_sounds [--out DIR]
 //

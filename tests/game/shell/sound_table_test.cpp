@@ -78,18 +78,18 @@ TEST_F(SoundTableTest, TheFirstOfTwoEntriesWithOneNameIsPlayed) {
 }
 
 // The shipped clips as they are on disk: every one the table names can be played by the desktop player.
-TEST(ShippedSounds, EveryClipOfTheTableIsA44kHz16BitWavInTheContent) {
+TEST(ShippedSounds, EveryClipOfTheTableIsA16BitWavInTheContentEffectsAt44kHzMusicAtHalf) {
   const std::filesystem::path content = COLORPOUR_TEST_CONTENT;
   const SoundLocalAssets t = SoundLocalAssets::shipped();
   std::vector<AudioFile> all = t.musicLocalFiles;
   all.insert(all.end(), t.soundLocalFiles.begin(), t.soundLocalFiles.end());
-  for (const char* name : {"bgm", "victory", "bubble_push", "bubble_pop", "button", "pourwater"})
+  for (const char* name : {"bgm", "victory", "bubble_push", "bubble_pop", "button", "pourwater", "no", "lift", "complete"})
     EXPECT_TRUE(std::any_of(all.begin(), all.end(), [&](const AudioFile& f) { return f.audioName == name; })) << name;
   for (const AudioFile& f : all) {
     std::string error;
     auto sound = engine::loadWav(content / f.audioClip, error);
     ASSERT_TRUE(sound) << f.audioName << ": " << error;
-    EXPECT_EQ(sound->sampleRate, 44100) << f.audioName;
+    EXPECT_EQ(sound->sampleRate, f.audioName == "bgm" ? 22050 : 44100) << f.audioName;
     EXPECT_GT(sound->seconds(), 0.05) << f.audioName;
     // Loud enough to hear, never clipped.
     int peak = 0;
@@ -113,10 +113,10 @@ TEST(ShippedSounds, TheMusicLoopsWithoutASeamAndEffectsStartAndEndInSilence) {
   std::nth_element(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(steps.size() * 99 / 100), steps.end());
   const int p99 = steps[steps.size() * 99 / 100];
   EXPECT_LE(std::abs(s.front() - s.back()), p99);
-  EXPECT_GE(bgm->seconds(), 20.0);
-  EXPECT_LE(bgm->seconds(), 30.0);
+  EXPECT_GE(bgm->seconds(), 90.0);  // long enough not to be heard as a loop
+  EXPECT_LE(bgm->seconds(), 120.0);
 
-  for (const char* clip : {"victory", "bubble_push", "bubble_pop", "button", "pourwater"}) {
+  for (const char* clip : {"victory", "bubble_push", "bubble_pop", "button", "pourwater", "no", "lift", "complete"}) {
     auto fx = engine::loadWav(content / (std::string("sounds/") + clip + ".wav"), error);
     ASSERT_TRUE(fx) << error;
     EXPECT_LT(std::abs(fx->samples.front()), 64) << clip;

@@ -1,0 +1,45 @@
+#pragma once
+// Watches the board for a dead end: once every pour has settled, when no pour can change the position
+// (or, with a prover installed, when the position can provably no longer be won), it opens a small
+// card that says so and offers Undo and Restart. It never opens while a pour is in flight, and closes
+// itself when the position is live again (after an undo, an extra tube). The daily run and the
+// tutorial are left alone, and so is a board that could not be won from its start.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "engine/core/object.h"
+
+namespace game {
+
+class GameController;
+class MainUI;
+
+class DeadEndWatcher : public engine::Component {
+ public:
+  // The position as colour indexes (layers bottom first), the tubes still to complete. True: it can
+  // still be won; false: proved lost; none: not known in the prover's budget. Installed by the app.
+  using Prover = std::function<std::optional<bool>(const std::vector<std::vector<int>>& tubes, int toComplete)>;
+  static inline Prover prover;
+
+  MainUI* card = nullptr;  // configured
+  bool deadEnd = false;    // the card is up for the current position
+
+  void update() override;
+
+  // No pour changes the position: every legal one is the whole of a one-colour tube, not full, into an
+  // empty tube.
+  static bool noUsefulPour(const GameController& gc);
+
+  // The board without its completed tubes, colours as indexes in order of first appearance.
+  static std::vector<std::vector<int>> position(const GameController& gc);
+
+ private:
+  bool startChecked_ = false, startWinnable_ = false;
+  bool settled(const GameController& gc) const;
+  bool evaluate(const GameController& gc) const;
+  std::uint64_t seen_ = ~std::uint64_t{0};
+};
+
+}  // namespace game

@@ -1,0 +1,103 @@
+// The dead-end card: it comes up once the last pour has settled and no pour can change the board (or
+// the position is proved lost), never while liquid is moving, and Undo or Restart take it away.
+#include <gtest/gtest.h>
+
+#include "game/board/dead_end_watcher.h"
+#include "game/shell/main_ui.h"
+#include "harness.h"
+
+using testing_support::feverGame;
+
+namespace {
+
+game::MainUI& card(testing_support::Game& g) {
+  for (auto& o : g.world().objects())
+    if (o->name() == "DeadEnd")
+      if (auto* ui = o->getComponent<game::MainUI>()) return *ui;
+  throw std::runtime_error("no dead-end card");
+}
+
+bool pouring(testing_support::Game& g) {
+  for (auto* t : g.gc().tubes)
+    if (!t->interactable || !t->fillingTubes.empty()) return true;
+  return false;
+}
+
+// Winnable, but after the pour of tube 2 into tube 0 no tube can take another's top colour.
+const char* kLastPour = R"({"tubeDatas": [[0, 1, 2], [1, 1, 1, 2], [0, 2]], "empetyTubeCount": 0, "tubeToComplete": 1})";
+
+TEST(DeadEnd, TheCardComesUpOnlyOnceThePourHasSettledAndUndoTakesItAway) {
+  auto g = feverGame(kLastPour);
+  g->frames(10);
+  EXPECT_FALSE(card(*g).isOpen());
+  g->tap(2);
+  g->tap(0);
+  int frames = 0;
+  while (pouring(*g) && frames++ < 300) {
+    EXPECT_FALSE(card(*g).isOpen()) << "frame " << frames;
+    g->frames(1);
+  }
+  g->frames(2);
+  ASSERT_TRUE(card(*g).isOpen());
+  EXPECT_EQ(g->layers(0), 4);
+
+  ASSERT_TRUE(g->click("DeadEndUndoButton"));
+  g->frames(30);
+  EXPECT_EQ(g->layers(0), 3);  // the pour is taken back
+  EXPECT_EQ(g->layers(2), 2);
+  EXPECT_FALSE(card(*g).isOpen());
+}
+
+TEST(DeadEnd, RestartStartsTheLevelAgain) {
+  auto g = feverGame(kLastPour);
+  g->tap(2);
+  g->tap(0);
+  g->settle();
+  ASSERT_TRUE(card(*g).isOpen());
+  ASSERT_TRUE(g->click("DeadEndRestartButton"));
+  g->frames(10);
+  EXPECT_EQ(g->layers(0), 3);
+  EXPECT_FALSE(card(*g).isOpen());
+}
+
+struct ProverCase {
+  const char* name;
+  std::optional<bool> answer;
+  bool opens;
+};
+class DeadEndProver : public ::testing::TestWithParam<ProverCase> {};
+
+TEST_P(DeadEndProver, WithPoursLeftOnlyAProvedLossOpensTheCard) {
+  const ProverCase c = GetParam();
+  auto g = feverGame(R"({"tubeDatas": [[0, 1, 0, 1], [1, 0, 1, 0]], "empetyTubeCount": 1, "tubeToComplete": 1})");
+  g->frames(5);
+  ASSERT_FALSE(card(*g).isOpen());  // the shipped solver finds the start winnable
+  const auto shipped = game::DeadEndWatcher::prover;
+  game::DeadEndWatcher::prover = [&c](const std::vector<std::vector<int>>& tubes, int toComplete) {
+    EXPECT_EQ(tubes.size(), 3u);
+    EXPECT_EQ(toComplete, 1);
+    return c.answer;
+  };
+  g->tap(0);
+  g->tap(2);  // a layer into the empty tube: pours are left either way
+  g->settle();
+  EXPECT_EQ(card(*g).isOpen(), c.opens);
+  game::DeadEndWatcher::prover = shipped;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DeadEndProver,
+                         ::testing::Values(ProverCase{"Lost", false, true}, ProverCase{"Winnable", true, false},
+                                           ProverCase{"NotKnown", std::nullopt, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DeadEnd, TheShippedSolverDecidesADeadPositionWithPoursLeft) {
+  // Two colours crossed over with one empty tube that is never enough: every pour just moves a layer
+  // back and forth.
+  app::GameApp::installDeadEndProver();
+  const auto& prove = game::DeadEndWatcher::prover;
+  ASSERT_TRUE(prove);
+  EXPECT_EQ(prove({{0, 1, 0, 1}, {1, 0, 1, 0}, {}}, 2), std::optional<bool>(true));
+  EXPECT_EQ(prove({{0, 1, 0, 1}, {1, 0, 1, 0}, {2}}, 2), std::optional<bool>(false));
+}
+
+}  // namespace
