@@ -780,7 +780,8 @@ ArtCanvas paintDesert() {
     }, 3);
   }
   // Two cacti in silhouette.
-  for (auto [x, h] : {std::pair{-3.4f, 2.2f}, std::pair{3.9f, 1.5f}}) {
+  for (auto [cactusX, cactusH] : {std::pair{-3.4f, 2.2f}, std::pair{3.9f, 1.5f}}) {
+    const float x = cactusX, h = cactusH;  // plain copies: a lambda may not capture a structured binding in clang 14
     const float base = -7.9f + 0.8f * std::sin(x * 0.55f + 4.6f) - 0.2f;
     c.fill([=](Vec2 p) {
       float d = tools::sdSegment(p, {x, base}, {x, base + h}, 0.16f * h / 2.2f);
@@ -881,7 +882,7 @@ ArtCanvas paintSpace() {
     return mix(hex("#8C8FA8"), hex("#E8EAF5"), smoothstep(-0.5f, 0.5f, p.x - 3.3f + p.y - 6.8f));
   });
   for (auto [at, r] : {std::pair{Vec2{3.15f, 6.95f}, 0.1f}, std::pair{Vec2{3.5f, 6.6f}, 0.07f}})
-    c.fill([=](Vec2 p) { return tools::sdCircle(p, at, r); }, hex("#6F7290", 0.6f), 1.5f);
+    c.fill([at = at, r = r](Vec2 p) { return tools::sdCircle(p, at, r); }, hex("#6F7290", 0.6f), 1.5f);
   c.dither(0.006f, 67);
   return c;
 }
@@ -1002,9 +1003,9 @@ void bakeIcons(Baker& b) {
   ArtCanvas bubbles = badge("#6FE3FF", "#1A7FA8");
   for (auto [at, r] : {std::pair{Vec2{-0.25f, -0.3f}, 0.42f}, std::pair{Vec2{0.38f, 0.25f}, 0.26f}, std::pair{Vec2{-0.1f, 0.62f}, 0.16f},
                        std::pair{Vec2{0.45f, -0.55f}, 0.12f}}) {
-    bubbles.fill([=](Vec2 p) { return tools::sdCircle(p, at, r); }, hex("#D8FAFF", 0.25f));
-    bubbles.fill([=](Vec2 p) { return std::abs(tools::sdCircle(p, at, r)) - 0.035f; }, hex("#F2FDFF"));
-    bubbles.fill([=](Vec2 p) { return tools::sdArc(p, at, r * 0.65f, 1.9f, 2.9f, 0.035f); }, withAlpha(kWhite, 0.9f));
+    bubbles.fill([at = at, r = r](Vec2 p) { return tools::sdCircle(p, at, r); }, hex("#D8FAFF", 0.25f));
+    bubbles.fill([at = at, r = r](Vec2 p) { return std::abs(tools::sdCircle(p, at, r)) - 0.035f; }, hex("#F2FDFF"));
+    bubbles.fill([at = at, r = r](Vec2 p) { return tools::sdArc(p, at, r * 0.65f, 1.9f, 2.9f, 0.035f); }, withAlpha(kWhite, 0.9f));
   }
   b.save(bubbles, "images/fx_bubbles.png");
 
@@ -1040,13 +1041,13 @@ void bakeIcons(Baker& b) {
   ArtCanvas petals = badge("#FFC2D6", "#D9587F");
   for (auto [at, a, r] : {std::tuple{Vec2{-0.2f, 0.15f}, 0.5f, 0.5f}, std::tuple{Vec2{0.45f, 0.5f}, -0.6f, 0.3f},
                           std::tuple{Vec2{0.35f, -0.5f}, 1.4f, 0.28f}}) {
-    const Sdf petal = [=](Vec2 p) {
+    const Sdf petal = [at = at, a = a, r = r](Vec2 p) {
       const Vec2 q{(p.x - at.x) * std::cos(a) + (p.y - at.y) * std::sin(a), -(p.x - at.x) * std::sin(a) + (p.y - at.y) * std::cos(a)};
       const float body = (std::hypot(q.x * 1.7f, q.y) - r) / 1.7f;
       const float notch = tools::sdCircle(q, {0, r * 1.05f}, r * 0.28f);
       return tools::subtract(body, notch);
     };
-    petals.fill(petal, [=](Vec2 p) { return mix(hex("#FF8FB5"), hex("#FFF1F6"), smoothstep(-r, r, p.y - at.y)); });
+    petals.fill(petal, [at = at, r = r](Vec2 p) { return mix(hex("#FF8FB5"), hex("#FFF1F6"), smoothstep(-r, r, p.y - at.y)); });
   }
   b.save(petals, "images/fx_petals.png");
 }

@@ -305,8 +305,10 @@ int main(int argc, char** argv) {
               return mix(Rgba{1.0f, 0.62f, 0.36f, 1}, Rgba{0.96f, 0.40f, 0.62f, 1}, std::clamp((x * 0.4f + y) / 1100, 0.0f, 1.0f));
             });
     // Light circles on the band, and a wave at its foot.
-    for (auto [bx, by, br] : {std::tuple{150.0f, 160.0f, 120.0f}, {780.0f, 300.0f, 170.0f}, {300.0f, 690.0f, 90.0f}})
+    for (auto [cx0, cy0, cr0] : {std::tuple{150.0f, 160.0f, 120.0f}, {780.0f, 300.0f, 170.0f}, {300.0f, 690.0f, 90.0f}}) {
+      const float bx = cx0, by = cy0, br = cr0;  // plain copies: clang 14 cannot capture a structured binding
       c.paint([&](float x, float y) { return std::max(circle(x, y, bx, by, br), roundBox(x, y, cx, cy, hw, hh, r)); }, Rgba{1, 1, 1, 0.12f});
+    }
     c.paint([&](float x, float y) { return std::max(roundBox(x, y, cx, cy, hw, hh, r), std::max(790 - y + 18 * std::sin(x / 70), y - 840)); },
             Rgba{1.0f, 0.98f, 0.94f, 1});
     c.paint([&](float x, float y) { return std::max(roundBox(x, y, cx, cy, hw, hh, r), -roundBox(x, y, cx, cy, hw - 5, hh - 5, r - 5)); },
@@ -387,9 +389,11 @@ int main(int argc, char** argv) {
     for (float fx : {224.0f, 300.0f})
       c.paint([&](float x, float y) { return std::max(tube(x, y) + 12, std::fabs(x - fx + (y - 270) * 0.08f) - 6); }, Rgba{1, 1, 1, 0.35f});
     c.paint([](float x, float y) { return roundBox(x, y, 260, 82, 84, 14, 10); }, Rgba{0.86f, 0.92f, 1.0f, 1});
-    for (auto [gx, gy, gr] : {std::tuple{372.0f, 130.0f, 26.0f}, {150.0f, 210.0f, 18.0f}, {388.0f, 330.0f, 14.0f}})
+    for (auto [gx0, gy0, gr0] : {std::tuple{372.0f, 130.0f, 26.0f}, {150.0f, 210.0f, 18.0f}, {388.0f, 330.0f, 14.0f}}) {
+      const float gx = gx0, gy = gy0, gr = gr0;  // plain copies: clang 14 cannot capture a structured binding
       c.paint([&](float x, float y) { return std::min(capsule(x, y, gx - gr, gy, gx + gr, gy, 4), capsule(x, y, gx, gy - gr, gx, gy + gr, 4)); },
               Rgba{1, 1, 1, 1});
+    }
     ok &= c.save(out + "/ad_skin.png");
   }
   {  // A theme from the shop: the sea at sunset inside a disc.
