@@ -15,6 +15,7 @@
 #endif
 
 #include "app/driver.h"
+#include "app/window_place.h"
 #include "engine/platform/openal_sound_player.h"
 #include "engine/platform/web_page.h"
 #include "engine/platform/window.h"
@@ -284,7 +285,19 @@ int playWindowed(GameApp& game, std::ostream& err) {
     return 1;
   }
   std::string error;
-  auto window = engine::Window::open({}, &error);
+  // The window opens where it was left, as big as it was.
+  engine::WindowSettings settings;
+  std::string placeError;
+  if (const auto place = loadWindowPlace(game.config().dataDir, &placeError)) {
+    settings.width = place->width;
+    settings.height = place->height;
+    settings.hasPosition = true;
+    settings.x = place->x;
+    settings.y = place->y;
+  } else if (!placeError.empty()) {
+    err << "colorpour: " << placeError << "\n";
+  }
+  auto window = engine::Window::open(settings, &error);
   if (!window) {
     err << "colorpour: cannot open a window: " << error << "\n";
     return 1;
@@ -300,6 +313,11 @@ int playWindowed(GameApp& game, std::ostream& err) {
   while (loop.frame()) {
   }
   game.quit();
+  const engine::Vec2 pos = window->position(), size = window->windowSize();
+  if (!saveWindowPlace(game.config().dataDir, {static_cast<int>(pos.x), static_cast<int>(pos.y), static_cast<int>(size.x),
+                                               static_cast<int>(size.y)},
+                       &placeError))
+    err << "colorpour: the window's place is not kept: " << placeError << "\n";
   game.setRenderBackend(nullptr);  // the GL backend goes before its context
   game.setSoundPlayer(nullptr);
   return 0;

@@ -21,6 +21,8 @@
 #include "game/shell/settings_panel.h"
 #include "game/board/dead_end_panel.h"
 #include "game/board/dead_end_watcher.h"
+#include "game/shell/help_panel.h"
+#include "game/shell/keyboard_shortcuts.h"
 #include "game/progress/game_manager.h"
 #include "engine/core/camera.h"
 #include "engine/core/physics2d.h"
@@ -391,6 +393,11 @@ void buildLevel(engine::World& w, const Content& content) {
 
   // The dead end: no pour changes the board, or it can no longer be won.
   const DeadEndPanelParts deadEnd = buildDeadEndPanel(w, ui);
+  // The keys: Escape for the panel on top (or the settings), F1 or "?" for the help card.
+  MainUI* help = buildHelpPanel(w, ui);
+  auto* keys = w.createObject("Keys", root)->addComponent<KeyboardShortcuts>();
+  keys->settings = settings.settings;
+  keys->help = help;
 
   // The win: confetti thrown up from both lower corners, over the board and the result panel's backdrop,
   // under its card and buttons.

@@ -1,5 +1,6 @@
 #include "engine/platform/window.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -49,11 +50,28 @@ const char* keyName(int key) {
     case GLFW_KEY_RIGHT: return "Right";
     case GLFW_KEY_UP: return "Up";
     case GLFW_KEY_DOWN: return "Down";
+    case GLFW_KEY_SLASH: return "/";
     default: return nullptr;
   }
 }
 
 Window* self(GLFWwindow* w) { return static_cast<Window*>(glfwGetWindowUserPointer(w)); }
+
+#ifndef __EMSCRIPTEN__
+// At least a grip of the strip along the window's top (its title bar) lies in a screen's work area.
+bool titleBarOnAScreen(int x, int y, int width) {
+  int count = 0;
+  GLFWmonitor** monitors = glfwGetMonitors(&count);
+  constexpr int kGrip = 48;
+  for (int i = 0; i < count; ++i) {
+    int mx = 0, my = 0, mw = 0, mh = 0;
+    glfwGetMonitorWorkarea(monitors[i], &mx, &my, &mw, &mh);
+    const int left = std::max(x, mx), right = std::min(x + width, mx + mw);
+    if (right - left >= kGrip && y >= my && y + kGrip <= my + mh) return true;
+  }
+  return false;
+}
+#endif
 
 }  // namespace
 
@@ -84,6 +102,9 @@ std::unique_ptr<Window> Window::open(const WindowSettings& s, std::string* error
 #ifdef GLFW_SCALE_TO_MONITOR
     glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
 #endif
+#ifndef __EMSCRIPTEN__
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);  // shown once it stands where it belongs
+#endif
     return glfwCreateWindow(s.width, s.height, s.title.c_str(), nullptr, nullptr);
   };
   GLFWwindow* gw = tryOpen(4);
@@ -96,6 +117,10 @@ std::unique_ptr<Window> Window::open(const WindowSettings& s, std::string* error
     if (error) *error = std::string("no OpenGL ES 2.0 window: ") + (desc ? desc : "unknown reason");
     return nullptr;
   }
+#ifndef __EMSCRIPTEN__
+  if (s.hasPosition && titleBarOnAScreen(s.x, s.y, s.width)) glfwSetWindowPos(gw, s.x, s.y);
+  glfwShowWindow(gw);
+#endif
   std::unique_ptr<Window> w(new Window());
   w->window_ = gw;
   ++openWindows;
@@ -134,6 +159,14 @@ Vec2 Window::framebufferSize() const {
   return {static_cast<float>(w), static_cast<float>(h)};
 }
 
+Vec2 Window::position() const {
+  int x = 0, y = 0;
+#ifndef __EMSCRIPTEN__
+  glfwGetWindowPos(window_, &x, &y);
+#endif
+  return {static_cast<float>(x), static_cast<float>(y)};
+}
+
 Vec2 Window::windowSize() const {
   int w = 0, h = 0;
   glfwGetWindowSize(window_, &w, &h);
@@ -146,9 +179,10 @@ Vec2 Window::toFramebuffer(double x, double y) const {
   return {static_cast<float>(x) * sx, static_cast<float>(y) * sy};
 }
 
-void Window::onKey(GLFWwindow* gw, int key, int, int action, int) {
+void Window::onKey(GLFWwindow* gw, int key, int, int action, int mods) {
   Window* w = self(gw);
   const char* name = keyName(key);
+  if (key == GLFW_KEY_SLASH && (mods & GLFW_MOD_SHIFT)) name = "?";  // the question mark of a US keyboard
   if (!w || !w->input_ || !name) return;
   if (action == GLFW_PRESS) w->input_->queueKeyDown(name);
   if (action == GLFW_RELEASE) w->input_->queueKeyUp(name);

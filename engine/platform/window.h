@@ -4,7 +4,8 @@
 // Window: a resizable GLFW window whose context is created through EGL, with vsync. Its events go into
 // an Input: pointer presses, releases and moves in framebuffer pixels (origin top left, so on a HiDPI
 // screen they match what is drawn), and keys by name: "0".."9" (main row and keypad), "A".."Z",
-// "Escape", "Space", "Backspace", "Enter", "Tab", "Delete", "Left", "Right", "Up", "Down", "F1".."F12".
+// "Escape", "Space", "Backspace", "Enter", "Tab", "Delete", "Left", "Right", "Up", "Down", "F1".."F12",
+// "/" and, with Shift, "?".
 // Losing focus or being minimised counts as a pause, regaining focus and being restored as a resume.
 //
 // OffscreenSurface: a context with no display (EGL on Mesa's surfaceless platform, or a pbuffer when
@@ -31,6 +32,10 @@ struct WindowSettings {
   int width = 540;   // screen coordinates; the framebuffer may be larger on HiDPI screens
   int height = 960;
   bool vsync = true;
+  // Where the window's top left corner goes (screen coordinates); used only when it leaves the title
+  // bar on one of the screens, so a window saved on a screen that is gone opens where the system puts it.
+  bool hasPosition = false;
+  int x = 0, y = 0;
 };
 
 class Window {
@@ -54,6 +59,8 @@ class Window {
 
   Vec2 framebufferSize() const;
   Vec2 windowSize() const;
+  // The top left corner in screen coordinates (0, 0 where the system does not tell, as in a browser).
+  Vec2 position() const;
 
  private:
   Window() = default;
