@@ -17,7 +17,8 @@
 #include "app/game_app.h"
 #include "engine/core/log.h"
 #include "game/board/game_controller.h"
-#include "game/modes/level_board_ui.h"
+#include "game/modes/challenges_ui.h"
+#include "game/modes/lucky_challenges_ui.h"
 
 namespace {
 

@@ -13,7 +13,8 @@
 // tubes, and the lock with the required level. Call while the scene is being built.
 #include "engine/core/world.h"
 #include "engine/ui/widgets.h"
-#include "game/modes/level_board_ui.h"
+#include "game/modes/challenges_ui.h"
+#include "game/modes/lucky_challenges_ui.h"
 
 namespace game {
 

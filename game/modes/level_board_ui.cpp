@@ -17,39 +17,14 @@ void LevelBoardUI::awake() {
   built();
 }
 
-template <class Card>
-Card* LevelBoardUI::makeCard(int32_t index) {
+LevelCard* LevelBoardUI::makeCardObject(int32_t index, LevelCard* (*cardOf)(engine::GameObject&)) {
   if (!cardPf || !content) return nullptr;
   engine::GameObject* o = world().instantiate(cardPf, content);
-  Card* card = o ? o->getComponent<Card>() : nullptr;
+  LevelCard* card = o ? cardOf(*o) : nullptr;
   if (!card) return nullptr;
   o->setName("Card" + std::to_string(index));
   card->level = index;
   return card;
-}
-
-void ChallengesUI::spawnCards() {
-  const LevelDatabase* db = DatabaseController::instance ? DatabaseController::instance->levelData : nullptr;
-  if (!db) return;
-  const auto& list = db->challengeLevels;
-  cards_.reserve(list.size());
-  for (std::size_t i = 1; i < list.size(); ++i)
-    if (auto* card = makeCard<ChallengeCard>(static_cast<int32_t>(i))) {
-      card->startUp(list[i]);
-      cards_.push_back(card);
-    }
-}
-
-void LuckyChallengesUI::spawnCards() {
-  const LevelDatabase* db = DatabaseController::instance ? DatabaseController::instance->levelData : nullptr;
-  if (!db) return;
-  const auto& list = db->luckyChallengeLevels;
-  cards_.reserve(list.size());
-  for (std::size_t i = 1; i < list.size(); ++i)
-    if (auto* card = makeCard<LuckyChallengeCard>(static_cast<int32_t>(i))) {
-      card->startUp(list[i]);
-      cards_.push_back(card);
-    }
 }
 
 void LevelBoardUI::built() {

@@ -57,7 +57,11 @@ class LevelBoardUI : public engine::Component {
  protected:
   // Builds the card of list entry `index` from `cardPf`; null when the template makes none.
   template <class Card>
-  Card* makeCard(int32_t index);
+  Card* makeCard(int32_t index) {
+    return static_cast<Card*>(makeCardObject(index, [](engine::GameObject& o) -> LevelCard* { return o.getComponent<Card>(); }));
+  }
+  // Builds a card from `cardPf` in `content`, names it, sets its level; null without a card of the kind.
+  LevelCard* makeCardObject(int32_t index, LevelCard* (*cardOf)(engine::GameObject&));
   GameController* gc = nullptr;
   engine::Animator* anim = nullptr;
   std::vector<LevelCard*> cards_;
@@ -66,20 +70,6 @@ class LevelBoardUI : public engine::Component {
   void built();
   engine::Routine closing();
   engine::RoutineId closing_;
-};
-
-// The fever board: the cards of `challengeLevels`.
-class ChallengesUI : public LevelBoardUI {
- public:
-  GameMode mode() const override { return GameMode::Challenge; }
-  void spawnCards() override;
-};
-
-// The mystery board: the cards of `luckyChallengeLevels`.
-class LuckyChallengesUI : public LevelBoardUI {
- public:
-  GameMode mode() const override { return GameMode::LuckyChallenge; }
-  void spawnCards() override;
 };
 
 }  // namespace game

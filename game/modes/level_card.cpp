@@ -49,14 +49,4 @@ void LevelCard::choose(int32_t mode) {
   if (GameController* gc = GameController::instance.get()) gc->switchGameMode(mode);
 }
 
-void ChallengeCard::startUp(const ChallengeLevel& challengeLevel) {
-  setUp(challengeLevel.levelData, challengeLevel.requiredLevel);
-}
-void ChallengeCard::goChallenge() { choose(static_cast<int32_t>(GameMode::Challenge)); }
-
-void LuckyChallengeCard::startUp(const LuckyChallengeLevel& challengeLevel) {
-  setUp(challengeLevel.levelData, challengeLevel.requiredLevel);
-}
-void LuckyChallengeCard::goLuckyChallenge() { choose(static_cast<int32_t>(GameMode::LuckyChallenge)); }
-
 }  // namespace game

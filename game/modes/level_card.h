@@ -55,18 +55,4 @@ class LevelCard : public engine::Component {
   bool current_ = false;
 };
 
-// A card of the fever board.
-class ChallengeCard : public LevelCard {
- public:
-  void startUp(const ChallengeLevel& challengeLevel);
-  void goChallenge();
-};
-
-// A card of the mystery board.
-class LuckyChallengeCard : public LevelCard {
- public:
-  void startUp(const LuckyChallengeLevel& challengeLevel);
-  void goLuckyChallenge();
-};
-
 }  // namespace game

@@ -9,7 +9,8 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "game/board/tube_display.h"
-#include "game/modes/level_board_ui.h"
+#include "game/modes/challenges_ui.h"
+#include "game/modes/lucky_challenges_ui.h"
 #include "harness.h"
 
 using testing_support::Game;

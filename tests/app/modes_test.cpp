@@ -9,7 +9,8 @@
 #include "game/modes/select_mode_popup.h"
 #include "game/modes/top_menu_ui.h"
 #include "game/shell/main_ui.h"
-#include "game/modes/level_board_ui.h"
+#include "game/modes/challenges_ui.h"
+#include "game/modes/lucky_challenges_ui.h"
 #include "harness.h"
 
 using game::GameMode;

@@ -1,0 +1,12 @@
+#include "game/modes/challenge_card.h"
+
+#include "game/board/game_controller.h"
+
+namespace game {
+
+void ChallengeCard::startUp(const ChallengeLevel& challengeLevel) {
+  setUp(challengeLevel.levelData, challengeLevel.requiredLevel);
+}
+void ChallengeCard::goChallenge() { choose(static_cast<int32_t>(GameMode::Challenge)); }
+
+}  // namespace game

@@ -1,0 +1,19 @@
+#include "game/modes/challenges_ui.h"
+
+#include "game/board/database_controller.h"
+
+namespace game {
+
+void ChallengesUI::spawnCards() {
+  const LevelDatabase* db = DatabaseController::instance ? DatabaseController::instance->levelData : nullptr;
+  if (!db) return;
+  const auto& list = db->challengeLevels;
+  cards_.reserve(list.size());
+  for (std::size_t i = 1; i < list.size(); ++i)
+    if (auto* card = makeCard<ChallengeCard>(static_cast<int32_t>(i))) {
+      card->startUp(list[i]);
+      cards_.push_back(card);
+    }
+}
+
+}  // namespace game

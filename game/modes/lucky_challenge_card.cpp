@@ -1,0 +1,12 @@
+#include "game/modes/lucky_challenge_card.h"
+
+#include "game/board/game_controller.h"
+
+namespace game {
+
+void LuckyChallengeCard::startUp(const LuckyChallengeLevel& challengeLevel) {
+  setUp(challengeLevel.levelData, challengeLevel.requiredLevel);
+}
+void LuckyChallengeCard::goLuckyChallenge() { choose(static_cast<int32_t>(GameMode::LuckyChallenge)); }
+
+}  // namespace game
