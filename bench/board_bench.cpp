@@ -5,13 +5,15 @@
 //   BM_FlingFrame           one frame while flinging through the fully built board; heap allocations
 //                           per frame; the memory the fully scrolled board holds beyond the level scene
 //   BM_FlingThroughNewCards one frame while flinging through a board whose cards are built as they come
-//                           into view (mean per frame; the slowest frame as a counter)
+//                           into view (mean per frame; the 99th percentile and the slowest frame as
+//                           counters)
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <vector>
 
 #include "alloc_counter.h"
 #include "app/game_app.h"
@@ -114,7 +116,8 @@ void BM_FlingThroughNewCards(benchmark::State& state) {
   engine::ScrollView* view = board->scrollView;
   view->setOffset(0);
   run.frames(2);
-  double slowest = 0;
+  std::vector<double> times;
+  times.reserve(static_cast<std::size_t>(state.max_iterations));
   for (auto _ : state) {
     if (view->offset() >= view->maxOffset() - 1) {
       // The end of the board: a fresh scene and board, not timed.
@@ -130,9 +133,13 @@ void BM_FlingThroughNewCards(benchmark::State& state) {
     if (view->velocity() < kFlingSpeed / 2) view->fling(kFlingSpeed);
     const auto t0 = std::chrono::steady_clock::now();
     run.app->frame(kFrame);
-    slowest = std::max(slowest, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+    times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
   }
-  state.counters["slowest_frame_us"] = slowest;
+  std::sort(times.begin(), times.end());
+  if (!times.empty()) {
+    state.counters["p99_frame_us"] = times[times.size() * 99 / 100];
+    state.counters["slowest_frame_us"] = times.back();
+  }
 }
 BENCHMARK(BM_FlingThroughNewCards)->Unit(benchmark::kMicrosecond)->Iterations(3000)->Repetitions(3)->ReportAggregatesOnly(true);
 

@@ -112,6 +112,26 @@ void LayoutSystem::moveSubtree(RectTransform& rt, Vec2 anchoredPosition) {
   shiftChildren(o, delta);
 }
 
+void LayoutSystem::setActiveInPlace(GameObject& o, bool on) {
+  if (o.activeSelf() == on) return;
+  if (dirty_ || rebuilding_) {
+    o.setActive(on);
+    return;
+  }
+  // Its own coming and going asks for no pass: nothing else moves.
+  rebuilding_ = true;
+  o.setActive(on);
+  if (on) {
+    GameObject* parent = o.parent();
+    const RectTransform* prt = parent ? parent->getComponent<RectTransform>() : nullptr;
+    if (prt && laidOutChild(o) && parent->activeInHierarchy() && prt->size() != Vec2{})
+      layoutObject(o, *prt);
+    else
+      dirty_ = true;
+  }
+  rebuilding_ = false;
+}
+
 void LayoutSystem::rebuild() {
   RectTransform* root = canvas_.rectTransform();
   screen_ = canvas_.world().screenSize();

@@ -40,6 +40,11 @@ class LayoutSystem : public FrameSystem {
   // below it shift by the same amount, as a pass would put them (nothing else depends on its position).
   // When `rt` has not been laid out yet, it only sets the position (and a pass follows).
   void moveSubtree(RectTransform& rt, Vec2 anchoredPosition);
+  // Shows or hides `o`, a child whose place depends on nothing but its own rectangle (a row of a
+  // scrolling list), laying out only its subtree instead of asking for a pass of the whole canvas
+  // (what it builds as it first shows is laid out with it). When a pass is due anyway, it just shows
+  // or hides.
+  void setActiveInPlace(GameObject& o, bool on);
   // Passes run so far.
   std::uint64_t passCount() const { return passes_; }
 

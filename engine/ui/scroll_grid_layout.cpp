@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
@@ -54,9 +55,17 @@ void ScrollGridLayout::arrange() {
 void ScrollGridLayout::setRow(int32_t row, bool on) {
   rowOn_[static_cast<std::size_t>(row)] = on ? 1 : 0;
   const auto& kids = gameObject().children();
+  // A row shows or hides without a layout pass of the whole canvas: cells depend on nothing else.
+  const RectTransform* box = gameObject().getComponent<RectTransform>();
+  Canvas* canvas = box ? box->canvas() : nullptr;
   const std::size_t first = static_cast<std::size_t>(row) * static_cast<std::size_t>(std::max<int32_t>(1, columns));
-  for (std::size_t i = first; i < kids.size() && i < first + static_cast<std::size_t>(std::max<int32_t>(1, columns)); ++i)
-    if (!kids[i]->destroyPending()) kids[i]->setActive(on);
+  for (std::size_t i = first; i < kids.size() && i < first + static_cast<std::size_t>(std::max<int32_t>(1, columns)); ++i) {
+    if (kids[i]->destroyPending()) continue;
+    if (canvas)
+      canvas->layoutSystem().setActiveInPlace(*kids[i], on);
+    else
+      kids[i]->setActive(on);
+  }
 }
 
 void ScrollGridLayout::showView(float offset, float height) {

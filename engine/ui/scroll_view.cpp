@@ -118,8 +118,14 @@ void ScrollView::apply() {
       const float over = offset_ < 0 ? -offset_ : std::max(0.0f, offset_ - maxOffset());
       const float length = std::clamp(trackLength * (view - over) / total, std::min(scrollbarMinLength, trackLength), trackLength);
       const float at = maxOffset() > 0 ? std::clamp(offset_ / maxOffset(), 0.0f, 1.0f) : 0;
+      // Its length changes only past an end or with the content; its place every scrolled frame, moved
+      // without a layout pass of the whole canvas.
       scrollbarHandle->setSizeDelta({scrollbarHandle->sizeDelta().x, length});
-      scrollbarHandle->setAnchoredPosition({scrollbarHandle->anchoredPosition().x, -(trackLength - length) * at});
+      const Vec2 place{scrollbarHandle->anchoredPosition().x, -(trackLength - length) * at};
+      if (Canvas* canvas = scrollbarHandle->canvas())
+        canvas->layoutSystem().moveSubtree(*scrollbarHandle, place);
+      else
+        scrollbarHandle->setAnchoredPosition(place);
     }
   }
   if (onViewChanged && (offset_ != notifiedOffset_ || view != notifiedHeight_ || total != notifiedContent_)) {
