@@ -47,12 +47,14 @@ class DailyChallengeController : public engine::Component {
   // The clock text of `timer`.
   static void formatClock(float timer, float& minutes, float& seconds, char (&out)[16]);
 
+  // The best daily score on the strip (again after the result panel raised it).
+  void showBestScore();
+
   void start() override;
   void update() override;
 
  private:
   void showScore();
-  void showBestScore();
   // The records of the spawned tubes, which keep their addresses for the tubes' whole life.
   std::deque<TubeData> spawnedTubeDatas_;
 };

@@ -9,7 +9,7 @@ namespace game {
 namespace {
 
 // ---- tuning (canvas units: reference pixels, y up) -------------------------------------------------
-constexpr float kHudY = -335;  // the strip's centre, from the top edge: under the mode row
+constexpr float kHudY = -350;  // the strip's centre, from the top edge: under the mode row
 constexpr engine::Vec2 kChipSize{280, 130};
 constexpr engine::Vec2 kClockChipSize{340, 150};
 constexpr float kChipX = 350;

@@ -4,9 +4,16 @@
 
 namespace game {
 
+namespace {
+int32_t bestLevel() {
+  return GameManager::instance && GameManager::instance->userData ? GameManager::instance->userData->bestLevel : 0;
+}
+}  // namespace
+
+bool SelectModePopup::isUnlocked(int32_t unlockLevel) { return bestLevel() >= unlockLevel; }
+
 void SelectModePopup::CheckStatus() {
-  const int32_t best =
-      GameManager::instance && GameManager::instance->userData ? GameManager::instance->userData->bestLevel : 0;
+  const int32_t best = bestLevel();
   struct Entry {
     engine::Button* button;
     engine::GameObject* block;

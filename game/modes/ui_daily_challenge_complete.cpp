@@ -23,6 +23,7 @@ void UIDailyChallengeComplete::Init() {
     user.bestScoreDailyChallenge = score;
     gm->SaveUserData();
     if (iconBestScore) iconBestScore->setActive(true);
+    if (gc && gc->dailyChallengeCon) gc->dailyChallengeCon->showBestScore();
   }
   if (bestscoreTxt) bestscoreTxt->text = std::to_string(user.bestScoreDailyChallenge);
 }

@@ -195,6 +195,7 @@ TEST(DailyResult, OnlyAHigherScoreBecomesTheBestAndIsSavedAtOnce) {
     EXPECT_EQ(panel->bestscoreTxt->text, std::to_string(c.best));
     EXPECT_EQ(panel->iconBestScore->activeSelf(), c.marker) << c.score;
     EXPECT_EQ(g->player().bestScoreDailyChallenge, c.best);
+    EXPECT_EQ(daily(*g).hScoreText->text, std::to_string(c.best));  // the strip under the panel agrees
     const bool saved = g->prefs().getString("PlayerData").find("\"bestScoreDailyChallenge\":700") != std::string::npos;
     EXPECT_EQ(saved, c.marker) << c.score;
   }
