@@ -19,41 +19,25 @@ void wireModeControls(GameController& gc, const TopMenuParts& row, const SelectM
   DailyStartUI* card = daily.startCard;
 
   row.selectModeButton->onClick.push_back([popup] { popup->openPanel(); });
-  // The mode row's entries keep the popup's locks: a locked one opens the popup, where its lock shows.
-  onClick(row.dailyChallengeButton, [popup, card] {
-    if (SelectModePopup::isUnlocked(SelectModePopup::kDailyUnlockLevel))
-      card->openPanel();
-    else
-      popup->openPanel();
-  });
+  onClick(row.dailyChallengeButton, [card] { card->openPanel(); });
   popup->btnDaily->onClick.push_back([popup, card] {
     popup->closePanel();
     card->openPanel();
   });
 
-  auto board = [g, popup](const std::function<void()>& open, GameMode mode, int32_t unlockLevel,
-                          bool fromPopup) -> std::function<void()> {
-    if (fromPopup) {
-      if (open)
-        return [popup, open] {
-          popup->closePanel();
-          open();
-        };
-      return [g, mode] { g->switchGameMode(static_cast<int32_t>(mode)); };
-    }
-    return [popup, open, unlockLevel] {
-      if (open && SelectModePopup::isUnlocked(unlockLevel))
+  auto board = [g, popup](const std::function<void()>& open, GameMode mode, bool fromPopup) -> std::function<void()> {
+    if (open)
+      return [popup, open, fromPopup] {
+        if (fromPopup) popup->closePanel();
         open();
-      else
-        popup->openPanel();
-    };
+      };
+    if (fromPopup) return [g, mode] { g->switchGameMode(static_cast<int32_t>(mode)); };
+    return [popup] { popup->openPanel(); };
   };
-  onClick(row.challengeButton, board(boards.openFever, GameMode::Challenge, SelectModePopup::kFeverUnlockLevel, false));
-  onClick(row.luckyChallengeButton,
-          board(boards.openMystery, GameMode::LuckyChallenge, SelectModePopup::kMysteryUnlockLevel, false));
-  popup->btnFever->onClick.push_back(board(boards.openFever, GameMode::Challenge, SelectModePopup::kFeverUnlockLevel, true));
-  popup->btnMystery->onClick.push_back(
-      board(boards.openMystery, GameMode::LuckyChallenge, SelectModePopup::kMysteryUnlockLevel, true));
+  onClick(row.challengeButton, board(boards.openFever, GameMode::Challenge, false));
+  onClick(row.luckyChallengeButton, board(boards.openMystery, GameMode::LuckyChallenge, false));
+  popup->btnFever->onClick.push_back(board(boards.openFever, GameMode::Challenge, true));
+  popup->btnMystery->onClick.push_back(board(boards.openMystery, GameMode::LuckyChallenge, true));
 
   daily.startButton->onClick.push_back([g] {
     if (g->dailyChallengeCon) g->dailyChallengeCon->startButtonOnClick();

@@ -5,8 +5,7 @@
 //   ChallengeButton / Fever     the fever board; LuckyChallengeButton / Mystery: the mystery board
 //   DailyStartButton            uses up today's run and switches to the daily mode
 //   the three quit buttons      back to the main levels (goDefaultGameMode)
-// The mode row's entries keep the popup's locks: a locked entry opens the popup, where the lock shows.
-// A board that is not given (empty opener) is stood in for: the mode row's entry opens the popup, the
+// A board that is not given (empty opener) is stood in for: the top bar's entry opens the popup, the
 // popup's entry plays that mode's stored level.
 #include <functional>
 

@@ -10,8 +10,6 @@ int32_t bestLevel() {
 }
 }  // namespace
 
-bool SelectModePopup::isUnlocked(int32_t unlockLevel) { return bestLevel() >= unlockLevel; }
-
 void SelectModePopup::CheckStatus() {
   const int32_t best = bestLevel();
   struct Entry {

@@ -25,9 +25,6 @@ class SelectModePopup : public MainUI {
   engine::Text* unlockTextFever = nullptr;
   engine::Text* unlockTextMystery = nullptr;
 
-  // The entry of `unlockLevel` is open for the current player (the rule CheckStatus shows).
-  static bool isUnlocked(int32_t unlockLevel);
-
   void CheckStatus();
   void Init() override { CheckStatus(); }
 };

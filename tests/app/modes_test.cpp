@@ -160,20 +160,16 @@ TEST(ModeControls, TheDailyEntryLeadsThroughTheStartCardIntoTheRun) {
   EXPECT_FALSE(g.gc().dailyChallengeCon->isAvailable);
 }
 
-TEST(ModeControls, TheModeRowsEntriesKeepThePopupsLocks) {
-  // The row shows all three entries only in the first levels, where every mode is still locked: each
-  // opens the popup with its locks rather than a card or a board.
-  for (const char* entry : {"ChallengeButton", "DailyChallengeButton", "LuckyChallengeButton"}) {
-    Game g(manyLevels());
-    player(g, 1);
-    g.launch();
-    ASSERT_EQ(g.gc().gameMode, GameMode::Default);
-    ASSERT_TRUE(g.click(entry)) << entry;
-    g.frames(1);
-    EXPECT_TRUE(popup(g).isOpen()) << entry;
-    EXPECT_FALSE(object(g, "DailyStartCard")->getComponent<game::DailyStartUI>()->isOpen()) << entry;
-    EXPECT_FALSE(popup(g).btnDaily->interactable);
-  }
+TEST(ModeControls, TheModeRowsDailyEntryOpensTheStartCard) {
+  // The row shows its entries in the first levels, where the Daily entry leads to the start card.
+  Game g(manyLevels());
+  player(g, 1);
+  g.launch();
+  ASSERT_EQ(g.gc().gameMode, GameMode::Default);
+  ASSERT_TRUE(g.click("DailyChallengeButton"));
+  g.frames(1);
+  EXPECT_TRUE(object(g, "DailyStartCard")->getComponent<game::DailyStartUI>()->isOpen());
+  EXPECT_FALSE(popup(g).isOpen());
 }
 
 TEST(ModeControls, QuitButtonsAndTheBoardEntriesLeadSomewhere) {
