@@ -5,6 +5,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/pointer_blocker.h"
 #include "engine/ui/widgets.h"
+#include "game/modes/level_board_ui.h"
 #include "game/shell/main_ui.h"
 #include "game/shell/settings_ui.h"
 
@@ -38,6 +39,8 @@ engine::GameObject* KeyboardShortcuts::topOpenPanel() const {
       top = &ui->panelObject();
     else if (const auto* s = o->getComponent<SettingsUI>(); s && s->panel && s->panel->activeInHierarchy() && modal(*s->panel))
       top = s->panel;
+    else if (const auto* b = o->getComponent<LevelBoardUI>(); b && b->isOpen() && modal(*b->panel))
+      top = b->panel;
   }
   return top;
 }

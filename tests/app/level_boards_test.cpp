@@ -275,6 +275,20 @@ TEST(LevelBoards, TheModeEntriesOpenTheBoardsAndCloseHidesThemAfterTheirAnimatio
   EXPECT_TRUE(board<game::LuckyChallengesUI>(g).isOpen());
 }
 
+TEST(LevelBoards, EscapeClosesAnOpenBoard) {
+  Lists lists;
+  lists.challenge = copies(5);
+  Game g(lists);
+  g.setPlayer(R"("bestLevel": 1, "isTutorial": false)");
+  g.launch();
+  auto& fever = board<game::ChallengesUI>(g);
+  fever.openPanel();
+  g.frames(20);
+  g.key("Escape");
+  g.frames(30);
+  EXPECT_FALSE(fever.isOpen());
+}
+
 TEST(LevelBoards, ThePopupsFeverAndMysteryEntriesOpenTheBoards) {
   Lists lists;
   lists.challenge = copies(5);
