@@ -760,11 +760,15 @@ ArtCanvas paintDesert() {
   }, [](Vec2 p) { return mix(hex("#FFE9A8"), hex("#FF8E5E"), smoothstep(-1.0f, -5.4f, p.y)); }, 2);
   // Thin clouds across the sky.
   Scatter clouds{83};
-  for (int i = 0; i < 9; ++i) {
+  for (int i = 0; i < 7; ++i) {
+    // A long, thin evening cloud: a squashed soft ellipse, brighter along its lower edge.
     const Vec2 at{clouds.range(-5.0f, 5.0f), clouds.range(4.8f, 8.6f)};
-    const float len = clouds.range(0.8f, 2.0f), thick = clouds.range(0.06f, 0.14f);
-    c.fill([=](Vec2 p) { return tools::sdSegment(p, {at.x - len, at.y}, {at.x + len, at.y + 0.05f}, thick); },
-           hex("#FFD9C2", clouds.range(0.25f, 0.45f)), 14);
+    const float len = clouds.range(1.0f, 2.2f), thick = clouds.range(0.12f, 0.22f);
+    const float alpha = clouds.range(0.22f, 0.38f);
+    c.fill([=](Vec2 p) { return (std::hypot((p.x - at.x) / len, (p.y - at.y) / thick) - 1.0f) * thick; },
+           hex("#FFD9C2", alpha), 18);
+    c.fill([=](Vec2 p) { return (std::hypot((p.x - at.x) / (len * 0.8f), (p.y - at.y + thick * 0.35f) / (thick * 0.4f)) - 1.0f) * thick * 0.4f; },
+           hex("#FFE9D6", alpha), 8);
   }
   // Dunes, far to near, each lit on one side.
   struct Dune {
