@@ -17,6 +17,7 @@ constexpr float kCloseY = -455;
 constexpr float kIconSize = 168;
 constexpr float kIconX = -250;   // from the entry's centre
 constexpr float kWordsLeft = -140;  // where the name and the line start, from the entry's centre
+constexpr int kCoverOrder = 1010;
 
 engine::GameObject* rect(engine::World& w, engine::GameObject* parent, const char* name, engine::Vec2 pos, engine::Vec2 size) {
   engine::GameObject* o = w.createObject(name, parent);
@@ -51,11 +52,22 @@ Entry entry(engine::World& w, engine::GameObject* dialog, const char* name, cons
   leftLabel(w, o, "Line", line, 36, -42, 60)->color = {0.86f, 0.89f, 1, 0.9f};
 
   // The cover: dark glass over the whole entry, the padlock where the icon was, the hint beside it.
+  // Drawn above the entry's words (labels draw at 1000, images at 900), and one level below the block so
+  // the disabled entry's dimming (its own object and direct children) leaves the cover opaque.
   engine::GameObject* block = panels::stretched(w, o, lockName);
-  block->addComponent<engine::Image>()->sprite = "images/lock_cover.png";
-  rect(w, block, "Padlock", {kIconX, 0}, {128, 128})->addComponent<engine::Image>()->sprite = "images/lock.png";
-  engine::Text* hint = leftLabel(w, block, hintName, "", 56, 0, 90);
+  auto* cover = panels::stretched(w, block, "Cover")->addComponent<engine::Image>();
+  cover->sprite = "images/lock_cover.png";
+  cover->sortingOrder = kCoverOrder;
+  auto* padlock = rect(w, block, "Padlock", {kIconX, 0}, {128, 128})->addComponent<engine::Image>();
+  padlock->sprite = "images/lock.png";
+  padlock->sortingOrder = kCoverOrder + 1;
+  // The mode's name stays readable on the cover, the hint under it.
+  engine::Text* lockedName = leftLabel(w, block, "LockedName", title, 60, 34, 84);
+  lockedName->color = {0.80f, 0.83f, 0.95f, 0.75f};
+  lockedName->sortingOrder = kCoverOrder + 2;
+  engine::Text* hint = leftLabel(w, block, hintName, "", 52, -40, 80);
   hint->color = {1, 0.86f, 0.45f, 1};
+  hint->sortingOrder = kCoverOrder + 2;
   block->setActive(false);
   return {button, block, hint};
 }

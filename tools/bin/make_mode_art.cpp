@@ -115,7 +115,7 @@ void locks(const fs::path& dir, bool& ok) {
   {  // The cover over a locked entry: dark glass, the same shape as the tile.
     ArtCanvas c = canvas(720, 230);
     c.fill([](Vec2 p) { return tools::sdRoundBox(p, {0, 0}, {356, 111}, 40, 40); },
-           [](Vec2 p) { return mix(hex("#0A0D22", 0.95f), hex("#1A1E3C", 0.93f), smoothstep(-111, 111, p.y)); });
+           [](Vec2 p) { return mix(hex("#0A0D22", 1.0f), hex("#1A1E3C", 1.0f), smoothstep(-111, 111, p.y)); });
     c.fill([](Vec2 p) { return std::abs(tools::sdRoundBox(p, {0, 0}, {356, 111}, 40, 40)) - 1.5f; }, withAlpha(kWhite, 0.25f));
     ok &= c.savePng((dir / "lock_cover.png").string());
   }
