@@ -1,5 +1,6 @@
 // One frame of the level scene: 13 tubes, 4 pours in flight (held mid-tilt, streaming), headless.
-// Reports the time per frame and the heap allocations per steady frame (goal: none).
+// Reports the time per frame, the heap allocations per steady frame and those of 600 frames in which
+// four more pours start (goal: none).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -42,13 +43,21 @@ void BM_LevelFrame(benchmark::State& state) {
   game::GameController::instance->switchGameMode(1);
   for (int i = 0; i < 3; ++i) app->frame(1.0 / 60);
   auto* gc = game::GameController::instance.get();
-  for (int k = 0; k < 4; ++k) {
-    // Tilts that never end keep the four streams flowing for the whole measurement.
+  // Tilts that never end keep the streams flowing for the whole measurement.
+  auto pour = [&](int k) {
     gc->tubes[static_cast<std::size_t>(k)]->timeToRotate = 1e6f;
     gc->interactTube(gc->tubes[static_cast<std::size_t>(k)]);
     gc->interactTube(gc->tubes[static_cast<std::size_t>(9 + k)]);
-  }
+  };
+  pour(0);
+  pour(1);
   for (int i = 0; i < 300; ++i) app->frame(1.0 / 60);  // into the tilt, caches and particle pools warm
+  // Two more pours start, and 600 frames run (the daily date check included): the heap is not touched.
+  const long startBefore = benchAllocations();
+  pour(2);
+  pour(3);
+  for (int i = 0; i < 600; ++i) app->frame(1.0 / 60);
+  state.counters["allocs_600_frames_pours_starting"] = static_cast<double>(benchAllocations() - startBefore);
 
   const long before = benchAllocations();
   for (auto _ : state) app->frame(1.0 / 60);

@@ -44,6 +44,7 @@ void Animator::setTrigger(std::string_view name) {
   } else {
     p->value = true;
     p->trigger = true;
+    p->set = true;
   }
   if (ready() && runTransitions()) apply();
 }
@@ -58,9 +59,11 @@ bool Animator::isTriggerSet(std::string_view name) const {
 }
 
 void Animator::setBool(std::string_view name, bool value) {
-  if (Param* p = param(name))
+  if (Param* p = param(name)) {
     p->value = value;
-  else
+    if (!p->set) p->trigger = false;  // a slot made ahead becomes what its first use makes it
+    p->set = true;
+  } else
     params_.push_back({std::string(name), value, false});
   if (ready() && runTransitions()) apply();
 }
@@ -79,6 +82,10 @@ void Animator::bind() {
   boundController_ = controller.get();
   state_ = nullptr;
   if (!controller) return;
+  // Every parameter the transitions read has its slot from now on, so setting one later never allocates.
+  for (const auto& t : controller->transitions)
+    if (!t.parameter.empty() && !param(t.parameter))
+      params_.push_back({t.parameter, false, false, false});
   for (const auto& s : controller->states) {
     first_.push_back(bindings_.size());
     for (const auto& t : s.tracks) {

@@ -51,6 +51,7 @@ class Animator : public Component {
     std::string name;
     bool value = false;
     bool trigger = false;
+    bool set = true;  // false: a slot made ahead for a parameter nothing has set yet
   };
   struct Binding {  // one per track of the controller, in state order
     Ref<GameObject> object;

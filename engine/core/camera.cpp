@@ -14,6 +14,17 @@ std::vector<Ref<Camera>>& cameras() {
 }  // namespace
 
 Camera* Camera::main() {
+  // While its world draws no camera comes or goes: the answer found first in the pass holds for it.
+  static Ref<Camera> passCamera;
+  static std::uint64_t pass = 0;
+  if (Camera* cam = passCamera.get(); cam && pass != 0 && cam->world().drawPass() == pass) return cam;
+  Camera* found = search();
+  passCamera = found;
+  pass = found ? found->world().drawPass() : 0;
+  return found;
+}
+
+Camera* Camera::search() {
   auto& c = cameras();
   std::erase_if(c, [](const Ref<Camera>& r) { return !r; });
   for (auto it = c.rbegin(); it != c.rend(); ++it)

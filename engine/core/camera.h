@@ -35,6 +35,9 @@ class Camera : public Component {
 
   void onEnable() override;
   void onDisable() override;
+
+ private:
+  static Camera* search();
 };
 
 }  // namespace engine

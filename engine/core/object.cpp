@@ -29,6 +29,26 @@ Vec3 Transform::inverseTransformPoint(Vec3 world) const {
           localScale.z != 0 ? (p.z - localPosition.z) / localScale.z : 0};
 }
 
+Affine2 Affine2::of(const Transform& t) { return t.worldAffine(); }
+
+Affine2 Transform::worldAffine() const {
+  const std::uint64_t pass = owner_.world().drawPass();
+  if (pass != 0 && drawPass_ == pass) return drawPassAffine_;
+  const Vec2 lx = rotateDeg({localScale.x, 0}, localRotation);
+  const Vec2 ly = rotateDeg({0, localScale.y}, localRotation);
+  const Vec2 lo{localPosition.x, localPosition.y};
+  Affine2 m{lo, lx, ly};
+  if (const GameObject* p = owner_.parent()) {
+    const Affine2 pm = p->transform().worldAffine();
+    m = {pm.apply(lo), pm.axisX * lx.x + pm.axisY * lx.y, pm.axisX * ly.x + pm.axisY * ly.y};
+  }
+  if (pass != 0) {
+    drawPassAffine_ = m;
+    drawPass_ = pass;
+  }
+  return m;
+}
+
 Vec3 Transform::position() const {
   const GameObject* p = owner_.parent();
   return p ? p->transform().transformPoint(localPosition) : localPosition;
@@ -93,15 +113,19 @@ GameObject::GameObject(World& world, std::string name)
 GameObject::~GameObject() = default;
 
 bool GameObject::activeInHierarchy() const {
-  for (const GameObject* o = this; o; o = o->parent_)
-    if (!o->active_) return false;
-  return true;
+  const std::uint64_t v = world_.activationVersion();
+  if (activeVersion_ != v) {
+    activeInHierarchy_ = active_ && (!parent_ || parent_->activeInHierarchy());
+    activeVersion_ = v;
+  }
+  return activeInHierarchy_;
 }
 
 void GameObject::setActive(bool on) {
   if (active_ == on) return;
   const bool wasActive = activeInHierarchy();
   active_ = on;
+  world_.activeFlagsChanged();
   if (wasActive != activeInHierarchy()) world_.activationChanged(this);
 }
 
@@ -111,6 +135,9 @@ void GameObject::setParent(GameObject* parent) {
   if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  world_.activeFlagsChanged();
+  // The groups, regions and canvas above its drawables may be others now.
+  Component::bumpLinkEpoch();
   if (wasActive != activeInHierarchy()) world_.activationChanged(this);
 }
 

@@ -68,6 +68,17 @@ class Ref {
   std::shared_ptr<bool> alive_;
 };
 
+class Transform;
+
+// A transform's world placement as an affine map: world = origin + x * axisX + y * axisY.
+struct Affine2 {
+  Vec2 origin{};
+  Vec2 axisX{1, 0};
+  Vec2 axisY{0, 1};
+  static Affine2 of(const Transform& t);
+  Vec2 apply(Vec2 p) const { return origin + axisX * p.x + axisY * p.y; }
+};
+
 class Transform {
  public:
   explicit Transform(GameObject& owner) : owner_(owner) {}
@@ -84,9 +95,15 @@ class Transform {
   // Maps a point from this transform's local space to world space, and back.
   Vec3 transformPoint(Vec3 local) const;
   Vec3 inverseTransformPoint(Vec3 world) const;
+  // The world placement in the x-y plane (Affine2::of): one walk up the parents, one turn per level.
+  // While the world draws (World::drawPass), when no rule moves anything, each transform keeps its
+  // result for the rest of the pass, so siblings share their parents' work.
+  Affine2 worldAffine() const;
 
  private:
   GameObject& owner_;
+  mutable Affine2 drawPassAffine_;
+  mutable std::uint64_t drawPass_ = 0;  // the draw pass drawPassAffine_ was computed in
 };
 
 class Component : public Object {
@@ -208,6 +225,8 @@ class GameObject : public Object {
   std::string name_;
   Transform transform_;
   bool active_ = true;
+  mutable bool activeInHierarchy_ = true;
+  mutable std::uint64_t activeVersion_ = 0;  // the world's activation version activeInHierarchy_ holds for
   bool destroyPending_ = false;
   bool dontDestroyOnLoad_ = false;
   GameObject* parent_ = nullptr;

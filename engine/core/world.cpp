@@ -165,6 +165,7 @@ void World::destroyNow(GameObject* obj) {
     }
   if (obj->parent_) std::erase(obj->parent_->children_, obj);
   obj->parent_ = nullptr;
+  activeFlagsChanged();
   for (GameObject* o : tree) {
     for (auto& c : o->components_) {
       unlistStepped(c.get());
@@ -307,7 +308,9 @@ void World::step(double realSeconds) {
   runStartsAndUpdates();
   resumeRoutines(false);
   for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->layout(*this);
+  drawPass_ = ++drawPasses_;
   for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->draw(*this);
+  drawPass_ = 0;
   resumeRoutines(true);
   runDestroys();
   inFrame_ = false;

@@ -106,6 +106,13 @@ class World {
   void applicationPause(bool paused);
   void applicationQuit();
 
+  // Non-zero, and new for each frame, while the frame systems draw: nothing moves then, so world
+  // placements may be kept for the pass (Transform::worldAffine).
+  std::uint64_t drawPass() const { return drawPass_; }
+  // Rises whenever an object's own active flag or its parent changes; each object keeps its
+  // activeInHierarchy against it.
+  std::uint64_t activationVersion() const { return activationVersion_; }
+
   const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
   template <class T>
   void forEach(const std::function<void(T&)>& fn) const {
@@ -131,6 +138,7 @@ class World {
     SceneBuilder builder;
   };
 
+  void activeFlagsChanged() { ++activationVersion_; }
   void componentAttached(Component* c);
   void runCreationHooks(Component* c);
   void activationChanged(GameObject* root);
@@ -190,6 +198,8 @@ class World {
   std::vector<PointerTarget*> pointerScratch_;
   PointerTarget* pressed_ = nullptr;
   bool inFrame_ = false;
+  std::uint64_t activationVersion_ = 1;
+  std::uint64_t drawPass_ = 0, drawPasses_ = 0;
 };
 
 }  // namespace engine

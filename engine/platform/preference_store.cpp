@@ -309,6 +309,17 @@ std::string PreferenceStore::getString(std::string_view key, std::string def) co
   return v ? *v : def;
 }
 
+bool PreferenceStore::readString(std::string_view key, std::string& out) const {
+  const auto it = values_.find(key);
+  const auto* v = it == values_.end() ? nullptr : std::get_if<std::string>(&it->second);
+  if (!v) {
+    out.clear();
+    return false;
+  }
+  out.assign(*v);
+  return true;
+}
+
 bool PreferenceStore::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
 
 void PreferenceStore::deleteKey(std::string_view key) {

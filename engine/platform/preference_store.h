@@ -54,6 +54,8 @@ class PreferenceStore {
   float getFloat(std::string_view key, float def = 0.0f) const;
   void setString(std::string_view key, std::string value);
   std::string getString(std::string_view key, std::string def = {}) const;
+  // The stored text into `out` (its room reused), or false and `out` emptied when there is none.
+  bool readString(std::string_view key, std::string& out) const;
 
   bool hasKey(std::string_view key) const;
   void deleteKey(std::string_view key);

@@ -25,13 +25,6 @@ std::uint8_t colorByte(float v) {
   return static_cast<std::uint8_t>(v * 255.0f + 0.5f);
 }
 
-Affine2 Affine2::of(const Transform& t) {
-  const Vec3 o = t.transformPoint({0, 0, 0});
-  const Vec3 x = t.transformPoint({1, 0, 0});
-  const Vec3 y = t.transformPoint({0, 1, 0});
-  return {o.xy(), (x - o).xy(), (y - o).xy()};
-}
-
 void QuadSink::sprite(const Affine2& m, const Sprite& s, Color tint, bool flipX, bool flipY) {
   if (!s.texture || s.rect.width <= 0 || s.rect.height <= 0) return;
   const Vec2 lo = s.localMin(), hi = s.localMax();

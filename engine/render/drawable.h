@@ -31,15 +31,6 @@ struct Sprite;
 
 enum class MaskInteraction { None, VisibleInsideMask, VisibleOutsideMask };
 
-// The owner's transform as an affine map: world = origin + x * axisX + y * axisY.
-struct Affine2 {
-  Vec2 origin{};
-  Vec2 axisX{1, 0};
-  Vec2 axisY{0, 1};
-  static Affine2 of(const Transform& t);
-  Vec2 apply(Vec2 p) const { return origin + axisX * p.x + axisY * p.y; }
-};
-
 // Where drawables write their geometry during the renderer's frame.
 class QuadSink {
  public:

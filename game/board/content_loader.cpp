@@ -522,10 +522,171 @@ class LevelReader {
   const ColorDatabase* colors_;
 };
 
+// The quick road through a level list: a plain scan of the text that accepts only a list every rule
+// holds for (known keys once each, integers in range, known colours, boards within bounds) and builds
+// it without a document or the entry paths an error would need. Anything else, a fault or merely an
+// unusual spelling (escapes, fractions), gives up, and the full reader reads the file and names what
+// is wrong; so both roads yield the same levels, and faults are always reported by the full one.
+class QuickLevelScan {
+ public:
+  struct Entry {
+    LevelData level;
+    std::int32_t required = 0;
+  };
+
+  QuickLevelScan(std::string_view text, const ColorDatabase& colors) : p_(text.data()), end_(p_ + text.size()), colors_(colors) {}
+
+  std::optional<std::vector<Entry>> levels(bool wrapped) {
+    std::vector<Entry> out;
+    if (!take('{') || !key("levels") || !take('[')) return std::nullopt;
+    if (!peek(']')) {
+      do {
+        Entry e;
+        if (wrapped ? !wrappedEntry(e) : !level(e.level)) return std::nullopt;
+        out.push_back(std::move(e));
+      } while (take(','));
+    }
+    if (!take(']') || !take('}')) return std::nullopt;
+    space();
+    if (p_ != end_) return std::nullopt;
+    return out;
+  }
+
+ private:
+  void space() {
+    while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+  }
+  bool peek(char c) {
+    space();
+    return p_ != end_ && *p_ == c;
+  }
+  bool take(char c) {
+    if (!peek(c)) return false;
+    ++p_;
+    return true;
+  }
+  // A plain key (no escapes) and its colon.
+  bool name(std::string_view& out) {
+    if (!take('"')) return false;
+    const char* start = p_;
+    while (p_ != end_ && *p_ != '"' && *p_ != '\\' && static_cast<unsigned char>(*p_) >= 0x20) ++p_;
+    if (p_ == end_ || *p_ != '"') return false;
+    out = std::string_view(start, static_cast<std::size_t>(p_ - start));
+    ++p_;
+    return take(':');
+  }
+  bool key(std::string_view expected) {
+    std::string_view k;
+    return name(k) && k == expected;
+  }
+  // An integer as JSON writes it, within 32 bits.
+  bool integer(std::int32_t& out) {
+    space();
+    const bool negative = p_ != end_ && *p_ == '-';
+    if (negative) ++p_;
+    if (p_ == end_ || *p_ < '0' || *p_ > '9' || (*p_ == '0' && p_ + 1 != end_ && p_[1] >= '0' && p_[1] <= '9'))
+      return false;
+    std::int64_t v = 0;
+    while (p_ != end_ && *p_ >= '0' && *p_ <= '9') {
+      v = v * 10 + (*p_++ - '0');
+      if (v > std::int64_t{1} << 32) return false;
+    }
+    if (p_ != end_ && (*p_ == '.' || *p_ == 'e' || *p_ == 'E')) return false;
+    if (negative) v = -v;
+    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) return false;
+    out = static_cast<std::int32_t>(v);
+    return true;
+  }
+  bool tubes(LevelData& level) {
+    if (!take('[') || peek(']')) return false;  // a level needs a filled tube
+    do {
+      TubeData tube;
+      if (!take('[')) return false;
+      if (!peek(']')) {
+        do {
+          std::int32_t id = 0;
+          if (!integer(id) || tube.colorDatas.size() == 4) return false;
+          const ColorData* color = colors_.getColorById(id);
+          if (color == nullptr) return false;
+          tube.colorDatas.push_back(color);
+        } while (take(','));
+      }
+      if (!take(']')) return false;
+      level.tubeDatas.push_back(std::move(tube));
+    } while (take(','));
+    return take(']');
+  }
+  bool level(LevelData& level) {
+    if (!take('{')) return false;
+    bool seen[3] = {false, false, false};
+    do {
+      std::string_view k;
+      if (!name(k)) return false;
+      if (k == "tubeDatas" && !seen[0]) {
+        seen[0] = true;
+        if (!tubes(level)) return false;
+      } else if (k == "empetyTubeCount" && !seen[1]) {
+        seen[1] = true;
+        if (!integer(level.empetyTubeCount) || level.empetyTubeCount < 0 || level.empetyTubeCount > kMaxBoardTubes)
+          return false;
+      } else if (k == "tubeToComplete" && !seen[2]) {
+        seen[2] = true;
+        if (!integer(level.tubeToComplete)) return false;
+      } else {
+        return false;
+      }
+    } while (take(','));
+    return take('}') && seen[0] && seen[1] && seen[2] &&
+           level.tubeDatas.size() + static_cast<std::size_t>(level.empetyTubeCount) <=
+               static_cast<std::size_t>(kMaxBoardTubes);
+  }
+  bool wrappedEntry(Entry& e) {
+    if (!take('{')) return false;
+    bool seen[2] = {false, false};
+    do {
+      std::string_view k;
+      if (!name(k)) return false;
+      if (k == "requiredLevel" && !seen[0]) {
+        seen[0] = true;
+        if (!integer(e.required) || e.required < 0) return false;
+      } else if (k == "levelData" && !seen[1]) {
+        seen[1] = true;
+        if (!level(e.level)) return false;
+      } else {
+        return false;
+      }
+    } while (take(','));
+    return take('}') && seen[0] && seen[1];
+  }
+
+  const char* p_;
+  const char* end_;
+  const ColorDatabase& colors_;
+};
+
+bool readWholeFile(const fs::path& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
 // `wrapped`: entries are {"requiredLevel", "levelData"} (challenge and lucky boards).
 LevelFile loadLevelFile(const fs::path& dir, const char* relative, bool wrapped, Content& content,
                         bool paletteKnown, std::vector<ContentError>& errors) {
   LevelFile out;
+  if (std::string text; paletteKnown && readWholeFile(dir / relative, text)) {
+    if (auto quick = QuickLevelScan(text, content.colorDatabase()).levels(wrapped)) {
+      out.read = true;
+      out.levels.reserve(quick->size());
+      out.requiredLevels.reserve(quick->size());
+      for (auto& e : *quick) {
+        out.levels.push_back(content.addLevel(std::move(e.level)));
+        out.requiredLevels.push_back(e.required);
+      }
+      return out;
+    }
+  }
   FileReader r(displayPath(dir, relative), errors);
   const std::optional<json> doc = r.readJson(dir / relative);
   if (!doc || !r.isObject(*doc, "")) return out;

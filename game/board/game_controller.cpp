@@ -465,9 +465,10 @@ void GameController::goDefaultGameMode() {
 
 engine::Routine GameController::checkLoginDate() {
   const PreferenceKeys& keys = PreferenceKeys::keys();
+  std::string text;  // kept across the checks: reading the stored date needs no new room
   for (;;) {
     const engine::DateTime now = localNow(world());
-    const std::string text = prefs().getString(keys.lastLoginDate, "");
+    prefs().readString(keys.lastLoginDate, text);
     engine::DateTime stored = now;
     if (!text.empty()) {
       // A text that no longer parses counts as another day, so the daily run cannot stay locked.

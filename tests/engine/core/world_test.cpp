@@ -62,6 +62,31 @@ TEST_F(WorldTest, InactiveObjectsWaitForActivationAndChildrenFollowParents) {
   EXPECT_EQ(journal.back(), "c:disable");  // no start or update while inactive
 }
 
+// The list of components to update and each object's active state are kept between frames; a change
+// made after a frame must reach the next one.
+TEST_F(WorldTest, TreeChangesBetweenFramesReachTheNextFramesUpdates) {
+  GameObject* a = world.createObject("a");
+  GameObject* b = world.createObject("b");
+  a->addComponent<Probe>("p");
+  world.step(0.016);
+  journal.clear();
+  Probe* q = a->addComponent<Probe>("q");  // a newcomer on an old object
+  world.step(0.016);
+  EXPECT_EQ(journal, (std::vector<std::string>{"q:awake", "q:enable", "q:start", "p:update", "q:update"}));
+  journal.clear();
+  b->setActive(false);
+  a->setParent(b);  // under an inactive parent: no more updates
+  world.step(0.016);
+  EXPECT_FALSE(a->activeInHierarchy());
+  EXPECT_EQ(journal, (std::vector<std::string>{"p:disable", "q:disable"}));
+  journal.clear();
+  b->setActive(true);
+  world.destroy(q);
+  world.step(0.016);
+  world.step(0.016);
+  EXPECT_EQ(journal, (std::vector<std::string>{"p:enable", "q:enable", "p:update", "q:disable", "q:destroy", "p:update"}));
+}
+
 TEST_F(WorldTest, InstantiateRunsCreationHooksAfterTheWholeTreeIsBuilt) {
   struct Sees : Component {
     bool sawSibling = false;

@@ -331,3 +331,60 @@ TEST_F(NullFrame, LinesBecomeOneQuadPerSegmentWithTheirWidthAndColours) {
   frame();
   EXPECT_TRUE(renderer.lastFrame().vertices.empty());
 }
+
+// The alpha groups above a drawable are cached between frames: every kind of tree change after a first
+// frame must still reach the next one.
+TEST_F(NullFrame, TreeChangesAfterAFrameReachTheAlphaOfTheNext) {
+  struct Case {
+    const char* name;
+    void (*change)(World&, GameObject& parent, GameObject& other, SpriteRenderer& s);
+    int alpha;
+  };
+  const Case cases[] = {
+      {"group added above", [](World&, GameObject& p, GameObject&, SpriteRenderer&) { p.addComponent<AlphaGroup>()->alpha = 0.2f; }, 51},
+      {"group destroyed", [](World& w, GameObject&, GameObject& o, SpriteRenderer&) { w.destroy(o.getComponent<AlphaGroup>()); }, 255},
+      {"moved under a group", [](World&, GameObject&, GameObject& o, SpriteRenderer& s) { s.gameObject().setParent(&o); }, 128},
+      {"group object destroyed", [](World& w, GameObject&, GameObject& o, SpriteRenderer& s) {
+         s.gameObject().setParent(&o);
+         w.destroy(&o);
+       }, -1},
+      {"group disabled", [](World&, GameObject&, GameObject& o, SpriteRenderer& s) {
+         s.gameObject().setParent(&o);
+         o.getComponent<AlphaGroup>()->setEnabled(false);
+       }, 255},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    world.destroyAll();
+    world.createObject("Camera")->addComponent<Camera>();
+    auto* parent = world.createObject("parent");
+    auto* other = world.createObject("other");
+    other->addComponent<AlphaGroup>()->alpha = 0.5f;
+    auto* s = sprite("s", 0, nullptr, c.name == std::string("group destroyed") ? other : parent);
+    frame();
+    c.change(world, *parent, *other, *s);
+    frame();  // the change lands (destroys at the end of the frame)
+    frame();
+    if (c.alpha < 0) {
+      EXPECT_TRUE(renderer.lastFrame().vertices.empty());
+    } else {
+      ASSERT_EQ(renderer.lastFrame().vertices.size(), 4u);
+      EXPECT_EQ(renderer.lastFrame().vertices[0].a, c.alpha);
+    }
+  }
+}
+
+TEST_F(NullFrame, ADrawnSpriteFollowsItsParentsMovesEveryFrame) {
+  auto* root = world.createObject("root");
+  auto* s = sprite("s", 0, nullptr, world.createObject("mid", root));
+  s->sprite = Sprite::whole(texA, {0.5f, 0.5f}, 4);  // one unit square about the origin
+  frame();
+  EXPECT_FLOAT_EQ(renderer.lastFrame().vertices[0].x, -0.5f);  // its lower-left corner
+  root->transform().localPosition.x += 2;
+  frame();
+  EXPECT_FLOAT_EQ(renderer.lastFrame().vertices[0].x, 1.5f);
+  root->transform().localRotation = 90;
+  frame();
+  EXPECT_NEAR(renderer.lastFrame().vertices[0].x, 2.5f, 1e-5);  // the corner turned a quarter about the root
+  EXPECT_NEAR(renderer.lastFrame().vertices[0].y, -0.5f, 1e-5);
+}
