@@ -664,7 +664,10 @@ class QuickLevelScan {
   const ColorDatabase& colors_;
 };
 
+// The whole text of a regular file; false when it is anything else or cannot be read.
 bool readWholeFile(const fs::path& path, std::string& text) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return false;
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

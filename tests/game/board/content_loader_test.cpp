@@ -200,6 +200,33 @@ TEST_F(ContentCopy, LevelWritesBackToTheSameFileForm) {
   EXPECT_EQ(game::levelDataToJson(*content->levelDatabase().dailyLevels[1]), daily["levels"][1]);
 }
 
+// A list written in a form the quick scan leaves to the full reader (an escaped key) reads the same.
+TEST_F(ContentCopy, EveryWayOfWritingAListReadsTheSameLevels) {
+  const auto plain = load();
+  ASSERT_NE(plain, nullptr) << allErrors(errors_);
+  for (const char* file : {game::kLevelsFile, game::kLuckyFile}) {
+    std::string t = text(file);
+    const std::string key = file == std::string(game::kLuckyFile) ? "\"levelData\"" : "\"tubeDatas\"";
+    const std::string spelled = file == std::string(game::kLuckyFile) ? "\"level\\u0044ata\"" : "\"tube\\u0044atas\"";
+    const std::size_t at = t.find(key);
+    ASSERT_NE(at, std::string::npos);
+    writeText(file, t.replace(at, key.size(), spelled));
+  }
+  const auto spelledOut = load();
+  ASSERT_NE(spelledOut, nullptr) << allErrors(errors_);
+  const auto& a = plain->levelDatabase();
+  const auto& b = spelledOut->levelDatabase();
+  ASSERT_EQ(a.levels.size(), b.levels.size());
+  for (std::size_t i = 0; i < a.levels.size(); ++i)
+    ASSERT_EQ(game::levelDataToJson(*a.levels[i]), game::levelDataToJson(*b.levels[i])) << "levels " << i;
+  ASSERT_EQ(a.luckyChallengeLevels.size(), b.luckyChallengeLevels.size());
+  for (std::size_t i = 0; i < a.luckyChallengeLevels.size(); ++i) {
+    ASSERT_EQ(game::levelDataToJson(*a.luckyChallengeLevels[i].levelData),
+              game::levelDataToJson(*b.luckyChallengeLevels[i].levelData)) << "lucky " << i;
+    ASSERT_EQ(a.luckyChallengeLevels[i].requiredLevel, b.luckyChallengeLevels[i].requiredLevel) << "lucky " << i;
+  }
+}
+
 TEST_F(ContentCopy, FourColoursInATubeAreAcceptedAndRecordsKeepFileOrder) {
   edit(game::kLevelsFile, [](json& d) {
     d["levels"][0] = {{"tubeDatas", {{13, 12, 11, 10}, json::array()}},
