@@ -31,11 +31,13 @@ void Assets::clear() {
 
 std::shared_ptr<Texture> Assets::texture(std::string_view path) {
   if (auto it = textures_.find(path); it != textures_.end()) return it->second;
-  ImageRgba img;
+  // Only the header now: the pixels are decoded when first read (an upload, a copy), never in a run
+  // whose renderer draws nothing.
   std::string error;
   std::shared_ptr<Texture> tex;
-  if (readPng((root_ / std::filesystem::path(std::string(path))).string(), img, &error))
-    tex = std::make_shared<Texture>(std::move(img), std::string(path));
+  const std::string file = (root_ / std::filesystem::path(std::string(path))).string();
+  if (int w = 0, h = 0; readImageSize(file, w, h, &error))
+    tex = std::make_shared<Texture>(w, h, std::string(path), file);
   else
     Log::error("image " + std::string(path) + " not loaded: " + error);
   textures_.emplace(std::string(path), tex);

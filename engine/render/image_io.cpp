@@ -38,6 +38,24 @@ bool readPng(const std::string& path, ImageRgba& out, std::string* error) {
   return fromStb(data, w, h, out, error);
 }
 
+bool readImageSize(const std::string& path, int& width, int& height, std::string* error) {
+  width = height = 0;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    if (error) *error = "cannot open " + path;
+    return false;
+  }
+  int n = 0;
+  const int ok = stbi_info_from_file(f, &width, &height, &n);
+  std::fclose(f);
+  if (!ok || width <= 0 || height <= 0) {
+    if (error) *error = stbi_failure_reason() ? stbi_failure_reason() : "not an image";
+    width = height = 0;
+    return false;
+  }
+  return true;
+}
+
 bool decodePng(const std::uint8_t* data, std::size_t size, ImageRgba& out, std::string* error) {
   out = {};
   if (!data || size == 0 || size > 0x7fffffff) {

@@ -17,6 +17,9 @@ struct ImageRgba {
 // says why in `error`; `out` is left empty.
 bool readPng(const std::string& path, ImageRgba& out, std::string* error = nullptr);
 bool decodePng(const std::uint8_t* data, std::size_t size, ImageRgba& out, std::string* error = nullptr);
+// The size of an image file from its header alone, without decoding it. False, saying why, when the
+// file cannot be opened or is not an image stb_image reads.
+bool readImageSize(const std::string& path, int& width, int& height, std::string* error = nullptr);
 
 // Writes `pixels` (width * height * 4 bytes) as a PNG. False when the size is wrong or the file cannot
 // be written.

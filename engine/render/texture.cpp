@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+
+#include "engine/core/log.h"
 
 namespace engine {
 namespace {
@@ -28,13 +31,31 @@ Texture::Texture(ImageRgba image, std::string path) : path_(std::move(path)) {
   pixels_ = std::move(image.pixels);
 }
 
+Texture::Texture(int width, int height, std::string path, std::string file)
+    : width_(std::max(1, width)), height_(std::max(1, height)), path_(std::move(path)), file_(std::move(file)) {}
+
+void Texture::decodeFile() const {
+  ImageRgba img;
+  std::string error;
+  const std::string file = std::exchange(file_, {});
+  if (readPng(file, img, &error) && img.width == width_ && img.height == height_) {
+    pixels_ = std::move(img.pixels);
+    return;
+  }
+  Log::error("image " + (path_.empty() ? file : path_) + " not decoded: " +
+             (error.empty() ? "its size changed since it was opened" : error));
+  pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0);
+}
+
 Color Texture::getPixel(int x, int y) const {
+  decode();
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
   const std::size_t i = (static_cast<std::size_t>(y) * width_ + x) * 4;
   return {pixels_[i] / 255.0f, pixels_[i + 1] / 255.0f, pixels_[i + 2] / 255.0f, pixels_[i + 3] / 255.0f};
 }
 
 void Texture::setPixel(int x, int y, Color c) {
+  decode();
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
   const std::size_t i = (static_cast<std::size_t>(y) * width_ + x) * 4;
   pixels_[i] = toByte(c.r);
@@ -45,6 +66,7 @@ void Texture::setPixel(int x, int y, Color c) {
 
 bool Texture::getPixels(int x, int y, int w, int h, std::vector<std::uint8_t>& out) const {
   out.clear();
+  decode();
   const int x0 = std::max(0, x), y0 = std::max(0, y);
   const int x1 = std::min(width_, x + std::max(0, w)), y1 = std::min(height_, y + std::max(0, h));
   if (w <= 0 || h <= 0 || x0 >= x1 || y0 >= y1) return false;
@@ -60,6 +82,7 @@ bool Texture::getPixels(int x, int y, int w, int h, std::vector<std::uint8_t>& o
 
 bool Texture::setPixels(int x, int y, int w, int h, const std::vector<std::uint8_t>& data) {
   if (w <= 0 || h <= 0 || data.size() != static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4) return false;
+  decode();
   const int x0 = std::max(0, x), y0 = std::max(0, y);
   const int x1 = std::min(width_, x + w), y1 = std::min(height_, y + h);
   for (int row = y0; row < y1; ++row) {

@@ -25,12 +25,22 @@ class Texture {
   // A transparent black texture of the given size (at least 1 x 1).
   Texture(int width, int height);
   explicit Texture(ImageRgba image, std::string path = {});
+  // A texture of an image file whose size is known (from its header): its pixels are decoded from
+  // `file` the first time anything reads or writes them, so a run that never looks at them (the null
+  // renderer's) never decodes. A file that then fails to decode leaves it transparent black, said once
+  // in the error log.
+  Texture(int width, int height, std::string path, std::string file);
 
   int width() const { return width_; }
   int height() const { return height_; }
   // The content path it was loaded from ("images/bg_dusk.png"), empty for a texture made at run time.
   const std::string& path() const { return path_; }
-  const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+  const std::vector<std::uint8_t>& pixels() const {
+    decode();
+    return pixels_;
+  }
+  // Whether the pixels are in memory (false until a texture of a file is first read).
+  bool decoded() const { return file_.empty(); }
 
   Color getPixel(int x, int y) const;  // transparent black outside the texture
   void setPixel(int x, int y, Color c);
@@ -51,10 +61,16 @@ class Texture {
   mutable std::unique_ptr<GpuResource> gpu;
 
  private:
+  void decode() const {
+    if (!file_.empty()) decodeFile();
+  }
+  void decodeFile() const;
+
   int width_ = 1;
   int height_ = 1;
   std::string path_;
-  std::vector<std::uint8_t> pixels_;
+  mutable std::string file_;  // the image file still to decode, or empty
+  mutable std::vector<std::uint8_t> pixels_;
   std::uint32_t version_ = 1;
 };
 

@@ -668,10 +668,13 @@ class QuickLevelScan {
 bool readWholeFile(const fs::path& path, std::string& text) {
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) return false;
+  const std::uintmax_t size = fs::file_size(path, ec);
+  if (ec) return false;
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
-  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  text.resize(static_cast<std::size_t>(size));
+  in.read(text.data(), static_cast<std::streamsize>(size));
+  return static_cast<std::uintmax_t>(in.gcount()) == size && in.peek() == std::char_traits<char>::eof();
 }
 
 // `wrapped`: entries are {"requiredLevel", "levelData"} (challenge and lucky boards).

@@ -146,6 +146,31 @@ TEST_F(ContentDir, TexturesLoadOnceAndMissingOnesAreSaidOnce) {
   EXPECT_FALSE(assets.sprite("images/none.png"));
 }
 
+TEST_F(ContentDir, TexturesDecodeTheirFilesOnlyWhenTheirPixelsAreRead) {
+  const Texture t = numbered();
+  ASSERT_TRUE(writePng((root / "images/a.png").string(), 4, 3, t.pixels()));
+  ASSERT_TRUE(writePng((root / "images/b.png").string(), 4, 3, t.pixels()));
+  Assets assets(root);
+  auto a = assets.texture("images/a.png");
+  ASSERT_TRUE(a);
+  EXPECT_FALSE(a->decoded());
+  EXPECT_EQ(a->width(), 4);
+  EXPECT_EQ(a->height(), 3);
+  std::vector<std::uint8_t> block;
+  ASSERT_TRUE(a->getPixels(0, 0, 4, 3, block));
+  EXPECT_TRUE(a->decoded());
+  EXPECT_EQ(block, t.pixels());
+  // A file spoilt after its header was read decodes to nothing: transparent, and said.
+  auto b = assets.texture("images/b.png");
+  ASSERT_TRUE(b);
+  std::filesystem::resize_file(root / "images/b.png", 40);
+  EXPECT_EQ(b->getPixel(1, 1).a, 0.0f);
+  EXPECT_EQ(b->pixels().size(), 4u * 3u * 4u);
+  int said = 0;
+  for (const auto& l : Log::lines()) said += l.text.find("images/b.png not decoded") != std::string::npos;
+  EXPECT_EQ(said, 1);
+}
+
 TEST_F(ContentDir, SpritesTakeTheirImportSettings) {
   const Texture t = numbered();
   ASSERT_TRUE(writePng((root / "images/tube.png").string(), 4, 3, t.pixels()));
