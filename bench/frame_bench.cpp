@@ -1,4 +1,5 @@
-// One frame of the level scene: 13 tubes, 4 pours in flight (held mid-tilt, streaming), headless.
+// One frame of the level scene: 13 or 16 tubes (the argument), 4 pours in flight (held mid-tilt,
+// streaming), headless.
 // Reports the time per frame, the heap allocations per steady frame and those of 600 frames in which
 // four more pours start (goal: none).
 #include <benchmark/benchmark.h>
@@ -17,19 +18,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path writeContent() {
+// A challenge board of `tubes` tubes: four empty ones and the rest filled, colour i in tube i..i+3.
+fs::path writeContent(int tubes) {
   const fs::path dir = fs::temp_directory_path() / ("colorpour-bench-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::copy(COLORPOUR_SOURCE_CONTENT, dir, fs::copy_options::recursive);
+  const int filled = tubes - 4;
+  std::string list;
+  for (int t = 0; t < filled; ++t) {
+    list += t ? ",[" : "[";
+    for (int k = 0; k < 4; ++k) list += (k ? "," : "") + std::to_string((t + k) % filled);
+    list += "]";
+  }
   std::ofstream(dir / "levels" / "challenge.json")
-      << R"({"levels": [{"requiredLevel": 0, "levelData": {"tubeDatas": [[0,1,2,3],[1,2,3,4],[2,3,4,5],[3,4,5,6],)"
-         R"([4,5,6,7],[5,6,7,8],[6,7,8,0],[7,8,0,1],[8,0,1,2]], "empetyTubeCount": 4, "tubeToComplete": 0}}]})";
+      << R"({"levels": [{"requiredLevel": 0, "levelData": {"tubeDatas": [)" << list
+      << R"(], "empetyTubeCount": 4, "tubeToComplete": 0}}]})";
   return dir;
 }
 
 void BM_LevelFrame(benchmark::State& state) {
   engine::Log::setEcho(false);
-  const fs::path content = writeContent();
+  const fs::path content = writeContent(static_cast<int>(state.range(0)));
   app::AppConfig config{content / "data", content, 1, "scripted"};
   std::string error;
   auto app = app::GameApp::create(config, error);
@@ -47,7 +56,7 @@ void BM_LevelFrame(benchmark::State& state) {
   auto pour = [&](int k) {
     gc->tubes[static_cast<std::size_t>(k)]->timeToRotate = 1e6f;
     gc->interactTube(gc->tubes[static_cast<std::size_t>(k)]);
-    gc->interactTube(gc->tubes[static_cast<std::size_t>(9 + k)]);
+    gc->interactTube(gc->tubes[gc->tubes.size() - 4 + static_cast<std::size_t>(k)]);
   };
   pour(0);
   pour(1);
@@ -68,6 +77,6 @@ void BM_LevelFrame(benchmark::State& state) {
   app.reset();
   fs::remove_all(content);
 }
-BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LevelFrame)->Arg(13)->Arg(16)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
