@@ -63,6 +63,8 @@ void AdsSdk::setCurrent(AdsSdk* sdk) { currentSdk = sdk; }
 // ---- shared bookkeeping ----------------------------------------------------------------------------
 
 AdsSdkBase::Ad& AdsSdkBase::newAd(AdFormat format, std::string_view adUnitId) {
+  // Released ads at the front are forgotten, so a long session keeps only the live ones and a few more.
+  while (!ads_.empty() && ads_.front().destroyed && ads_.front().handle != showing_) ads_.pop_front();
   Ad& ad = ads_.emplace_back();
   ad.handle = nextHandle_++;
   ad.format = format;
