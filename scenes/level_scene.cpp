@@ -140,16 +140,7 @@ const TubeData& emptyTubeRecord() {
   return empty;
 }
 
-// A UI rectangle: anchored at `anchor` of its parent (0..1, y up), its pivot there too, moved by `pos`.
-engine::RectTransform* place(engine::GameObject* o, engine::Vec2 anchor, engine::Vec2 pos, engine::Vec2 size) {
-  auto* rt = o->getComponent<engine::RectTransform>();
-  if (!rt) rt = o->addComponent<engine::RectTransform>();
-  rt->setAnchors(anchor, anchor);
-  rt->setPivot(anchor);
-  rt->setAnchoredPosition(pos);
-  rt->setSizeDelta(size);
-  return rt;
-}
+using panels::rectAt;
 
 engine::Text* label(engine::World& w, engine::GameObject* parent, const char* name, const std::string& text,
                     float size) {
@@ -168,7 +159,7 @@ engine::GameObject* buttonObject(engine::World& w, engine::GameObject* parent, c
                                  const char* text, engine::Vec2 anchor = {0.5f, 0.5f}, engine::Vec2 pos = {},
                                  engine::Vec2 size = {220, 104}) {
   engine::GameObject* o = w.createObject(name, parent);
-  place(o, anchor, pos, size);
+  rectAt(o, anchor, pos, size);
   auto* img = o->addComponent<engine::Image>();
   img->sprite = "images/button.png";
   img->color = {1, 1, 1, 0.92f};
@@ -296,7 +287,7 @@ void buildLevel(engine::World& w, const Content& content) {
   // UI.
   // Top bar: restart on the left, the level in the middle, settings on the right (its own builder).
   engine::GameObject* levelText = w.createObject("LevelText", ui);
-  place(levelText, {0.5f, 1}, {0, -50}, {620, 120});
+  rectAt(levelText, {0.5f, 1}, {0, -50}, {620, 120});
   auto* levelLabel = levelText->addComponent<engine::Text>();
   levelLabel->fontSize = 80;
   engine::GameObject* restart = buttonObject(w, ui, "RestartButton", "Restart", {0, 1}, {36, -60}, {230, 100});
@@ -315,7 +306,7 @@ void buildLevel(engine::World& w, const Content& content) {
   // The lower edge of the mode row: a tube pouring into the top row stays under it. Should a steep tilt
   // still reach into the bars, the tube passes in front of them, its stream in view.
   engine::GameObject* barsBottom = w.createObject("BarsBottom", ui);
-  place(barsBottom, {0.5f, 1}, {0, kBarsBottomY}, {1080, 1});
+  rectAt(barsBottom, {0.5f, 1}, {0, kBarsBottomY}, {1080, 1});
   for (engine::GameObject* bar : {restart, &settings.openButton->gameObject(), &modeRow.selectModeButton->gameObject(),
                                   modeRow.challengeButton, modeRow.challengeQuitButton, modeRow.dailyChallengeButton,
                                   modeRow.dailyChallengeQuitButton, modeRow.luckyChallengeButton, modeRow.luckyChallengeQuitButton})
@@ -333,7 +324,7 @@ void buildLevel(engine::World& w, const Content& content) {
   pointerObj->setActive(false);
   tutorial->pointer = pointer;
   engine::GameObject* hint = w.createObject("HintText", ui);
-  place(hint, {0.5f, 1}, {0, -320}, {1000, 100});
+  rectAt(hint, {0.5f, 1}, {0, -320}, {1000, 100});
   tutorial->textHint = hint->addComponent<engine::Text>();
   tutorial->textHint->fontSize = 50;
   hint->setActive(false);

@@ -18,15 +18,7 @@ constexpr engine::Vec2 kPillSize{236, 96};
 constexpr float kIconSize = 70;
 constexpr float kIconInset = 14;  // from the pill's left end
 
-engine::RectTransform* rectAt(engine::GameObject* o, engine::Vec2 anchor, engine::Vec2 pos, engine::Vec2 size) {
-  auto* rt = o->getComponent<engine::RectTransform>();
-  if (!rt) rt = o->addComponent<engine::RectTransform>();
-  rt->setAnchors(anchor, anchor);
-  rt->setPivot(anchor);
-  rt->setAnchoredPosition(pos);
-  rt->setSizeDelta(size);
-  return rt;
-}
+using panels::rectAt;
 
 engine::GameObject* icon(engine::World& w, engine::GameObject* pill, const char* name, const char* sprite) {
   engine::GameObject* o = w.createObject(name, pill);

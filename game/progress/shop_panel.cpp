@@ -26,15 +26,7 @@ constexpr engine::Vec2 kTileSize{280, 310};
 constexpr engine::Vec2 kTileSpacing{30, 26};
 constexpr int32_t kTileColumns = 3;
 
-engine::RectTransform* rectAt(engine::GameObject* o, engine::Vec2 anchor, engine::Vec2 pos, engine::Vec2 size) {
-  auto* rt = o->getComponent<engine::RectTransform>();
-  if (!rt) rt = o->addComponent<engine::RectTransform>();
-  rt->setAnchors(anchor, anchor);
-  rt->setPivot(anchor);
-  rt->setAnchoredPosition(pos);
-  rt->setSizeDelta(size);
-  return rt;
-}
+using panels::rectAt;
 
 engine::GameObject* child(engine::World& w, engine::GameObject* parent, const char* name, engine::Vec2 pos, engine::Vec2 size) {
   engine::GameObject* o = w.createObject(name, parent);

@@ -20,6 +20,16 @@ engine::GameObject* stretched(engine::World& w, engine::GameObject* parent, cons
   return o;
 }
 
+engine::RectTransform* rectAt(engine::GameObject* o, engine::Vec2 anchor, engine::Vec2 pos, engine::Vec2 size) {
+  auto* rt = o->getComponent<engine::RectTransform>();
+  if (!rt) rt = o->addComponent<engine::RectTransform>();
+  rt->setAnchors(anchor, anchor);
+  rt->setPivot(anchor);
+  rt->setAnchoredPosition(pos);
+  rt->setSizeDelta(size);
+  return rt;
+}
+
 engine::GameObject* centred(engine::World& w, engine::GameObject* parent, const char* name, engine::Vec2 size, float y) {
   engine::GameObject* o = w.createObject(name, parent);
   auto* rt = o->addComponent<engine::RectTransform>();

@@ -9,6 +9,9 @@
 
 namespace game::panels {
 
+// `o`'s rectangle (added if missing): anchored at `anchor` of its parent (0..1, y up), its pivot there
+// too, moved by `pos`, of `size`.
+engine::RectTransform* rectAt(engine::GameObject* o, engine::Vec2 anchor, engine::Vec2 pos, engine::Vec2 size);
 // A child filling its parent.
 engine::GameObject* stretched(engine::World& w, engine::GameObject* parent, const char* name);
 // A child of `size`, centred `y` above its parent's centre.
