@@ -64,7 +64,7 @@ struct BenchTube {
 BenchTube makeTube(World& w, Assets& a, int index, Vec3 pos) {
   BenchTube t;
   t.root = w.createObject("Tube");
-  t.root->transform().localPosition = pos;
+  t.root->transform().setLocalPosition(pos);
   t.root->addComponent<SortingGroup>()->sortingOrder = index;
   GameObject* body = w.createObject("Body", t.root);
   t.root->addComponent<Animator>()->setController(appearAndLiftController("Body", 0.35f));
@@ -87,7 +87,7 @@ BenchTube makeTube(World& w, Assets& a, int index, Vec3 pos) {
     auto* cover = w.createObject("Block", body)->addComponent<SpriteRenderer>();
     cover->sprite = a.sprite("images/cover_mystery.png");
     cover->sortingOrder = 3;
-    cover->gameObject().transform().localPosition = {0, -1.7f + 0.85f * (static_cast<float>(s) + 0.5f), 0};
+    cover->gameObject().transform().setLocalPosition({0, -1.7f + 0.85f * (static_cast<float>(s) + 0.5f), 0});
   }
   return t;
 }
@@ -107,7 +107,7 @@ void BM_RenderFrame13Tubes(benchmark::State& state) {
   for (int i = 0; i < 13; ++i)
     tubes.push_back(makeTube(world, assets, i, {-3.6f + 1.8f * static_cast<float>(i % 5), 4.5f - 4.6f * static_cast<float>(i / 5), 0}));
   // A pour: one tube raised and tilted, a stream of droplets and a line.
-  tubes[0].root->transform().localRotation = -60;
+  tubes[0].root->transform().setLocalRotation(-60);
   tubes[0].root->getComponent<SortingGroup>()->sortingOrder = 100;
   auto* stream = world.createObject("Stream");
   auto* line = stream->addComponent<LineRenderer>();

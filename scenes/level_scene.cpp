@@ -173,7 +173,7 @@ engine::GameObject* buttonObject(engine::World& w, engine::GameObject* parent, c
 engine::GameObject* buildConfetti(engine::World& w, engine::GameObject* parent, const char* name, engine::Vec2 at,
                                   float direction) {
   engine::GameObject* o = w.createObject(name, parent);
-  o->transform().localPosition = {at.x, at.y, 0};
+  o->transform().setLocalPosition({at.x, at.y, 0});
   const engine::Color colours[] = {{0.98f, 0.36f, 0.42f, 1}, {1.0f, 0.82f, 0.25f, 1}, {0.35f, 0.85f, 0.55f, 1},
                                    {0.35f, 0.62f, 1.0f, 1}, {0.78f, 0.45f, 1.0f, 1}};
   std::uint32_t seed = direction < 90 ? 11u : 29u;
@@ -331,7 +331,7 @@ void buildLevel(engine::World& w, const Content& content) {
   auto* hand = pointer->iconPointer->addComponent<engine::SpriteRenderer>();
   hand->sprite = engine::Assets::shared().sprite("images/hand.png");
   hand->sortingOrder = 2000;
-  pointer->iconPointer->transform().localPosition = {0.3f, -0.9f, 0};  // the fingertip on the tube
+  pointer->iconPointer->transform().setLocalPosition({0.3f, -0.9f, 0});  // the fingertip on the tube
   for (auto [mark, image] : {std::pair{pointer->iconTrue, "images/mark_true.png"}, std::pair{pointer->iconFalse, "images/mark_false.png"}}) {
     auto* sr = mark->addComponent<engine::SpriteRenderer>();
     sr->sprite = engine::Assets::shared().sprite(image);
@@ -472,9 +472,9 @@ engine::GameObject* buildTube(engine::World& w, engine::GameObject* parent) {
   t->collider = col;
   t->sortingGroup = o->addComponent<engine::SortingGroup>();
   t->leftRotationPoint = w.createObject("LeftRotationPoint", o);
-  t->leftRotationPoint->transform().localPosition = {-kTubeWidth / 2, kTubeHeight / 2, 0};
+  t->leftRotationPoint->transform().setLocalPosition({-kTubeWidth / 2, kTubeHeight / 2, 0});
   t->rightRotationPoint = w.createObject("RightRotationPoint", o);
-  t->rightRotationPoint->transform().localPosition = {kTubeWidth / 2, kTubeHeight / 2, 0};
+  t->rightRotationPoint->transform().setLocalPosition({kTubeWidth / 2, kTubeHeight / 2, 0});
 
   // Everything drawn sits on "Body", which the animator pops in and lifts while the tube stays put.
   engine::GameObject* body = w.createObject("Body", o);
@@ -494,12 +494,12 @@ engine::GameObject* buildTube(engine::World& w, engine::GameObject* parent) {
 
   // The wave rides the level: its holder's y is the fill amount, in a frame spanning the inner room.
   engine::GameObject* liquidFrame = w.createObject("LiquidFrame", body);
-  liquidFrame->transform().localPosition = {0, -kInnerHeight / 2, 0};
-  liquidFrame->transform().localScale = {1, kInnerHeight, 1};
+  liquidFrame->transform().setLocalPosition({0, -kInnerHeight / 2, 0});
+  liquidFrame->transform().setLocalScale({1, kInnerHeight, 1});
   t->waveFx = w.createObject("WaveFx", liquidFrame);
   engine::GameObject* wave = w.createObject("Wave", t->waveFx);
-  wave->transform().localScale = {1, 1 / kInnerHeight, 1};
-  wave->transform().localPosition = {0, -0.03f, 0};  // tucked into the surface it rides on
+  wave->transform().setLocalScale({1, 1 / kInnerHeight, 1});
+  wave->transform().setLocalPosition({0, -0.03f, 0});  // tucked into the surface it rides on
   auto* waveSR = wave->addComponent<engine::SpriteRenderer>();
   waveSR->sprite = engine::Assets::shared().sprite("images/wave.png");
   waveSR->maskInteraction = engine::MaskInteraction::VisibleInsideMask;
@@ -518,7 +518,7 @@ engine::GameObject* buildTube(engine::World& w, engine::GameObject* parent) {
   t->doneGlow->sprite = engine::Assets::shared().sprite("images/done_glow.png");
   t->doneGlow->sortingOrder = -1;
   engine::GameObject* cap = w.createObject("DoneCap", t->doneLook);
-  cap->transform().localPosition = {0, kTubeHeight / 2 + 0.02f, 0};
+  cap->transform().setLocalPosition({0, kTubeHeight / 2 + 0.02f, 0});
   t->doneCap = cap->addComponent<engine::SpriteRenderer>();
   t->doneCap->sprite = engine::Assets::shared().sprite("images/done_cap.png");
   t->doneCap->sortingOrder = 5;
@@ -527,7 +527,7 @@ engine::GameObject* buildTube(engine::World& w, engine::GameObject* parent) {
   const float layerHeight = kInnerHeight / 4;
   for (int s = 0; s < 3; ++s) {
     engine::GameObject* cover = w.createObject("Block" + std::to_string(s), body);
-    cover->transform().localPosition = {0, -kInnerHeight / 2 + layerHeight * (static_cast<float>(s) + 0.5f), 0};
+    cover->transform().setLocalPosition({0, -kInnerHeight / 2 + layerHeight * (static_cast<float>(s) + 0.5f), 0});
     auto* sr = cover->addComponent<engine::SpriteRenderer>();
     sr->sprite = engine::Assets::shared().sprite("images/cover_mystery.png");
     sr->sortingOrder = 4;

@@ -95,12 +95,12 @@ void Animator::bind() {
       if (o) {
         const Transform& tr = o->transform();
         switch (t.property) {
-          case TweenProperty::PositionX: b.rest = tr.localPosition.x; break;
-          case TweenProperty::PositionY: b.rest = tr.localPosition.y; break;
+          case TweenProperty::PositionX: b.rest = tr.localPosition().x; break;
+          case TweenProperty::PositionY: b.rest = tr.localPosition().y; break;
           case TweenProperty::ScaleX:
-          case TweenProperty::Scale: b.rest = tr.localScale.x; break;
-          case TweenProperty::ScaleY: b.rest = tr.localScale.y; break;
-          case TweenProperty::Rotation: b.rest = tr.localRotation; break;
+          case TweenProperty::Scale: b.rest = tr.localScale().x; break;
+          case TweenProperty::ScaleY: b.rest = tr.localScale().y; break;
+          case TweenProperty::Rotation: b.rest = tr.localRotation(); break;
           case TweenProperty::Alpha:
             b.alpha = o->getComponent<AlphaGroup>();
             if (!b.alpha) b.alpha = o->addComponent<AlphaGroup>();
@@ -152,12 +152,12 @@ float Animator::currentValue(const TweenTrack& t, const Binding& b) const {
   const Transform& tr = o->transform();
   float v = 0;
   switch (t.property) {
-    case TweenProperty::PositionX: v = tr.localPosition.x; break;
-    case TweenProperty::PositionY: v = tr.localPosition.y; break;
+    case TweenProperty::PositionX: v = tr.localPosition().x; break;
+    case TweenProperty::PositionY: v = tr.localPosition().y; break;
     case TweenProperty::ScaleX:
-    case TweenProperty::Scale: v = tr.localScale.x; break;
-    case TweenProperty::ScaleY: v = tr.localScale.y; break;
-    case TweenProperty::Rotation: v = tr.localRotation; break;
+    case TweenProperty::Scale: v = tr.localScale().x; break;
+    case TweenProperty::ScaleY: v = tr.localScale().y; break;
+    case TweenProperty::Rotation: v = tr.localRotation(); break;
     case TweenProperty::Alpha: v = b.alpha ? b.alpha->alpha : 1.0f; break;
   }
   if (!multiplies(t.property)) return v - b.rest;
@@ -170,15 +170,14 @@ void Animator::write(const TweenTrack& t, Binding& b, float v) {
   Transform& tr = o->transform();
   const float value = multiplies(t.property) ? b.rest * v : b.rest + v;
   switch (t.property) {
-    case TweenProperty::PositionX: tr.localPosition.x = value; break;
-    case TweenProperty::PositionY: tr.localPosition.y = value; break;
-    case TweenProperty::ScaleX: tr.localScale.x = value; break;
-    case TweenProperty::ScaleY: tr.localScale.y = value; break;
+    case TweenProperty::PositionX: tr.setLocalPositionX(value); break;
+    case TweenProperty::PositionY: tr.setLocalPositionY(value); break;
+    case TweenProperty::ScaleX: tr.setLocalScale({value, tr.localScale().y, tr.localScale().z}); break;
+    case TweenProperty::ScaleY: tr.setLocalScale({tr.localScale().x, value, tr.localScale().z}); break;
     case TweenProperty::Scale:
-      tr.localScale.x = value;
-      tr.localScale.y = value;
+      tr.setLocalScale({value, value, tr.localScale().z});
       break;
-    case TweenProperty::Rotation: tr.localRotation = value; break;
+    case TweenProperty::Rotation: tr.setLocalRotation(value); break;
     case TweenProperty::Alpha:
       if (b.alpha) b.alpha->alpha = value;
       break;

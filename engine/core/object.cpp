@@ -8,13 +8,37 @@ namespace engine {
 
 // ---- Transform --------------------------------------------------------------------------------------
 
+void Transform::setLocalPosition(Vec3 p) {
+  if (p == localPosition_) return;
+  localPosition_ = p;
+  invalidateWorld();
+}
+
+void Transform::setLocalRotation(float degrees) {
+  if (degrees == localRotation_) return;
+  localRotation_ = degrees;
+  invalidateWorld();
+}
+
+void Transform::setLocalScale(Vec3 s) {
+  if (s == localScale_) return;
+  localScale_ = s;
+  invalidateWorld();
+}
+
+void Transform::invalidateWorld() {
+  if (!worldValid_) return;
+  worldValid_ = false;
+  for (GameObject* c : owner_.children()) c->transform().invalidateWorld();
+}
+
 Vec3 Transform::transformPoint(Vec3 local) const {
   const GameObject* o = &owner_;
   Vec3 p = local;
   while (o) {
     const Transform& t = o->transform();
-    Vec2 r = rotateDeg({p.x * t.localScale.x, p.y * t.localScale.y}, t.localRotation);
-    p = {r.x + t.localPosition.x, r.y + t.localPosition.y, p.z * t.localScale.z + t.localPosition.z};
+    Vec2 r = rotateDeg({p.x * t.localScale_.x, p.y * t.localScale_.y}, t.localRotation_);
+    p = {r.x + t.localPosition_.x, r.y + t.localPosition_.y, p.z * t.localScale_.z + t.localPosition_.z};
     o = o->parent();
   }
   return p;
@@ -24,56 +48,53 @@ Vec3 Transform::inverseTransformPoint(Vec3 world) const {
   // Into the parent's space first, then undo this transform's own offset, rotation and scale.
   const GameObject* parent = owner_.parent();
   const Vec3 p = parent ? parent->transform().inverseTransformPoint(world) : world;
-  const Vec2 r = rotateDeg({p.x - localPosition.x, p.y - localPosition.y}, -localRotation);
-  return {localScale.x != 0 ? r.x / localScale.x : 0, localScale.y != 0 ? r.y / localScale.y : 0,
-          localScale.z != 0 ? (p.z - localPosition.z) / localScale.z : 0};
+  const Vec2 r = rotateDeg({p.x - localPosition_.x, p.y - localPosition_.y}, -localRotation_);
+  return {localScale_.x != 0 ? r.x / localScale_.x : 0, localScale_.y != 0 ? r.y / localScale_.y : 0,
+          localScale_.z != 0 ? (p.z - localPosition_.z) / localScale_.z : 0};
 }
 
 Affine2 Affine2::of(const Transform& t) { return t.worldAffine(); }
 
 Affine2 Transform::worldAffine() const {
-  const std::uint64_t pass = owner_.world().drawPass();
-  if (pass != 0 && drawPass_ == pass) return drawPassAffine_;
-  const Vec2 lx = rotateDeg({localScale.x, 0}, localRotation);
-  const Vec2 ly = rotateDeg({0, localScale.y}, localRotation);
-  const Vec2 lo{localPosition.x, localPosition.y};
+  if (worldValid_) return world_;
+  const Vec2 lx = rotateDeg({localScale_.x, 0}, localRotation_);
+  const Vec2 ly = rotateDeg({0, localScale_.y}, localRotation_);
+  const Vec2 lo{localPosition_.x, localPosition_.y};
   Affine2 m{lo, lx, ly};
   if (const GameObject* p = owner_.parent()) {
     const Affine2 pm = p->transform().worldAffine();
     m = {pm.apply(lo), pm.axisX * lx.x + pm.axisY * lx.y, pm.axisX * ly.x + pm.axisY * ly.y};
   }
-  if (pass != 0) {
-    drawPassAffine_ = m;
-    drawPass_ = pass;
-  }
+  world_ = m;
+  worldValid_ = true;
   return m;
 }
 
 Vec3 Transform::position() const {
   const GameObject* p = owner_.parent();
-  return p ? p->transform().transformPoint(localPosition) : localPosition;
+  return p ? p->transform().transformPoint(localPosition_) : localPosition_;
 }
 
 void Transform::setPosition(Vec3 world) {
   const GameObject* p = owner_.parent();
-  localPosition = p ? p->transform().inverseTransformPoint(world) : world;
+  setLocalPosition(p ? p->transform().inverseTransformPoint(world) : world);
 }
 
 float Transform::rotation() const {
-  float r = localRotation;
-  for (const GameObject* o = owner_.parent(); o; o = o->parent()) r += o->transform().localRotation;
+  float r = localRotation_;
+  for (const GameObject* o = owner_.parent(); o; o = o->parent()) r += o->transform().localRotation_;
   return r;
 }
 
 void Transform::setRotation(float worldDegrees) {
   const GameObject* p = owner_.parent();
-  localRotation = p ? worldDegrees - p->transform().rotation() : worldDegrees;
+  setLocalRotation(p ? worldDegrees - p->transform().rotation() : worldDegrees);
 }
 
 Vec3 Transform::lossyScale() const {
-  Vec3 s = localScale;
+  Vec3 s = localScale_;
   for (const GameObject* o = owner_.parent(); o; o = o->parent()) {
-    const Vec3 ps = o->transform().localScale;
+    const Vec3 ps = o->transform().localScale_;
     s = {s.x * ps.x, s.y * ps.y, s.z * ps.z};
   }
   return s;
@@ -135,6 +156,7 @@ void GameObject::setParent(GameObject* parent) {
   if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  transform_.invalidateWorld();
   world_.activeFlagsChanged();
   // The groups, regions and canvas above its drawables may be others now.
   Component::bumpLinkEpoch();

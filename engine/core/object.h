@@ -83,9 +83,16 @@ class Transform {
  public:
   explicit Transform(GameObject& owner) : owner_(owner) {}
 
-  Vec3 localPosition{};
-  float localRotation = 0;  // degrees about z
-  Vec3 localScale{1, 1, 1};
+  // The placement relative to the parent. It changes only through these setters, so that the world
+  // placement kept below stays true (see invalidateWorld).
+  const Vec3& localPosition() const { return localPosition_; }
+  float localRotation() const { return localRotation_; }  // degrees about z
+  const Vec3& localScale() const { return localScale_; }
+  void setLocalPosition(Vec3 p);
+  void setLocalPositionX(float x) { setLocalPosition({x, localPosition_.y, localPosition_.z}); }
+  void setLocalPositionY(float y) { setLocalPosition({localPosition_.x, y, localPosition_.z}); }
+  void setLocalRotation(float degrees);
+  void setLocalScale(Vec3 s);
 
   Vec3 position() const;  // world
   void setPosition(Vec3 world);
@@ -95,15 +102,21 @@ class Transform {
   // Maps a point from this transform's local space to world space, and back.
   Vec3 transformPoint(Vec3 local) const;
   Vec3 inverseTransformPoint(Vec3 world) const;
-  // The world placement in the x-y plane (Affine2::of): one walk up the parents, one turn per level.
-  // While the world draws (World::drawPass), when no rule moves anything, each transform keeps its
-  // result for the rest of the pass, so siblings share their parents' work.
+  // The world placement in the x-y plane (Affine2::of). It is worked out when first asked for after a
+  // change (one turn per level, from the parent's kept placement) and kept until invalidateWorld.
   Affine2 worldAffine() const;
+  // The one place kept world placements go stale: every local setter and every re-parenting calls it.
+  // It marks this transform and all below it. (A stale transform's subtree is stale already: a kept
+  // placement is always worked out from the parent's kept one.)
+  void invalidateWorld();
 
  private:
   GameObject& owner_;
-  mutable Affine2 drawPassAffine_;
-  mutable std::uint64_t drawPass_ = 0;  // the draw pass drawPassAffine_ was computed in
+  Vec3 localPosition_{};
+  float localRotation_ = 0;
+  Vec3 localScale_{1, 1, 1};
+  mutable Affine2 world_;
+  mutable bool worldValid_ = false;
 };
 
 class Component : public Object {

@@ -106,8 +106,8 @@ class World {
   void applicationPause(bool paused);
   void applicationQuit();
 
-  // Non-zero, and new for each frame, while the frame systems draw: nothing moves then, so world
-  // placements may be kept for the pass (Transform::worldAffine).
+  // Non-zero, and new for each frame, while the frame systems draw: no camera comes or goes then, so
+  // the main camera found first may be kept for the pass (Camera::main).
   std::uint64_t drawPass() const { return drawPass_; }
   // Rises whenever an object's own active flag or its parent changes; each object keeps its
   // activeInHierarchy against it.

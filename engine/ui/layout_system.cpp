@@ -15,13 +15,13 @@ namespace {
 Vec3 intoLocalSpace(const GameObject& o, Vec3 world) {
   const Vec3 p = o.parent() ? intoLocalSpace(*o.parent(), world) : world;
   const Transform& t = o.transform();
-  const Vec2 r = rotateDeg({p.x - t.localPosition.x, p.y - t.localPosition.y}, -t.localRotation);
-  return {t.localScale.x != 0 ? r.x / t.localScale.x : 0, t.localScale.y != 0 ? r.y / t.localScale.y : 0,
-          t.localScale.z != 0 ? (p.z - t.localPosition.z) / t.localScale.z : 0};
+  const Vec3 lp = t.localPosition(), ls = t.localScale();
+  const Vec2 r = rotateDeg({p.x - lp.x, p.y - lp.y}, -t.localRotation());
+  return {ls.x != 0 ? r.x / ls.x : 0, ls.y != 0 ? r.y / ls.y : 0, ls.z != 0 ? (p.z - lp.z) / ls.z : 0};
 }
 
 void setWorldPosition(GameObject& o, Vec3 world) {
-  o.transform().localPosition = o.parent() ? intoLocalSpace(*o.parent(), world) : world;
+  o.transform().setLocalPosition(o.parent() ? intoLocalSpace(*o.parent(), world) : world);
 }
 
 // Children of the tree this pass lays out: active, staying, with a RectTransform and not the root of a

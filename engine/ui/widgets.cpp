@@ -86,7 +86,7 @@ Rect drawnRect(const RectTransform& rt) {
   // rectangle keeps its laid-out size in canvas units, so text and images only grow or shrink with it.
   Rect drawn = rt.canvasRect();
   for (const GameObject* o = &rt.gameObject(); o; o = o->parent()) {
-    const Vec3 sc = o->transform().localScale;
+    const Vec3 sc = o->transform().localScale();
     if (sc.x == 1 && sc.y == 1) continue;
     const auto* ort = o->getComponent<RectTransform>();
     if (!ort) continue;

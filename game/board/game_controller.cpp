@@ -333,8 +333,8 @@ void GameController::addCompletedTube() {
 void GameController::spawnExplosion(engine::Vec3 pos) {
   if (!explosionPf) return;
   engine::GameObject* e = world().instantiate(explosionPf, nullptr);
-  e->transform().localPosition = pos;
-  e->transform().localRotation = 0;
+  e->transform().setLocalPosition(pos);
+  e->transform().setLocalRotation(0);
 }
 
 void GameController::ReloadScene() {

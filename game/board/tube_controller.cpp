@@ -171,7 +171,7 @@ void TubeController::setShaders(const std::string& fill, const std::string& wave
 
 void TubeController::fillUp(float fillAmountToAdd) {
   toFill(fillAmount + fillAmountToAdd);
-  if (waveFx) waveFx->transform().localPosition = {0, fillAmount + fillAmountToAdd, 0};
+  if (waveFx) waveFx->transform().setLocalPosition({0, fillAmount + fillAmountToAdd, 0});
 }
 
 void TubeController::rotateAround(engine::Vec3 pivot, float degrees) {
@@ -227,7 +227,7 @@ engine::Routine TubeController::rotateBottle() {
   if (pourParticlePf) {
     engine::GameObject* stream = world().instantiate(pourParticlePf, nullptr);
     const engine::Vec3 at = choosenRotationPoint ? choosenRotationPoint->transform().position() : transform().position();
-    stream->transform().localPosition = at;
+    stream->transform().setLocalPosition(at);
     pourParticle = stream->getComponentInChildren<PourParticle>();
     if (pourParticle) pourParticle->setSortingOrder((gc ? gc->tubeCount : 0) + 1);
   }
@@ -400,12 +400,12 @@ engine::Routine TubeController::shake(std::uint32_t serial) {
   while (t < kSeconds && serial == shakeSerial_) {
     if (body) {
       const float fade = 1 - t / kSeconds;
-      body->transform().localPosition.x = kAmplitude * fade * fade * std::sin(2 * 3.14159265f * kSwings * t / kSeconds);
+      body->transform().setLocalPositionX(kAmplitude * fade * fade * std::sin(2 * 3.14159265f * kSwings * t / kSeconds));
     }
     co_await engine::endOfFrame();
     t += world().time().deltaTime;
   }
-  if (body && serial == shakeSerial_) body->transform().localPosition.x = 0;
+  if (body && serial == shakeSerial_) body->transform().setLocalPositionX(0);
 }
 
 engine::Routine TubeController::showDoneLook() {

@@ -62,14 +62,14 @@ struct DemoTube {
   }
   void setFill(float f) {
     liquid->setFloat("_FillAmount", f);
-    if (wave) wave->gameObject().transform().localPosition = {0, kInnerBottom + kInnerHeight * f - 0.16f, 0};
+    if (wave) wave->gameObject().transform().setLocalPosition({0, kInnerBottom + kInnerHeight * f - 0.16f, 0});
   }
 };
 
 DemoTube makeTube(World& w, Assets& a, const std::string& name, const std::string& skin, Vec3 pos, int order) {
   DemoTube t;
   t.root = w.createObject(name);
-  t.root->transform().localPosition = pos;
+  t.root->transform().setLocalPosition(pos);
   t.group = t.root->addComponent<SortingGroup>();
   t.group->sortingOrder = order;
   GameObject* body = w.createObject("Body", t.root);
@@ -106,7 +106,7 @@ void addCover(World& w, Assets& a, DemoTube& t, int slot) {
   auto* cover = w.createObject("Block" + std::to_string(slot), t.root->findChild("Body"))->addComponent<SpriteRenderer>();
   cover->sprite = a.sprite("images/cover_mystery.png");
   cover->sortingOrder = 3;
-  cover->gameObject().transform().localPosition = {0, kInnerBottom + 0.85f * (static_cast<float>(slot) + 0.5f), 0};
+  cover->gameObject().transform().setLocalPosition({0, kInnerBottom + 0.85f * (static_cast<float>(slot) + 0.5f), 0});
   t.liquid->setColor("_C" + std::to_string(slot + 1), {0.5f, 0.5f, 0.5f, 1});
 }
 
@@ -160,8 +160,8 @@ Stream makeStream(World& w, Assets& a, Color c, int order) {
 // Turns a tube so that its right rim (pivot) stays at `pivot` and it leans `degrees` clockwise.
 void tiltAboutRightRim(DemoTube& t, Vec3 pivot, float degrees) {
   const Vec2 rel = rotateDeg({-kRimX, -kRimY}, -degrees);
-  t.root->transform().localPosition = {pivot.x + rel.x, pivot.y + rel.y, 0};
-  t.root->transform().localRotation = -degrees;
+  t.root->transform().setLocalPosition({pivot.x + rel.x, pivot.y + rel.y, 0});
+  t.root->transform().setLocalRotation(-degrees);
 }
 
 // The pour, looped: tilt to 60 degrees while the liquid flows, hold, tilt back, start again. The level
@@ -197,10 +197,10 @@ class PourLoop : public Component {
     source.setFill(left);
     target.setFill(0.5f + (1.0f - left));
     const float surface = target.root->transform().position().y + kInnerBottom + kInnerHeight * (0.5f + 1.0f - left);
-    stream.root->transform().localPosition = pivot;
+    stream.root->transform().setLocalPosition(pivot);
     stream.line->positions = {pivot, {pivot.x, surface + 0.02f, 0}};
     stream.line->setEnabled(flowing);
-    stream.splash->transform().localPosition = {0, surface - pivot.y + 0.03f, 0};
+    stream.splash->transform().setLocalPosition({0, surface - pivot.y + 0.03f, 0});
     if (flowing) {
       stream.drops->play();
       stream.splash->play();
@@ -231,7 +231,7 @@ void buildPourScene(World& w, Assets& a, float holdAt) {
   done.setLayers({teal, teal, teal, teal});
   done.setFill(1);
   auto* burst = w.createObject("Explosion")->addComponent<ParticleSystem>();
-  burst->gameObject().transform().localPosition = {-3.6f, -3.2f, 0};
+  burst->gameObject().transform().setLocalPosition({-3.6f, -3.2f, 0});
   burst->sprite = a.sprite("images/sparkle.png");
   burst->material = std::make_shared<Material>(a.shader("shaders/sprite"));
   burst->material->blend = BlendMode::Additive;

@@ -15,12 +15,12 @@ class LiftFixture : public ::testing::Test {
   void SetUp() override {
     root = world.createObject("Tube");
     body = world.createObject("Body", root);
-    body->transform().localPosition = {0, 0.1f, 0};
+    body->transform().setLocalPosition({0, 0.1f, 0});
     anim = root->addComponent<Animator>();
     anim->setController(appearAndLiftController("Body", 0.35f));
   }
-  float lift() const { return body->transform().localPosition.y - 0.1f; }
-  float scale() const { return body->transform().localScale.x; }
+  float lift() const { return body->transform().localPosition().y - 0.1f; }
+  float scale() const { return body->transform().localScale().x; }
   float alpha() const { return body->getComponent<AlphaGroup>()->alpha; }
   void run(float seconds, float dt = 1.0f / 60) {
     for (float t = 0; t < seconds - 1e-6f; t += dt) world.step(dt);
@@ -50,7 +50,7 @@ TEST_F(LiftFixture, SelectedRisesSmoothlyAndFallsBackToRest) {
   run(0.5f);
   EXPECT_NEAR(lift(), 0.0f, 1e-5);
   // The game's own movement of the root is untouched.
-  EXPECT_EQ(root->transform().localPosition, (Vec3{0, 0, 0}));
+  EXPECT_EQ(root->transform().localPosition(), (Vec3{0, 0, 0}));
 }
 
 TEST_F(LiftFixture, DeselectingHalfWayFallsFromWhereItIsWithoutAJump) {
@@ -102,11 +102,11 @@ TEST(Animator, PanelOpensAndClosesInAQuarterSecondAndResetsWhenShownAgain) {
 
   anim->setTrigger("Open");
   EXPECT_NEAR(alpha(), 0.0f, 1e-6);
-  EXPECT_NEAR(panel->transform().localScale.x, 0.85f, 1e-6);
+  EXPECT_NEAR(panel->transform().localScale().x, 0.85f, 1e-6);
   for (int i = 0; i < 16; ++i) world.step(1.0 / 60);  // 0.267 s
   EXPECT_EQ(anim->currentState(), "Shown");
   EXPECT_NEAR(alpha(), 1.0f, 1e-5);
-  EXPECT_NEAR(panel->transform().localScale.x, 1.0f, 1e-5);
+  EXPECT_NEAR(panel->transform().localScale().x, 1.0f, 1e-5);
 
   anim->setTrigger("Close");
   for (int i = 0; i < 8; ++i) world.step(1.0 / 60);
@@ -114,7 +114,7 @@ TEST(Animator, PanelOpensAndClosesInAQuarterSecondAndResetsWhenShownAgain) {
   EXPECT_LT(alpha(), 0.95f);
   for (int i = 0; i < 8; ++i) world.step(1.0 / 60);
   EXPECT_NEAR(alpha(), 0.0f, 1e-5);
-  EXPECT_NEAR(panel->transform().localScale.x, 0.85f, 1e-5);
+  EXPECT_NEAR(panel->transform().localScale().x, 0.85f, 1e-5);
 
   panel->setActive(false);
   panel->setActive(true);
@@ -148,7 +148,7 @@ TEST(Animator, TimeScaleAndSpeedShapeTheTween) {
   anim->setBool("Selected", true);
   // 0.18 s of motion at half speed lasts 0.36 s.
   for (int i = 0; i < 12; ++i) world.step(1.0 / 60);  // 0.2 s
-  EXPECT_LT(root->transform().localPosition.y, 0.99f);
+  EXPECT_LT(root->transform().localPosition().y, 0.99f);
   for (int i = 0; i < 12; ++i) world.step(1.0 / 60);
-  EXPECT_NEAR(root->transform().localPosition.y, 1.0f, 1e-5);
+  EXPECT_NEAR(root->transform().localPosition().y, 1.0f, 1e-5);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -104,18 +105,62 @@ TEST_F(WorldTest, InstantiateRunsCreationHooksAfterTheWholeTreeIsBuilt) {
 
 TEST_F(WorldTest, WorldTransformComposesParentRotationAndScale) {
   GameObject* p = world.createObject("p");
-  p->transform().localPosition = {10, 0, 0};
-  p->transform().localRotation = 90;
-  p->transform().localScale = {2, 2, 1};
+  p->transform().setLocalPosition({10, 0, 0});
+  p->transform().setLocalRotation(90);
+  p->transform().setLocalScale({2, 2, 1});
   GameObject* c = world.createObject("c", p);
-  c->transform().localPosition = {1, 0, 0};
+  c->transform().setLocalPosition({1, 0, 0});
   const Vec3 w = c->transform().position();
   EXPECT_NEAR(w.x, 10, 1e-5);
   EXPECT_NEAR(w.y, 2, 1e-5);
   c->transform().setPosition({10, 4, 0});
-  EXPECT_NEAR(c->transform().localPosition.x, 2, 1e-5);
-  EXPECT_NEAR(c->transform().localPosition.y, 0, 1e-5);
+  EXPECT_NEAR(c->transform().localPosition().x, 2, 1e-5);
+  EXPECT_NEAR(c->transform().localPosition().y, 0, 1e-5);
   EXPECT_FLOAT_EQ(c->transform().rotation(), 90);
+}
+
+// The kept world placement of a grandchild, read once before each change and once after, must match
+// the placement worked out afresh from the parent chain.
+TEST_F(WorldTest, KeptWorldPlacementsFollowEveryChangeAboveThem) {
+  GameObject* a = world.createObject("a");
+  GameObject* b = world.createObject("b", a);
+  GameObject* c = world.createObject("c", b);
+  GameObject* other = world.createObject("other");
+  other->transform().setLocalPosition({-5, 3, 0});
+  other->transform().setLocalRotation(30);
+  c->transform().setLocalPosition({1, 2, 0});
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  };
+  const std::vector<Case> cases = {
+      {"root moved", [&] { a->transform().setLocalPosition({4, 0, 0}); }},
+      {"middle turned", [&] { b->transform().setLocalRotation(45); }},
+      {"root scaled", [&] { a->transform().setLocalScale({2, 0.5f, 1}); }},
+      {"middle moved by world position", [&] { b->transform().setPosition({1, 1, 0}); }},
+      {"grandchild moved", [&] { c->transform().setLocalPositionY(-3); }},
+      {"middle re-parented", [&] { b->setParent(other); }},
+      {"new parent moved", [&] { other->transform().setLocalPositionX(9); }},
+      {"old root moved after", [&] { a->transform().setLocalRotation(-90); }},
+      {"middle back at the top", [&] { b->setParent(nullptr); }},
+      {"grandchild turned by world rotation", [&] { c->transform().setRotation(10); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    (void)c->transform().worldAffine();  // kept before the change
+    (void)a->transform().worldAffine();
+    k.change();
+    const Affine2 kept = c->transform().worldAffine();
+    const Vec3 o = c->transform().transformPoint({0, 0, 0});
+    const Vec3 x = c->transform().transformPoint({1, 0, 0});
+    const Vec3 y = c->transform().transformPoint({0, 1, 0});
+    EXPECT_NEAR(kept.origin.x, o.x, 1e-4);
+    EXPECT_NEAR(kept.origin.y, o.y, 1e-4);
+    EXPECT_NEAR(kept.axisX.x, x.x - o.x, 1e-4);
+    EXPECT_NEAR(kept.axisX.y, x.y - o.y, 1e-4);
+    EXPECT_NEAR(kept.axisY.x, y.x - o.x, 1e-4);
+    EXPECT_NEAR(kept.axisY.y, y.y - o.y, 1e-4);
+  }
 }
 
 struct Runner : Component {

@@ -69,10 +69,10 @@ class GlScene : public ::testing::Test {
 
   SpriteRenderer* sprite(const char* name, Vec3 pos, Vec2 sizeUnits, Color c, int order = 0) {
     auto* o = world_.createObject(name);
-    o->transform().localPosition = pos;
+    o->transform().setLocalPosition(pos);
     auto* sr = o->addComponent<SpriteRenderer>();
     sr->sprite = Sprite::whole(solid(8, 8, {1, 1, 1, 1}), {0.5f, 0.5f}, 8 / sizeUnits.x);
-    o->transform().localScale = {1, sizeUnits.y / sizeUnits.x, 1};
+    o->transform().setLocalScale({1, sizeUnits.y / sizeUnits.x, 1});
     sr->color = c;
     sr->sortingOrder = order;
     return sr;
@@ -147,7 +147,7 @@ namespace {
 // A liquid quad 4 x 12 units at the origin with the shipped liquid shader; red below green.
 SpriteRenderer* liquidQuad(World& w, Assets& a, float fill, float sarm, float rotation) {
   auto* o = w.createObject("Liquid");
-  o->transform().localRotation = rotation;
+  o->transform().setLocalRotation(rotation);
   auto* sr = o->addComponent<SpriteRenderer>();
   sr->sprite = Sprite::whole(solid(4, 12, {1, 1, 1, 1}), {0.5f, 0.5f}, 1);
   auto m = a.newMaterial("shaders/liquid");
@@ -217,7 +217,7 @@ TEST(GlLetterbox, TheReferenceRectangleIsCentredInAWindowOfAnotherShape) {
       world.createObject("Camera")->addComponent<Camera>()->backgroundColor = {0, 0, 1, 1};
       // A red unit square near the top-right corner of the reference screen.
       auto* o = world.createObject("Mark");
-      o->transform().localPosition = {4.9f, 9.1f, 0};
+      o->transform().setLocalPosition({4.9f, 9.1f, 0});
       o->addComponent<SpriteRenderer>()->sprite = Sprite::whole(solid(4, 4, {1, 0, 0, 1}), {0.5f, 0.5f}, 4);
       world.step(1.0 / 60);
       ImageRgba img;

@@ -272,8 +272,8 @@ TEST_F(NullFrame, VerticesCarryWorldCornersAndTheLevelAxisOfARotatedSprite) {
   // A 1 x 2 unit sprite, pivot at its centre, turned 90 degrees counter-clockwise at (3, 1).
   auto tex = std::make_shared<Texture>(100, 200);
   auto* s = sprite("s", 0, tex);
-  s->gameObject().transform().localPosition = {3, 1, 0};
-  s->gameObject().transform().localRotation = 90;
+  s->gameObject().transform().setLocalPosition({3, 1, 0});
+  s->gameObject().transform().setLocalRotation(90);
   frame();
   const auto& v = renderer.lastFrame().vertices;
   ASSERT_EQ(v.size(), 4u);
@@ -380,10 +380,10 @@ TEST_F(NullFrame, ADrawnSpriteFollowsItsParentsMovesEveryFrame) {
   s->sprite = Sprite::whole(texA, {0.5f, 0.5f}, 4);  // one unit square about the origin
   frame();
   EXPECT_FLOAT_EQ(renderer.lastFrame().vertices[0].x, -0.5f);  // its lower-left corner
-  root->transform().localPosition.x += 2;
+  root->transform().setLocalPositionX(root->transform().localPosition().x + 2);
   frame();
   EXPECT_FLOAT_EQ(renderer.lastFrame().vertices[0].x, 1.5f);
-  root->transform().localRotation = 90;
+  root->transform().setLocalRotation(90);
   frame();
   EXPECT_NEAR(renderer.lastFrame().vertices[0].x, 2.5f, 1e-5);  // the corner turned a quarter about the root
   EXPECT_NEAR(renderer.lastFrame().vertices[0].y, -0.5f, 1e-5);

@@ -145,7 +145,7 @@ TEST(CanvasToWorld, FollowsTheCameraAndWorksWithoutOne) {
   EXPECT_NEAR(canvas->canvasToWorld({-540, 960}).x, -5.4f, 1e-4f) << "a camera at the origin is assumed";
   EXPECT_NEAR(canvas->canvasToWorld({-540, 960}).y, 9.6f, 1e-4f);
   auto* cam = w.createObject("Main Camera")->addComponent<engine::Camera>();
-  cam->transform().localPosition = {1, 2, -10};
+  cam->transform().setLocalPosition({1, 2, -10});
   EXPECT_NEAR(canvas->canvasToWorld({100, 100}).x, 2.0f, 1e-4f);
   EXPECT_NEAR(canvas->canvasToWorld({100, 100}).y, 3.0f, 1e-4f);
   EXPECT_FLOAT_EQ(canvas->canvasToWorld({100, 100}).z, 0);
@@ -183,13 +183,13 @@ TEST(LayoutPass, WritesRectsAndWorldPositionsThroughNestedRects) {
 TEST(LayoutPass, ObjectsWithoutARectAndInactiveSubtreesAreLeftAlone) {
   UiWorld u;
   engine::GameObject* plain = u.w.createObject("Plain", u.canvasObj);
-  plain->transform().localPosition = {7, 7, 0};
+  plain->transform().setLocalPosition({7, 7, 0});
   auto* under = u.rect("UnderPlain", plain);
   auto* hidden = u.rect("Hidden", u.canvasObj);
   hidden->setAnchoredPosition({300, 0});
   hidden->gameObject().setActive(false);
   u.frame();
-  EXPECT_EQ(plain->transform().localPosition, (engine::Vec3{7, 7, 0}));
+  EXPECT_EQ(plain->transform().localPosition(), (engine::Vec3{7, 7, 0}));
   EXPECT_EQ(under->canvasRect(), engine::Rect{}) << "no rect chain up to the canvas: not laid out";
   EXPECT_FLOAT_EQ(hidden->transform().position().x, 0);
   hidden->gameObject().setActive(true);
@@ -308,7 +308,7 @@ TEST(LayoutDirty, APassRunsOnlyWhenSomethingChanged) {
       {"a child activated", [&] { third->setActive(true); }},
       {"children reordered", [&] { third->setParent(nullptr), third->setParent(&g.box->gameObject()); }},
       {"the screen size", [&] { g.w.setScreenSize({1080, 2340}); }},
-      {"the camera moved", [&] { engine::Camera::main()->transform().localPosition = {0, 1, 0}; }},
+      {"the camera moved", [&] { engine::Camera::main()->transform().setLocalPosition({0, 1, 0}); }},
   };
   for (const Step& s : steps) {
     const std::uint64_t before = passes();
