@@ -20,6 +20,7 @@ void onSignal(int) { stopRequested = 1; }
 }  // namespace
 
 int main(int argc, char** argv) {
+  const auto started = std::chrono::steady_clock::now();
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   auto opts = app::parseOptions(args, error);
@@ -71,7 +72,8 @@ int main(int argc, char** argv) {
     app::Driver driver(*game);
     return driver.run(std::cin, std::cout);
   }
-  if (!opts->headless) return app::playWindowed(*game, std::cerr);
+  if (!opts->headless)
+    return app::playWindowed(*game, std::cerr, {started, opts->timeFrames, opts->script.value_or("")}, &std::cout);
 
   // Headless play: the game runs at 60 frames a second with no window until interrupted.
   std::signal(SIGINT, onSignal);

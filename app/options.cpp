@@ -34,6 +34,11 @@ std::string helpText() {
          "                         line, and answer each with one JSON line (see README)\n"
          "  --screenshot FILE      render --frames frames without a display and write a PNG\n"
          "  --frames N             frames to run before the screenshot (default 60)\n"
+         "  --time-frames N        windowed: quit after N frames shown and print the time from the\n"
+         "                         start to the first frame shown and the slowest frame after it\n"
+         "  --script FILE          windowed: play the driver commands of FILE (one JSON command a\n"
+         "                         line, as --driver reads them; \"frames\" lets that many frames\n"
+         "                         be shown before the next command)\n"
          "  --check-content        check every content file and prove every level solvable; exit 1\n"
          "                         on any fault, naming the file and the entry\n"
          "  --solve FILE|LIST:N    print a solution of a level file, or of entry N of a shipped list\n"
@@ -118,6 +123,19 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       o.frames = static_cast<int>(n);
+    } else if (a == "--time-frames") {
+      auto v = value("--time-frames");
+      if (!v) return std::nullopt;
+      uint64_t n = 0;
+      if (!parseUnsigned(*v, n) || n < 1 || n > 1000000) {
+        error = "option --time-frames needs a whole number from 1 to 1000000, not '" + *v + "'";
+        return std::nullopt;
+      }
+      o.timeFrames = static_cast<int>(n);
+    } else if (a == "--script") {
+      auto v = value("--script");
+      if (!v) return std::nullopt;
+      o.script = *v;
     } else {
       error = "unknown option '" + a + "'";
       return std::nullopt;
@@ -125,6 +143,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
   }
   if (o.driver && !o.headless) {
     error = "--driver needs --headless";
+    return std::nullopt;
+  }
+  if ((o.timeFrames || o.script) && (o.headless || o.screenshot)) {
+    error = std::string(o.timeFrames ? "--time-frames" : "--script") + " needs a window (not --headless or --screenshot)";
     return std::nullopt;
   }
   return o;

@@ -16,6 +16,8 @@ struct Options {
   std::optional<std::string> solve;
   std::optional<std::string> screenshot;
   int frames = 60;
+  int timeFrames = 0;                 // windowed: quit after this many frames shown and print their times
+  std::optional<std::string> script;  // windowed: driver commands to play in the window
   std::optional<std::string> dataDir;
   std::optional<std::string> contentDir;
   std::optional<uint64_t> seed;

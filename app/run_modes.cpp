@@ -1,8 +1,11 @@
 #include "app/run_modes.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -109,16 +112,98 @@ volatile std::sig_atomic_t interrupted = 0;
 void onInterrupt(int) { interrupted = 1; }
 }  // namespace
 
-bool DesktopLoop::frame() {
+void FrameTimes::shown(std::chrono::steady_clock::time_point when) {
+  const auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
+  if (count_++ == 0) {
+    firstMs_ = ms(when - started_);
+  } else {
+    const double gap = ms(when - last_);
+    gaps_.push_back(gap);
+    if (gap > slowestMs_) {
+      slowestMs_ = gap;
+      slowestFrame_ = count_;
+    }
+  }
+  last_ = when;
+}
+
+std::string FrameTimes::firstLine() const {
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "first frame shown: %.1f ms after the start", firstMs_);
+  return buf;
+}
+
+std::string FrameTimes::summary() const {
+  if (gaps_.empty()) return "no frame shown after the first";
+  std::vector<double> sorted = gaps_;
+  std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
+  char buf[160];
+  std::snprintf(buf, sizeof buf, "frames 2 to %d: slowest %.1f ms (frame %d), median %.1f ms", count_, slowestMs_,
+                slowestFrame_, sorted[sorted.size() / 2]);
+  return buf;
+}
+
+WindowScript::WindowScript() = default;
+WindowScript::~WindowScript() = default;
+
+bool WindowScript::load(const std::string& file, std::string& error) {
+  std::ifstream in(file);
+  if (!in) {
+    error = "cannot read the script " + file;
+    return false;
+  }
+  for (std::string line; std::getline(in, line);) lines_.push_back(line);
+  return true;
+}
+
+std::optional<double> WindowScript::beforeFrame(GameApp& game, engine::Window& window, std::ostream& err) {
+  if (!driver_) driver_ = std::make_unique<Driver>(game);
+  while (wait_ == 0 && next_ < lines_.size()) {
+    const std::size_t number = ++next_;
+    const std::string& line = lines_[number - 1];
+    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    const auto cmd = nlohmann::ordered_json::parse(line, nullptr, false);
+    const auto name = cmd.is_object() ? cmd.value("cmd", nlohmann::ordered_json()) : nlohmann::ordered_json();
+    nlohmann::ordered_json reply;
+    if (name == "frames") {
+      const auto n = cmd.value("n", nlohmann::ordered_json(1));
+      const auto dt = cmd.value("dt", nlohmann::ordered_json(1.0 / 60));
+      if (!n.is_number_integer() || n.get<std::int64_t>() < 0 || n.get<std::int64_t>() > 10'000'000)
+        reply = {{"ok", false}, {"error", "\"n\" must be from 0 to 10000000"}};
+      else if (!dt.is_number() || !(dt.get<double>() >= 0) || dt.get<double>() > 10)
+        reply = {{"ok", false}, {"error", "\"dt\" must be from 0 to 10 seconds"}};
+      if (reply.is_null()) {
+        wait_ = n.get<std::int64_t>();
+        dt_ = dt.get<double>();
+        continue;
+      }
+    } else if (name == "screenshot") {
+      reply = {{"ok", false}, {"error", "no screenshot in a window (use --screenshot or the headless driver)"}};
+    } else {
+      reply = driver_->handle(line);
+    }
+    if (reply.value("ok", false) != true)
+      err << "colorpour: script line " << number << ": " << reply.value("error", std::string("failed")) << "\n";
+    if (driver_->quitRequested()) {
+      window.requestClose();
+      next_ = lines_.size();
+    }
+  }
+  if (wait_ > 0) return dt_;
+  return std::nullopt;
+}
+
+bool DesktopLoop::frame(std::optional<double> fixedDt) {
   window.pollEvents();
   if (interrupted) window.requestClose();  // Ctrl+C or a polite kill: leave as the close button does
   if (window.shouldClose()) return false;
   const auto now = std::chrono::steady_clock::now();
-  const double dt = std::chrono::duration<double>(now - last).count();
+  const double dt = fixedDt ? *fixedDt : std::chrono::duration<double>(now - last).count();
   last = now;
   game.world().setScreenSize(window.framebufferSize());
   game.frame(dt);
-  if (game.renderer().drewLastFrame()) window.swapBuffers();  // a held frame leaves the last one showing
+  swapped = game.renderer().drewLastFrame();
+  if (swapped) window.swapBuffers();  // a held frame leaves the last one showing
   return true;
 }
 
@@ -197,7 +282,7 @@ AppConfig browserConfig;
 
 }  // namespace
 
-int playWindowed(GameApp& game, std::ostream& err) {
+int playWindowed(GameApp& game, std::ostream& err, const WindowedRun&, std::ostream*) {
   std::string error;
   browser.window = engine::Window::open({}, &error);
   if (!browser.window) {
@@ -279,12 +364,17 @@ int startInBrowser(const AppConfig& config) {
   return 0;
 }
 #else
-int playWindowed(GameApp& game, std::ostream& err) {
+int playWindowed(GameApp& game, std::ostream& err, const WindowedRun& run, std::ostream* out) {
   if (!engine::hasDisplay()) {
     err << "colorpour: no display found (DISPLAY and WAYLAND_DISPLAY are unset or unusable); run with --headless\n";
     return 1;
   }
   std::string error;
+  WindowScript script;
+  if (!run.script.empty() && !script.load(run.script, error)) {
+    err << "colorpour: " << error << "\n";
+    return 1;
+  }
   // The window opens where it was left, as big as it was.
   engine::WindowSettings settings;
   std::string placeError;
@@ -310,8 +400,18 @@ int playWindowed(GameApp& game, std::ostream& err) {
   std::signal(SIGTERM, onInterrupt);
   game.launch();
   DesktopLoop loop{*window, game, std::chrono::steady_clock::now()};
-  while (loop.frame()) {
+  FrameTimes times(run.started);
+  for (;;) {
+    const std::optional<double> dt = run.script.empty() ? std::nullopt : script.beforeFrame(game, *window, err);
+    if (!loop.frame(dt)) break;
+    if (!loop.swapped) continue;
+    script.frameShown();
+    if (run.timeFrames <= 0) continue;
+    times.shown(std::chrono::steady_clock::now());
+    if (out && times.count() == 1) *out << times.firstLine() << std::endl;
+    if (times.count() >= run.timeFrames) break;
   }
+  if (out && run.timeFrames > 0) *out << times.summary() << std::endl;
   game.quit();
   const engine::Vec2 pos = window->position(), size = window->windowSize();
   if (!saveWindowPlace(game.config().dataDir, {static_cast<int>(pos.x), static_cast<int>(pos.y), static_cast<int>(size.x),

@@ -5,17 +5,29 @@
 #include <filesystem>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/game_app.h"
 #include "engine/platform/window.h"
 
 namespace app {
 
+class Driver;
+
 int checkContent(const std::filesystem::path& contentDir, std::ostream& out, std::ostream& err);
 int solve(const std::string& what, const std::filesystem::path& contentDir, std::ostream& out, std::ostream& err);
 int screenshot(const AppConfig& config, const std::string& file, int frames, std::ostream& err);
-int playWindowed(GameApp& game, std::ostream& err);
+// What a windowed run may be asked to do besides play: quit after `timeFrames` frames shown (then
+// print, on `out`, how long the first took to show, counted from `started`, and the slowest after it),
+// and play the driver commands of `script`.
+struct WindowedRun {
+  std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+  int timeFrames = 0;
+  std::string script;
+};
+int playWindowed(GameApp& game, std::ostream& err, const WindowedRun& run = {}, std::ostream* out = nullptr);
 #ifdef __EMSCRIPTEN__
 // Mounts the browser's lasting storage on the data folder, reads it in, then starts the game in the page.
 int startInBrowser(const AppConfig& config);
@@ -36,7 +48,54 @@ struct DesktopLoop {
   engine::Window& window;
   GameApp& game;
   std::chrono::steady_clock::time_point last;
-  bool frame();  // false once the window is closing
+  bool swapped = false;  // the last frame() showed a new frame
+  // False once the window is closing. The game advances by the real time since the last frame, or by
+  // `fixedDt` seconds when given (a script's frames, so a script plays the same at any frame rate).
+  bool frame(std::optional<double> fixedDt = std::nullopt);
+};
+
+// The times of the frames a window shows: the first counted from the process's start, each later one
+// from the one before (what the player sees as a stall). Text for --time-frames.
+class FrameTimes {
+ public:
+  explicit FrameTimes(std::chrono::steady_clock::time_point started) : started_(started) {}
+  void shown(std::chrono::steady_clock::time_point when);
+  int count() const { return count_; }
+  double firstMs() const { return firstMs_; }
+  std::string firstLine() const;
+  std::string summary() const;
+
+ private:
+  std::chrono::steady_clock::time_point started_, last_;
+  int count_ = 0;
+  double firstMs_ = 0, slowestMs_ = 0;
+  int slowestFrame_ = 0;
+  std::vector<double> gaps_;
+};
+
+// Driver commands played in a window, one line at a time between frames: "frames" lets that many
+// frames be shown before the next line, each advancing the game by its "dt" (1/60 s unless given), as
+// the headless driver does; the rest are handled as the driver handles them.
+class WindowScript {
+ public:
+  WindowScript();
+  ~WindowScript();
+  // False, with the reason, when the file cannot be read.
+  bool load(const std::string& file, std::string& error);
+  // Runs the lines due before the next frame; returns the game time that frame is to advance by, when
+  // a "frames" command sets it. Replies that are not ok go to `err` with the line number.
+  std::optional<double> beforeFrame(GameApp& game, engine::Window& window, std::ostream& err);
+  void frameShown() {
+    if (wait_ > 0) --wait_;
+  }
+  bool finished() const { return next_ >= lines_.size() && wait_ == 0; }
+
+ private:
+  std::vector<std::string> lines_;
+  std::size_t next_ = 0;
+  std::int64_t wait_ = 0;
+  double dt_ = 1.0 / 60;
+  std::unique_ptr<Driver> driver_;
 };
 
 }  // namespace app

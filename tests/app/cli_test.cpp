@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -29,7 +30,8 @@ Result run(const std::string& args) {
 TEST(CommandLine, HelpAndVersionTellTheTruth) {
   const Result help = run("--help");
   EXPECT_EQ(help.code, 0);
-  for (const char* opt : {"--data-dir", "--seed", "--headless", "--driver", "--screenshot", "--check-content", "--solve"})
+  for (const char* opt : {"--data-dir", "--seed", "--headless", "--driver", "--screenshot", "--check-content", "--solve",
+                          "--time-frames", "--script"})
     EXPECT_NE(help.out.find(opt), std::string::npos) << opt;
   const Result version = run("--version");
   EXPECT_EQ(version.code, 0);
@@ -43,7 +45,10 @@ TEST(CommandLine, MistakesExitWithCodeTwoAndSayWhy) {
   };
   for (Row r : {Row{"--bogus", "unknown option '--bogus'"}, Row{"--seed abc", "--seed needs a whole number"},
                 Row{"--seed -1", "--seed needs a whole number"}, Row{"--data-dir", "--data-dir needs a value"},
-                Row{"--frames 0", "--frames needs a whole number"}, Row{"--driver", "--driver needs --headless"}}) {
+                Row{"--frames 0", "--frames needs a whole number"}, Row{"--driver", "--driver needs --headless"},
+                Row{"--time-frames 0", "--time-frames needs a whole number"},
+                Row{"--headless --time-frames 5", "--time-frames needs a window"},
+                Row{"--screenshot x.png --script s.txt", "--script needs a window"}}) {
     const Result res = run(r.args);
     EXPECT_EQ(res.code, 2) << r.args;
     EXPECT_NE(res.out.find(r.says), std::string::npos) << r.args << ": " << res.out;
@@ -91,6 +96,31 @@ TEST(CommandLine, TheContentCheckNamesAnItemWhosePourEffectOrShaderIsUnknown) {
             std::string::npos) << check.out;
   EXPECT_NE(check.out.find(R"(items.json: items[0].shader: item 1 (Classic): shader "shaders/syrup" not found)"),
             std::string::npos) << check.out;
+  fs::remove_all(dir);
+}
+
+// Needs a display (run under xvfb-run -a); skipped without one.
+TEST(CommandLine, AWindowedRunPlaysItsScriptAndTellsItsFrameTimes) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+  const fs::path dir = fs::temp_directory_path() / ("colorpour-cli-window-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / "script.txt") << R"({"cmd":"frames","n":20})" "\n"
+                                       R"({"cmd":"click","control":"NoSuchButton"})" "\n"
+                                       R"({"cmd":"frames","n":5})" "\n"
+                                       R"({"cmd":"quit"})" "\n";
+  const std::string common = "--data-dir '" + (dir / "data").string() + "' --seed 7 ";
+  const Result scripted = run(common + "--script '" + (dir / "script.txt").string() + "' --time-frames 1000");
+  EXPECT_EQ(scripted.code, 0) << scripted.out;
+  EXPECT_NE(scripted.out.find("first frame shown: "), std::string::npos) << scripted.out;
+  EXPECT_NE(scripted.out.find("script line 2: no control named \"NoSuchButton\""), std::string::npos) << scripted.out;
+  EXPECT_NE(scripted.out.find("frames 2 to 25: slowest "), std::string::npos) << scripted.out;  // "quit" ends the run
+  const Result counted = run(common + "--time-frames 3");
+  EXPECT_EQ(counted.code, 0) << counted.out;
+  EXPECT_NE(counted.out.find("frames 2 to 3: slowest "), std::string::npos) << counted.out;
+  const Result missing = run(common + "--script '" + (dir / "none.txt").string() + "'");
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_NE(missing.out.find("cannot read the script"), std::string::npos) << missing.out;
   fs::remove_all(dir);
 }
 
