@@ -19,7 +19,14 @@ void wireModeControls(GameController& gc, const TopMenuParts& row, const SelectM
   DailyStartUI* card = daily.startCard;
 
   row.selectModeButton->onClick.push_back([popup] { popup->openPanel(); });
-  onClick(row.dailyChallengeButton, [card] { card->openPanel(); });
+  // The daily run opens at best level 8, wherever it is entered from: before that the row's Daily
+  // button shows the mode popup, whose Daily entry says so.
+  onClick(row.dailyChallengeButton, [popup, card] {
+    if (SelectModePopup::dailyUnlocked())
+      card->openPanel();
+    else
+      popup->openPanel();
+  });
   popup->btnDaily->onClick.push_back([popup, card] {
     popup->closePanel();
     card->openPanel();

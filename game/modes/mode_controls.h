@@ -1,7 +1,8 @@
 #pragma once
 // Where every mode control of the level scene leads:
 //   SelectModeButton            the mode popup
-//   DailyChallengeButton        the daily start card (the popup's Daily entry too)
+//   DailyChallengeButton        the daily start card (the popup's Daily entry too); below the daily
+//                               run's unlock level (best level 8) the mode popup, which shows its lock
 //   ChallengeButton / Fever     the fever board; LuckyChallengeButton / Mystery: the mystery board
 //   DailyStartButton            uses up today's run and switches to the daily mode
 //   the three quit buttons      back to the main levels (goDefaultGameMode)

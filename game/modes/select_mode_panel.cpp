@@ -39,6 +39,7 @@ struct Entry {
   engine::Button* button;
   engine::GameObject* block;
   engine::Text* hint;
+  engine::GameObject* face;
 };
 
 Entry entry(engine::World& w, engine::GameObject* dialog, const char* name, const char* title, const char* line,
@@ -47,9 +48,11 @@ Entry entry(engine::World& w, engine::GameObject* dialog, const char* name, cons
   o->addComponent<engine::Image>()->sprite = "images/entry_tile.png";
   o->addComponent<PlaySFXWhenClick>();
   auto* button = o->addComponent<engine::Button>();
-  rect(w, o, "Icon", {kIconX, 0}, {kIconSize, kIconSize})->addComponent<engine::Image>()->sprite = icon;
-  leftLabel(w, o, "Name", title, 68, 34, 90);
-  leftLabel(w, o, "Line", line, 36, -42, 60)->color = {0.86f, 0.89f, 1, 0.9f};
+  // The open face; hidden while the entry is locked, so the cover's words are the only ones drawn.
+  engine::GameObject* face = panels::stretched(w, o, "Face");
+  rect(w, face, "Icon", {kIconX, 0}, {kIconSize, kIconSize})->addComponent<engine::Image>()->sprite = icon;
+  leftLabel(w, face, "Name", title, 68, 34, 90);
+  leftLabel(w, face, "Line", line, 36, -42, 60)->color = {0.86f, 0.89f, 1, 0.9f};
 
   // The cover: dark glass over the whole entry, the padlock where the icon was, the hint beside it.
   // Drawn above the entry's words (labels draw at 1000, images at 900), and one level below the block so
@@ -69,7 +72,7 @@ Entry entry(engine::World& w, engine::GameObject* dialog, const char* name, cons
   hint->color = {1, 0.86f, 0.45f, 1};
   hint->sortingOrder = kCoverOrder + 2;
   block->setActive(false);
-  return {button, block, hint};
+  return {button, block, hint, face};
 }
 
 }  // namespace
@@ -98,6 +101,9 @@ SelectModePopupParts buildSelectModePopup(engine::World& w, engine::GameObject* 
   popup->unlockTextDaily = daily.hint;
   popup->unlockTextFever = fever.hint;
   popup->unlockTextMystery = mystery.hint;
+  popup->faceDaily = daily.face;
+  popup->faceFever = fever.face;
+  popup->faceMystery = mystery.face;
   parts.popup = popup;
   parts.closeButton->onClick.push_back([popup] { popup->closePanel(); });
   return parts;

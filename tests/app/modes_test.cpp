@@ -84,12 +84,16 @@ TEST(ModePopup, EntriesUnlockAtEightTenAndFifteen) {
       engine::Button* button;
       engine::GameObject* block;
       engine::Text* hint;
+      engine::GameObject* face;
       const char* text;
     };
-    for (const Entry e : {Entry{c.daily, p.btnDaily, p.blockDaily, p.unlockTextDaily, "Unlock at 8"},
-                          Entry{c.fever, p.btnFever, p.blockFever, p.unlockTextFever, "Unlock at 10"},
-                          Entry{c.mystery, p.btnMystery, p.blockMystery, p.unlockTextMystery, "Unlock at 15"}}) {
+    for (const Entry e : {Entry{c.daily, p.btnDaily, p.blockDaily, p.unlockTextDaily, p.faceDaily, "Unlock at 8"},
+                          Entry{c.fever, p.btnFever, p.blockFever, p.unlockTextFever, p.faceFever, "Unlock at 10"},
+                          Entry{c.mystery, p.btnMystery, p.blockMystery, p.unlockTextMystery, p.faceMystery, "Unlock at 15"}}) {
       EXPECT_EQ(e.block->activeInHierarchy(), e.locked) << "best " << c.best << ": " << e.text;
+      // Under a lock only the cover's words are drawn: the entry's own name and line would show through
+      // the cover while the popup fades.
+      EXPECT_EQ(e.face->activeInHierarchy(), !e.locked) << "best " << c.best << ": " << e.text;
       EXPECT_EQ(e.button->interactable, !e.locked) << "best " << c.best << ": " << e.text;
       if (e.locked) {
         EXPECT_EQ(e.hint->text, e.text);
@@ -160,16 +164,26 @@ TEST(ModeControls, TheDailyEntryLeadsThroughTheStartCardIntoTheRun) {
   EXPECT_FALSE(g.gc().dailyChallengeCon->isAvailable);
 }
 
-TEST(ModeControls, TheModeRowsDailyEntryOpensTheStartCard) {
-  // The row shows its entries in the first levels, where the Daily entry leads to the start card.
-  Game g(manyLevels());
-  player(g, 1);
-  g.launch();
-  ASSERT_EQ(g.gc().gameMode, GameMode::Default);
-  ASSERT_TRUE(g.click("DailyChallengeButton"));
-  g.frames(1);
-  EXPECT_TRUE(object(g, "DailyStartCard")->getComponent<game::DailyStartUI>()->isOpen());
-  EXPECT_FALSE(popup(g).isOpen());
+TEST(ModeControls, TheModeRowsDailyEntryHonoursThePopupsLock) {
+  // The row shows its entries in the first levels (best level below 2), where the popup still locks the
+  // daily run: the row's Daily button then opens the popup, whose Daily entry shows the lock and its
+  // hint. Once the best level reaches 8 it leads to the start card, as the popup's entry does.
+  struct Case {
+    int best;
+    bool card;
+  };
+  for (const Case c : {Case{1, false}, Case{7, false}, Case{8, true}}) {
+    Game g(manyLevels());
+    player(g, 1);
+    g.launch();
+    ASSERT_EQ(g.gc().gameMode, GameMode::Default);
+    g.player().bestLevel = c.best;  // reached in this run, the row still shown
+    ASSERT_TRUE(g.click("DailyChallengeButton"));
+    g.frames(1);
+    EXPECT_EQ(object(g, "DailyStartCard")->getComponent<game::DailyStartUI>()->isOpen(), c.card) << "best " << c.best;
+    EXPECT_EQ(popup(g).isOpen(), !c.card) << "best " << c.best;
+    EXPECT_EQ(popup(g).blockDaily->activeInHierarchy(), !c.card) << "best " << c.best;
+  }
 }
 
 TEST(ModeControls, QuitButtonsAndTheBoardEntriesLeadSomewhere) {
