@@ -14,6 +14,7 @@
 #include "game/board/game_controller.h"
 #include "tools/solver.h"
 #include "game/progress/game_manager.h"
+#include "game/shell/house_links.h"
 #include "scenes/scenes.h"
 #include "services/house_ads.h"
 #include "services/desktop_notifications.h"
@@ -150,8 +151,14 @@ void GameApp::makeAds() {
   ads_.reset();
   if (adsProvider_ == "scripted")
     ads_ = std::make_unique<services::ScriptedAds>();
-  else if (adsProvider_ == "house")
-    ads_ = std::make_unique<services::HouseAds>(content_->adSettings.house, config_.seed);
+  else if (adsProvider_ == "house") {
+    auto house = std::make_unique<services::HouseAds>(content_->adSettings.house, config_.seed);
+    // A promotion's action leads into the game (its board, card or shop page).
+    house->openLink = [](std::string_view link) {
+      if (const game::HouseLinks* links = game::HouseLinks::instance.get()) links->open(link);
+    };
+    ads_ = std::move(house);
+  }
   else
     ads_ = std::make_unique<services::NoAds>();
   services::AdsSdk::setCurrent(ads_.get());

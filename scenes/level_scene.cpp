@@ -58,6 +58,7 @@
 #include "game/shell/effect_group.h"
 #include "game/shell/explosion.h"
 #include "game/shell/explosion_spawner.h"
+#include "game/shell/house_links.h"
 #include "game/shell/scene_controller.h"
 #include "scenes/scenes.h"
 #include "services/ads.h"
@@ -292,7 +293,7 @@ void buildLevel(engine::World& w, const Content& content) {
   levelLabel->fontSize = 80;
   engine::GameObject* restart = buttonObject(w, ui, "RestartButton", "Restart", {0, 1}, {36, -60}, {230, 100});
   const SettingsPanelParts settings = buildSettingsPanel(w, ui);
-  buildShopPanel(w, ui, settings);
+  const ShopPanelParts shop = buildShopPanel(w, ui, settings);
 
   // The booster panel under the board, with the guide's hint card and the speed-up (its own builder).
   const ToolZonePanelParts boosters = buildToolZonePanel(w, ui);
@@ -447,8 +448,12 @@ void buildLevel(engine::World& w, const Content& content) {
   });
   deadEnd.restartButton->onClick.push_back([gc] { gc->ReloadScene(); });
   againButton->onClick.push_back([gc] { gc->ReloadScene(); });
-  wireModeControls(*gc, modeRow, modePopup, dailyPanels,
-                   {[b = feverBoard.board] { b->openPanel(); }, [b = mysteryBoard.board] { b->openPanel(); }});
+  const ModeBoards boards{[b = feverBoard.board] { b->openPanel(); }, [b = mysteryBoard.board] { b->openPanel(); }};
+  wireModeControls(*gc, modeRow, modePopup, dailyPanels, boards);
+  // Where the house ads' promotions lead.
+  auto* links = gcObj->addComponent<HouseLinks>();
+  addModeLinks(*links, modePopup, dailyPanels, boards);
+  addShopLinks(*links, shop, settings);
 
   engine::GameObject* input = w.createObject("InteractArea", root);
   input->addComponent<InteractArea>();

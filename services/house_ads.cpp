@@ -26,11 +26,11 @@ const engine::Color kInkSoft{0.30f, 0.24f, 0.46f, 1};
 
 const std::vector<HousePromotion>& housePromotions() {
   static const std::vector<HousePromotion> list{
-      {"images/ad_fever.png", "Fever mode", "Hand-made boards, one hotter than the last", "Play now"},
-      {"images/ad_mystery.png", "Mystery levels", "What hides under the covers?", "Uncover them"},
-      {"images/ad_skin.png", "The crystal tube", "New in the shop: pour through cut glass", "Take a look"},
-      {"images/ad_daily.png", "The daily run", "A fresh timed board every day", "Play today's"},
-      {"images/ad_theme.png", "Ocean theme", "Sort your colours by the sea", "Take a look"},
+      {"images/ad_fever.png", "Fever mode", "Hand-made boards, one hotter than the last", "Play now", "mode/fever"},
+      {"images/ad_mystery.png", "Mystery levels", "What hides under the covers?", "Uncover them", "mode/mystery"},
+      {"images/ad_skin.png", "The crystal tube", "New in the shop: pour through cut glass", "Take a look", "shop/tubes"},
+      {"images/ad_daily.png", "The daily run", "A fresh timed board every day", "Play today's", "mode/daily"},
+      {"images/ad_theme.png", "Ocean theme", "Sort your colours by the sea", "Take a look", "shop/themes"},
   };
   return list;
 }
@@ -445,18 +445,30 @@ void HouseAds::closeCard() {
 
 void HouseAds::clickCard() {
   if (!card_.ad) return;
-  // The action button: a click on the ad; it takes the player on (back to the game), and on a
-  // rewarded card it collects the reward earned.
-  if (card_.format != AdFormat::Rewarded)
+  // The action button: on an interstitial a click on the ad, which closes the card and leads to what
+  // it promotes; on a rewarded card it collects the reward earned, on the welcome-back card it only
+  // takes the player back to the game.
+  const AdFormat format = card_.format;
+  const char* link = housePromotions()[static_cast<std::size_t>(card_.promotion)].link;
+  if (format != AdFormat::Rewarded)
     if (Ad* ad = find(card_.ad); ad && ad->handlers.clicked) ad->handlers.clicked();
   closeCard();
+  if (format == AdFormat::Interstitial) follow(link);
 }
 
 void HouseAds::clickBanner() {
   Ad* b = visibleBanner();
   if (!b) return;
   if (b->handlers.clicked) b->handlers.clicked();
+  follow(housePromotions()[static_cast<std::size_t>(bannerPromotion_)].link);
   bannerSince_ = now_ - kBannerRotateSeconds;  // the next promotion at once
+}
+
+void HouseAds::follow(const char* link) {
+  // After the click's report, which the ad manager hears at the start of the next frame.
+  after(0, [this, link] {
+    if (openLink) openLink(link);
+  });
 }
 
 }  // namespace services

@@ -31,12 +31,15 @@ namespace services {
 
 class HouseAdView;
 
-// One promotion: a picture, a title, a line under it and the label of its action button.
+// One promotion: a picture, a title, a line under it, the label of its action button and where that
+// button (and the banner) leads: a link into the game, such as "mode/fever" or "shop/tubes", opened
+// through HouseAds::openLink.
 struct HousePromotion {
   const char* picture;
   const char* title;
   const char* line;
   const char* action;
+  const char* link;
 };
 const std::vector<HousePromotion>& housePromotions();
 
@@ -61,6 +64,10 @@ class HouseAds : public AdsSdkBase {
 
   const HouseAdSettings& settings() const { return settings_; }
 
+  // Opens a promotion's link: called on the main loop after a click on the banner or on an
+  // interstitial's action button has been reported (and the card closed). The game sets it.
+  std::function<void(std::string_view link)> openLink;
+
  private:
   friend class HouseAdView;
   struct Task {
@@ -79,6 +86,7 @@ class HouseAds : public AdsSdkBase {
   void earnReward();
   void clickCard();
   void clickBanner();
+  void follow(const char* link);
 
   HouseAdSettings settings_;
   std::mt19937_64 rng_;

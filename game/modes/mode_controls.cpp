@@ -54,4 +54,20 @@ void wireModeControls(GameController& gc, const TopMenuParts& row, const SelectM
     onClick(quit, [g] { g->goDefaultGameMode(); });
 }
 
+void addModeLinks(HouseLinks& links, const SelectModePopupParts& popupParts, const DailyPanelsParts& daily,
+                  const ModeBoards& boards) {
+  SelectModePopup* popup = popupParts.popup;
+  auto lead = [popup](int32_t unlockLevel, std::function<void()> open) {
+    return [popup, unlockLevel, open = std::move(open)] {
+      if (SelectModePopup::unlocked(unlockLevel) && open)
+        open();
+      else
+        popup->openPanel();
+    };
+  };
+  links.add("mode/daily", lead(SelectModePopup::kDailyUnlockLevel, [card = daily.startCard] { card->openPanel(); }));
+  links.add("mode/fever", lead(SelectModePopup::kFeverUnlockLevel, boards.openFever));
+  links.add("mode/mystery", lead(SelectModePopup::kMysteryUnlockLevel, boards.openMystery));
+}
+
 }  // namespace game

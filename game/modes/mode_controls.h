@@ -13,6 +13,7 @@
 #include "game/modes/daily_panels.h"
 #include "game/modes/select_mode_panel.h"
 #include "game/modes/top_menu_panel.h"
+#include "game/shell/house_links.h"
 
 namespace game {
 
@@ -25,5 +26,11 @@ struct ModeBoards {
 
 void wireModeControls(GameController& gc, const TopMenuParts& row, const SelectModePopupParts& popup,
                       const DailyPanelsParts& daily, const ModeBoards& boards = {});
+
+// The house ads' links to the modes: "mode/daily" opens the daily start card, "mode/fever" and
+// "mode/mystery" their boards; a mode the best level has not unlocked yet opens the mode popup, which
+// shows its lock.
+void addModeLinks(HouseLinks& links, const SelectModePopupParts& popup, const DailyPanelsParts& daily,
+                  const ModeBoards& boards);
 
 }  // namespace game

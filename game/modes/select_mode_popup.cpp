@@ -10,7 +10,7 @@ int32_t bestLevel() {
 }
 }  // namespace
 
-bool SelectModePopup::dailyUnlocked() { return bestLevel() >= kDailyUnlockLevel; }
+bool SelectModePopup::unlocked(int32_t unlockLevel) { return bestLevel() >= unlockLevel; }
 
 void SelectModePopup::CheckStatus() {
   const int32_t best = bestLevel();

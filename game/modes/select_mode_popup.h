@@ -29,8 +29,10 @@ class SelectModePopup : public MainUI {
   engine::GameObject* faceFever = nullptr;
   engine::GameObject* faceMystery = nullptr;
 
-  // Whether the player's best level has opened the daily run (the mode row's Daily button asks too).
-  static bool dailyUnlocked();
+  // Whether the player's best level has reached `unlockLevel` (one of the three above); the mode row's
+  // Daily button and the house ads' links ask too.
+  static bool unlocked(int32_t unlockLevel);
+  static bool dailyUnlocked() { return unlocked(kDailyUnlockLevel); }
 
   void CheckStatus();
   void Init() override { CheckStatus(); }

@@ -170,4 +170,19 @@ ShopPanelParts buildShopPanel(engine::World& w, engine::GameObject* canvas, cons
   return parts;
 }
 
+void addShopLinks(HouseLinks& links, const ShopPanelParts& parts, const SettingsPanelParts& settings) {
+  auto page = [shop = parts.shop, panel = parts.panel, s = settings.settings](ItemType type) {
+    return [shop, panel, s, type] {
+      if (s) {
+        if (s->panel && s->panel->activeSelf()) s->closePanel();
+        s->LogEventOpenShop();
+      }
+      panel->openPanel();
+      shop->openCategoryPanel(static_cast<int32_t>(type));
+    };
+  };
+  links.add("shop/tubes", page(ItemType::Tube));
+  links.add("shop/themes", page(ItemType::Background));
+}
+
 }  // namespace game

@@ -15,6 +15,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/widgets.h"
 #include "game/progress/shop_ui.h"
+#include "game/shell/house_links.h"
 #include "game/shell/main_ui.h"
 #include "game/shell/settings_panel.h"
 
@@ -28,6 +29,10 @@ struct ShopPanelParts {
 };
 
 ShopPanelParts buildShopPanel(engine::World& world, engine::GameObject* canvas, const SettingsPanelParts& settings);
+
+// The house ads' links to the shop: "shop/tubes" and "shop/themes" open it (closing the settings) on
+// the page of tube skins or of backgrounds, as the settings' Shop button would, "Shop_View" included.
+void addShopLinks(HouseLinks& links, const ShopPanelParts& shop, const SettingsPanelParts& settings);
 
 // One tile, as the shop creates it for each item.
 engine::GameObject* buildShopTile(engine::World& world, engine::GameObject* parent);

@@ -2,9 +2,15 @@
 // cards with their delays and countdown, the pause under them, and the presses they take.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "game/modes/level_board_ui.h"
+#include "game/progress/shop_ui.h"
 #include "game/shell/ads_manager.h"
+#include "game/shell/main_ui.h"
 #include "harness.h"
 #include "services/house_ads.h"
 
@@ -25,12 +31,12 @@ std::string settings(double fillRate) {
 }
 
 // A fever board (no tutorial, no covers) under the house network, every ad loaded.
-std::unique_ptr<Game> houseGame(double fillRate = 1) {
+std::unique_ptr<Game> houseGame(double fillRate = 1, int bestLevel = 1) {
   Lists lists;
   lists.challenge = {R"({"tubeDatas": [[0, 1], [1, 0]], "empetyTubeCount": 1, "tubeToComplete": 0})"};
   lists.adSettings = settings(fillRate);
   auto g = std::make_unique<Game>(lists, 7, "house");
-  g->setPlayer(R"("bestLevel": 1, "isTutorial": false)");
+  g->setPlayer(R"("bestLevel": )" + std::to_string(bestLevel) + R"(, "isTutorial": false)");
   g->launch();
   g->gc().switchGameMode(1);
   g->frames(40);  // start-up 0.25 s, loads 0.5 s
@@ -162,6 +168,73 @@ TEST(HouseAds, ABannerPressIsAClickAndBringsTheNextPromotion) {
   EXPECT_EQ(eventsNamed(*g, "Ad_Click_Banner"), 1);
   EXPECT_NE(named(*g, "AdBannerTitle")->getComponent<engine::Text>()->text, before);
   EXPECT_EQ(eventsNamed(*g, "Ad_Impression_Banner"), 2);
+}
+
+// The panels open: level-scene panels and the level boards, by object name.
+std::set<std::string> openPanels(Game& g) {
+  std::set<std::string> open;
+  for (auto& o : g.world().objects()) {
+    if (o->destroyPending()) continue;
+    if (const auto* ui = o->getComponent<game::MainUI>(); ui && ui->isActiveAndEnabled() && ui->isOpen()) open.insert(o->name());
+    if (const auto* b = o->getComponent<game::LevelBoardUI>(); b && b->isOpen()) open.insert(o->name());
+  }
+  open.erase("ToolZone");  // the booster bar is always open
+  return open;
+}
+
+int shopPage(Game& g) {
+  const game::ShopUI* shop = named(g, "ShopPanel")->getComponentInChildren<game::ShopUI>();
+  for (std::size_t i = 0; i < shop->categoryPanels.size(); ++i)
+    if (shop->categoryPanels[i]->activeSelf()) return static_cast<int>(i);
+  return -1;
+}
+
+TEST(HouseAds, APromotionsActionLeadsToWhatItPromotes) {
+  // Each promotion's action (the interstitial's button, the banner) is a click on the ad and then
+  // opens what it promotes: the mode's board or start card, or the mode popup with its lock while the
+  // best level has not opened that mode; the shop on the page of tube skins or backgrounds.
+  struct Row {
+    int best;
+    const char* fever;
+    const char* mystery;
+    const char* daily;
+  };
+  for (Row r : {Row{1, "SelectModePopup", "SelectModePopup", "SelectModePopup"},
+                Row{15, "ChallengeBoard", "LuckyChallengeBoard", "DailyStartCard"}}) {
+    SCOPED_TRACE(r.best);
+    const std::map<std::string, std::pair<std::string, int>> leadsTo{
+        {"Fever mode", {r.fever, -1}},  {"Mystery levels", {r.mystery, -1}}, {"The daily run", {r.daily, -1}},
+        {"The crystal tube", {"Shop", 0}}, {"Ocean theme", {"Shop", 1}}};
+    auto g = houseGame(1, r.best);
+    std::set<std::string> seen;
+    for (std::size_t i = 0; i < leadsTo.size(); ++i) {  // the card brings each promotion in turn
+      ads().ShowInterstitialAd();
+      g->frames(1);
+      const std::string title = named(*g, "AdTitle")->getComponent<engine::Text>()->text;
+      SCOPED_TRACE(title);
+      ASSERT_TRUE(leadsTo.count(title));
+      seen.insert(title);
+      g->frames(190);  // the close delay
+      press(*g, "AdActionButton");
+      g->frames(2);
+      EXPECT_FALSE(shown(*g, "AdFullScreen"));
+      EXPECT_EQ(eventsNamed(*g, "Ad_Click_Intertisial"), static_cast<int>(i) + 1);
+      const auto& [panel, page] = leadsTo.at(title);
+      EXPECT_EQ(openPanels(*g), std::set<std::string>{panel});
+      if (page >= 0) {
+        EXPECT_EQ(shopPage(*g), page);
+      }
+      g->gc().ReloadScene();  // closes everything; the next interstitial loads meanwhile
+      g->frames(40);
+    }
+    EXPECT_EQ(seen.size(), leadsTo.size());
+
+    const std::string banner = named(*g, "AdBannerTitle")->getComponent<engine::Text>()->text;
+    press(*g, "AdBanner");
+    g->frames(2);
+    EXPECT_EQ(eventsNamed(*g, "Ad_Click_Banner"), 1);
+    EXPECT_EQ(openPanels(*g), std::set<std::string>{leadsTo.at(banner).first}) << banner;
+  }
 }
 
 }  // namespace
