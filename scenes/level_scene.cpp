@@ -448,7 +448,8 @@ void buildLevel(engine::World& w, const Content& content) {
   });
   deadEnd.restartButton->onClick.push_back([gc] { gc->ReloadScene(); });
   againButton->onClick.push_back([gc] { gc->ReloadScene(); });
-  const ModeBoards boards{[b = feverBoard.board] { b->openPanel(); }, [b = mysteryBoard.board] { b->openPanel(); }};
+  const ModeBoards boards{[b = feverBoard.board] { b->openPanel(); }, [b = mysteryBoard.board] { b->openPanel(); },
+                          &feverBoard.board->gameObject(), &mysteryBoard.board->gameObject()};
   wireModeControls(*gc, modeRow, modePopup, dailyPanels, boards);
   // Where the house ads' promotions lead.
   auto* links = gcObj->addComponent<HouseLinks>();

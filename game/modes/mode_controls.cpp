@@ -2,6 +2,7 @@
 
 #include "game/board/game_controller.h"
 #include "game/modes/daily_challenge_controller.h"
+#include "game/shell/panel_builder.h"
 
 namespace game {
 
@@ -56,18 +57,23 @@ void wireModeControls(GameController& gc, const TopMenuParts& row, const SelectM
 
 void addModeLinks(HouseLinks& links, const SelectModePopupParts& popupParts, const DailyPanelsParts& daily,
                   const ModeBoards& boards) {
+  // Over whatever shows already (after a won level, its result card): the card stays underneath.
   SelectModePopup* popup = popupParts.popup;
-  auto lead = [popup](int32_t unlockLevel, std::function<void()> open) {
-    return [popup, unlockLevel, open = std::move(open)] {
-      if (SelectModePopup::unlocked(unlockLevel) && open)
+  auto lead = [popup](int32_t unlockLevel, engine::GameObject* holder, std::function<void()> open) {
+    return [popup, unlockLevel, holder, open = std::move(open)] {
+      if (SelectModePopup::unlocked(unlockLevel) && open) {
+        if (holder) panels::bringToFront(*holder);
         open();
-      else
+      } else {
+        panels::bringToFront(popup->gameObject());
         popup->openPanel();
+      }
     };
   };
-  links.add("mode/daily", lead(SelectModePopup::kDailyUnlockLevel, [card = daily.startCard] { card->openPanel(); }));
-  links.add("mode/fever", lead(SelectModePopup::kFeverUnlockLevel, boards.openFever));
-  links.add("mode/mystery", lead(SelectModePopup::kMysteryUnlockLevel, boards.openMystery));
+  links.add("mode/daily", lead(SelectModePopup::kDailyUnlockLevel, &daily.startCard->gameObject(),
+                               [card = daily.startCard] { card->openPanel(); }));
+  links.add("mode/fever", lead(SelectModePopup::kFeverUnlockLevel, boards.feverHolder, boards.openFever));
+  links.add("mode/mystery", lead(SelectModePopup::kMysteryUnlockLevel, boards.mysteryHolder, boards.openMystery));
 }
 
 }  // namespace game

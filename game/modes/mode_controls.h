@@ -22,6 +22,8 @@ class GameController;
 struct ModeBoards {
   std::function<void()> openFever;
   std::function<void()> openMystery;
+  engine::GameObject* feverHolder = nullptr;  // the boards' own objects, to draw them in front
+  engine::GameObject* mysteryHolder = nullptr;
 };
 
 void wireModeControls(GameController& gc, const TopMenuParts& row, const SelectModePopupParts& popup,

@@ -177,6 +177,7 @@ void addShopLinks(HouseLinks& links, const ShopPanelParts& parts, const Settings
         if (s->panel && s->panel->activeSelf()) s->closePanel();
         s->LogEventOpenShop();
       }
+      panels::bringToFront(panel->gameObject());  // over a result card, which stays underneath
       panel->openPanel();
       shop->openCategoryPanel(static_cast<int32_t>(type));
     };

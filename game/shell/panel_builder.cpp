@@ -81,4 +81,11 @@ Modal modal(engine::World& w, engine::GameObject* canvas, const char* name, engi
   return m;
 }
 
+void bringToFront(engine::GameObject& holder) {
+  if (auto* g = holder.getComponent<engine::SortingGroup>()) g->sortingOrder = kFrontCardOrder;
+  for (engine::GameObject* panel : holder.children())
+    if (engine::GameObject* backdrop = panel->findChild("Backdrop"))
+      if (auto* g = backdrop->getComponent<engine::SortingGroup>()) g->sortingOrder = kFrontBackdropOrder;
+}
+
 }  // namespace game::panels

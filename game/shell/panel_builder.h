@@ -27,6 +27,10 @@ engine::Image* glassButton(engine::GameObject* o);
 inline constexpr int kBackdropOrder = 5000;
 inline constexpr int kWinEffectOrder = 5100;
 inline constexpr int kCardOrder = 5200;
+// A panel opened over a card already showing (as from an ad's link after a won level): its backdrop
+// dims that card, its own card comes above.
+inline constexpr int kFrontBackdropOrder = 5300;
+inline constexpr int kFrontCardOrder = 5400;
 // A result card waits this long after the winning completion: the glide home (about 0.15 s) and the
 // completion sparkle (0.8 s).
 inline constexpr float kResultCardDelay = 0.95f;
@@ -41,5 +45,8 @@ struct Modal {
 // `openDelay`: seconds an opening shows nothing first (the panel is open, and takes taps, at once).
 Modal modal(engine::World& w, engine::GameObject* canvas, const char* name, engine::Vec2 size, float closeSeconds,
             float openDelay = 0);
+
+// Draws the panel held by `holder` (a modal's or a level board's) above every other panel from now on.
+void bringToFront(engine::GameObject& holder);
 
 }  // namespace game::panels
