@@ -101,7 +101,7 @@ void BM_RenderFrame13Tubes(benchmark::State& state) {
   world.addSystem(&renderer);
   world.createObject("Camera")->addComponent<Camera>();
   auto* bg = world.createObject("Background")->addComponent<SpriteRenderer>();
-  bg->sprite = assets.sprite("images/bg_dusk.png");
+  bg->sprite = assets.sprite("images/bg_dusk.jpg");
   bg->sortingOrder = -1000;
   std::vector<BenchTube> tubes;
   for (int i = 0; i < 13; ++i)

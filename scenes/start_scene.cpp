@@ -51,7 +51,7 @@ void buildStartScreen(engine::World& w, const Content& content) {
   ui->addComponent<engine::Canvas>()->letterbox = true;
   engine::GameObject* bg = panels::stretched(w, ui, "Background");
   auto* bgImage = bg->addComponent<engine::Image>();
-  bgImage->sprite = "images/bg_dusk.png";
+  bgImage->sprite = "images/bg_dusk.jpg";
   bgImage->sortingOrder = -1000;
   bgImage->preserveAspectAndCover = true;
   panels::label(panels::centred(w, ui, "Title", {1000, 200}, 160), "colorpour", 150);

@@ -37,7 +37,7 @@ engine::PcmSound synthLift();
 engine::PcmSound synthComplete();
 
 struct SynthClip {
-  std::string name;  // the clip's name in the sound table, and its file name without ".wav"
+  std::string name;  // the clip's name in the sound table, and its file name without ".ogg"
   engine::PcmSound sound;
 };
 

@@ -9,7 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/silent_sound_player.h"
-#include "engine/platform/wav.h"
+#include "engine/platform/sound_file.h"
 
 namespace engine {
 
@@ -107,7 +107,7 @@ const OpenALSoundPlayer::Clip* OpenALSoundPlayer::clip(std::string_view path) {
   if (auto it = clips_.find(path); it != clips_.end()) return it->second.buffer ? &it->second : nullptr;
   Clip& c = clips_[std::string(path)];
   std::string error;
-  auto sound = loadWav(contentDir_ / std::filesystem::path(path), error);
+  auto sound = loadSound(contentDir_ / std::filesystem::path(path), error);
   if (sound && sound->frames() == 0) {
     error = std::string(path) + " holds no samples";
     sound.reset();

@@ -1,7 +1,7 @@
 #pragma once
 // The desktop sound player, over OpenAL.
 //
-// Clips are WAV files named by their path under the content folder ("sounds/bgm.wav"). Each is decoded
+// Clips are WAV or Ogg Vorbis files named by their path under the content folder ("sounds/bgm.ogg"). Each is decoded
 // into one OpenAL buffer the first time it is asked for and kept for the player's life; a clip that
 // cannot be loaded says so in one error line, the first time only, and every later play of it returns -1.
 //

@@ -1,6 +1,6 @@
 #pragma once
 // The sound player: plays clips as music or as effects, with global music and effects volumes.
-// Clips are named by their content path ("sounds/bgm.wav"). The desktop provider plays through OpenAL;
+// Clips are named by their content path ("sounds/bgm.ogg"). The desktop provider plays through OpenAL;
 // the recording player (headless runs, tests, machines without an audio device) plays nothing and keeps
 // a journal of what it was asked.
 #include <string>

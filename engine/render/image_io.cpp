@@ -1,10 +1,36 @@
 #include "engine/render/image_io.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+
+#ifndef __EMSCRIPTEN__
+#include <zlib.h>
+#endif
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
 #include <stb/stb_image.h>
+
+#ifndef __EMSCRIPTEN__
+namespace {
+// zlib's deflate in place of stb_image_write's own, which packs the baked art about a third larger.
+// stb asks for `quality` 1..9 (its default is 8) and frees the result with free().
+unsigned char* deflateForPng(unsigned char* data, int size, int* outSize, int quality) {
+  uLongf bound = compressBound(static_cast<uLong>(size));
+  auto* out = static_cast<unsigned char*>(std::malloc(bound));
+  if (!out) return nullptr;
+  if (compress2(out, &bound, data, static_cast<uLong>(size), std::clamp(quality, 1, 9)) != Z_OK) {
+    std::free(out);
+    return nullptr;
+  }
+  *outSize = static_cast<int>(bound);
+  return out;
+}
+}  // namespace
+#define STBIW_ZLIB_COMPRESS deflateForPng
+#endif
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
@@ -23,9 +49,14 @@ bool fromStb(stbi_uc* data, int w, int h, ImageRgba& out, std::string* error) {
   return true;
 }
 
+bool sizeMatches(int width, int height, const std::vector<std::uint8_t>& pixels) {
+  return width > 0 && height > 0 &&
+         pixels.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+}
+
 }  // namespace
 
-bool readPng(const std::string& path, ImageRgba& out, std::string* error) {
+bool readImage(const std::string& path, ImageRgba& out, std::string* error) {
   out = {};
   int w = 0, h = 0, n = 0;
   FILE* f = std::fopen(path.c_str(), "rb");
@@ -56,7 +87,7 @@ bool readImageSize(const std::string& path, int& width, int& height, std::string
   return true;
 }
 
-bool decodePng(const std::uint8_t* data, std::size_t size, ImageRgba& out, std::string* error) {
+bool decodeImage(const std::uint8_t* data, std::size_t size, ImageRgba& out, std::string* error) {
   out = {};
   if (!data || size == 0 || size > 0x7fffffff) {
     if (error) *error = "no image data";
@@ -68,9 +99,15 @@ bool decodePng(const std::uint8_t* data, std::size_t size, ImageRgba& out, std::
 }
 
 bool writePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& pixels) {
-  if (width <= 0 || height <= 0) return false;
-  if (pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) return false;
+  if (!sizeMatches(width, height, pixels)) return false;
   return stbi_write_png(path.c_str(), width, height, 4, pixels.data(), width * 4) != 0;
+}
+
+bool writeJpeg(const std::string& path, int width, int height, const std::vector<std::uint8_t>& pixels, int quality) {
+  if (!sizeMatches(width, height, pixels) || quality < 1 || quality > 100) return false;
+  for (std::size_t i = 3; i < pixels.size(); i += 4)
+    if (pixels[i] != 255) return false;
+  return stbi_write_jpg(path.c_str(), width, height, 4, pixels.data(), quality) != 0;
 }
 
 }  // namespace engine

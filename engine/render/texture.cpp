@@ -38,7 +38,7 @@ void Texture::decodeFile() const {
   ImageRgba img;
   std::string error;
   const std::string file = std::exchange(file_, {});
-  if (readPng(file, img, &error) && img.width == width_ && img.height == height_) {
+  if (readImage(file, img, &error) && img.width == width_ && img.height == height_) {
     pixels_ = std::move(img.pixels);
     return;
   }

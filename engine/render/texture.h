@@ -33,7 +33,7 @@ class Texture {
 
   int width() const { return width_; }
   int height() const { return height_; }
-  // The content path it was loaded from ("images/bg_dusk.png"), empty for a texture made at run time.
+  // The content path it was loaded from ("images/bg_dusk.jpg"), empty for a texture made at run time.
   const std::string& path() const { return path_; }
   const std::vector<std::uint8_t>& pixels() const {
     decode();

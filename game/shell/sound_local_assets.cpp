@@ -7,15 +7,15 @@ namespace game {
 
 SoundLocalAssets SoundLocalAssets::shipped() {
   SoundLocalAssets t;
-  t.musicLocalFiles = {{"bgm", "sounds/bgm.wav", 0.6f, true}};
-  t.soundLocalFiles = {{"victory", "sounds/victory.wav", 1.0f, false},
-                       {"bubble_push", "sounds/bubble_push.wav", 0.8f, false},
-                       {"bubble_pop", "sounds/bubble_pop.wav", 0.8f, false},
-                       {"button", "sounds/button.wav", 0.7f, false},
-                       {"pourwater", "sounds/pourwater.wav", 0.9f, false},
-                       {"no", "sounds/no.wav", 0.7f, false},
-                       {"lift", "sounds/lift.wav", 0.6f, false},
-                       {"complete", "sounds/complete.wav", 0.8f, false}};
+  t.musicLocalFiles = {{"bgm", "sounds/bgm.ogg", 0.6f, true}};
+  t.soundLocalFiles = {{"victory", "sounds/victory.ogg", 1.0f, false},
+                       {"bubble_push", "sounds/bubble_push.ogg", 0.8f, false},
+                       {"bubble_pop", "sounds/bubble_pop.ogg", 0.8f, false},
+                       {"button", "sounds/button.ogg", 0.7f, false},
+                       {"pourwater", "sounds/pourwater.ogg", 0.9f, false},
+                       {"no", "sounds/no.ogg", 0.7f, false},
+                       {"lift", "sounds/lift.ogg", 0.6f, false},
+                       {"complete", "sounds/complete.ogg", 0.8f, false}};
   return t;
 }
 

@@ -18,7 +18,7 @@ namespace {
 int pourSounds(Game& g) {
   int n = 0;
   for (const auto& r : g.app().sound().journal())
-    if (r.kind == engine::SoundRequest::Kind::Effect && r.clip == "sounds/pourwater.wav") ++n;
+    if (r.kind == engine::SoundRequest::Kind::Effect && r.clip == "sounds/pourwater.ogg") ++n;
   return n;
 }
 

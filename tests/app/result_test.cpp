@@ -27,7 +27,7 @@ void winMystery(Game& g) {
 int victories(Game& g) {
   int n = 0;
   for (const auto& r : g.app().sound().journal())
-    if (r.clip == "sounds/victory.wav") ++n;
+    if (r.clip == "sounds/victory.ogg") ++n;
   return n;
 }
 

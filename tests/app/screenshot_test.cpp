@@ -55,7 +55,7 @@ TEST(Screenshot, EveryTubeShowsItsLayersInItsOwnColours) {
 
   engine::ImageRgba img;
   std::string error;
-  ASSERT_TRUE(engine::readPng(png, img, &error)) << error;
+  ASSERT_TRUE(engine::readImage(png, img, &error)) << error;
   ASSERT_EQ(img.width, 1080);
   ASSERT_EQ(img.height, 1920);
   const json& tubes = replies[7]["state"]["tubes"];

@@ -13,8 +13,8 @@ TEST(SoundTakeOver, CarriesTheVolumesAndThePlayingMusic) {
   g.launch();
   engine::SoundPlayer::current().setMusicVolume(0.25f);
   engine::SoundPlayer::current().setEffectsVolume(0.5f);
-  engine::SoundPlayer::current().playMusic("sounds/bgm.wav", 0.8f, true, 0, 0);
-  engine::SoundPlayer::current().playEffect("sounds/button.wav", 1, false);
+  engine::SoundPlayer::current().playMusic("sounds/bgm.ogg", 0.8f, true, 0, 0);
+  engine::SoundPlayer::current().playEffect("sounds/button.ogg", 1, false);
 
   auto next = std::make_unique<engine::RecordingSoundPlayer>();
   engine::RecordingSoundPlayer* real = next.get();
@@ -27,7 +27,7 @@ TEST(SoundTakeOver, CarriesTheVolumesAndThePlayingMusic) {
     music += r.kind == Kind::Music;
     effects += r.kind == Kind::Effect;
     if (r.kind == Kind::Music) {
-      EXPECT_EQ(r.clip, "sounds/bgm.wav");
+      EXPECT_EQ(r.clip, "sounds/bgm.ogg");
       EXPECT_TRUE(r.looping);
       EXPECT_FLOAT_EQ(r.volume, 0.8f);
     }
@@ -39,7 +39,7 @@ TEST(SoundTakeOver, CarriesTheVolumesAndThePlayingMusic) {
 TEST(SoundTakeOver, StoppedMusicStaysStopped) {
   testing_support::Game g;
   g.launch();
-  engine::SoundPlayer::current().playMusic("sounds/bgm.wav", 1, true, 0, 0);
+  engine::SoundPlayer::current().playMusic("sounds/bgm.ogg", 1, true, 0, 0);
   engine::SoundPlayer::current().stopMusic(0);
   auto next = std::make_unique<engine::RecordingSoundPlayer>();
   engine::RecordingSoundPlayer* real = next.get();

@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
   for (; i < argc; ++i) {
     engine::ImageRgba img;
     std::string error;
-    if (!engine::readPng(argv[i], img, &error)) {
+    if (!engine::readImage(argv[i], img, &error)) {
       std::fprintf(stderr, "contact_sheet: %s: %s\n", argv[i], error.c_str());
       return 1;
     }

@@ -33,6 +33,11 @@ using tools::withAlpha;
 
 namespace fs = std::filesystem;
 
+// The backgrounds are opaque paintings of soft gradients: as JPEG at this quality (colour kept at full
+// resolution) they take a twentieth of their PNG bytes and stay within a level or two of the painted
+// pixels on average (more only along a few sharp edges), too little to see at any size the game draws.
+constexpr int kBackgroundJpegQuality = 92;
+
 struct Import {
   std::string path;
   float pixelsPerUnit;
@@ -44,9 +49,10 @@ class Baker {
  public:
   explicit Baker(fs::path content) : content_(std::move(content)) {}
 
+  // Writes by the name's ending: ".png" lossless with alpha, ".jpg" for the opaque backgrounds.
   bool save(const ArtCanvas& c, const std::string& rel, Vec2 pivot = {0.5f, 0.5f}) {
     const fs::path p = content_ / rel;
-    if (!c.savePng(p.string())) {
+    if (!write(p, c.width(), c.height(), c.rgba8())) {
       std::cerr << "make_art: cannot write " << p << "\n";
       ok_ = false;
       return false;
@@ -72,7 +78,7 @@ class Baker {
       im.sprites.push_back({parts[k].first, {static_cast<int>(k) * w, 0, w, h}});
     }
     const fs::path p = content_ / rel;
-    if (!engine::writePng(p.string(), sheetW, h, px)) {
+    if (!write(p, sheetW, h, px)) {
       std::cerr << "make_art: cannot write " << p << "\n";
       ok_ = false;
       return false;
@@ -93,6 +99,12 @@ class Baker {
         return false;
       }
     }
+    // Entries whose image is gone (a picture now baked under another name) go with it.
+    for (auto it = doc.begin(); it != doc.end();) {
+      std::error_code ec;
+      if (!fs::exists(content_ / it.key(), ec)) it = doc.erase(it);
+      else ++it;
+    }
     for (const Import& im : imports_) {
       auto round = [](float v) { return std::round(v * 10000.0) / 10000.0; };
       doc[im.path] = {{"pixelsPerUnit", round(im.pixelsPerUnit)}, {"pivot", {round(im.pivot.x), round(im.pivot.y)}}};
@@ -112,6 +124,11 @@ class Baker {
   }
 
  private:
+  static bool write(const fs::path& p, int w, int h, const std::vector<std::uint8_t>& px) {
+    if (p.extension() == ".jpg") return engine::writeJpeg(p.string(), w, h, px, kBackgroundJpegQuality);
+    return engine::writePng(p.string(), w, h, px);
+  }
+
   fs::path content_;
   std::vector<Import> imports_;
   bool ok_ = true;
@@ -549,7 +566,7 @@ void bakeDusk(Baker& b) {
   c.fill([](Vec2 p) { return p.y - (-8.2f + 0.45f * std::sin(p.x * 0.7f + 1.0f) + 0.25f * std::sin(p.x * 1.7f)); },
          hex("#1E1633", 0.85f), 2);
   c.dither(0.006f, 11);
-  b.save(c, "images/bg_dusk.png");
+  b.save(c, "images/bg_dusk.jpg");
 }
 
 void bakeMeadow(Baker& b) {
@@ -598,7 +615,7 @@ void bakeMeadow(Baker& b) {
     c.fill([=](Vec2 p) { return tools::sdCircle(p, {x, y}, 0.045f); }, col, 1.5f);
   }
   c.dither(0.006f, 13);
-  b.save(c, "images/bg_meadow.png");
+  b.save(c, "images/bg_meadow.jpg");
 }
 
 void bakeOcean(Baker& b) {
@@ -641,7 +658,7 @@ void bakeOcean(Baker& b) {
   c.fill([](Vec2 p) { return p.y - (-9.0f + 0.22f * std::sin(p.x * 0.9f) + 0.1f * std::sin(p.x * 2.3f)); },
          [](Vec2 p) { return mix(hex("#2E4F5E"), hex("#1E3442"), smoothstep(-9.0f, -9.6f, p.y)); }, 3);
   c.dither(0.006f, 17);
-  b.save(c, "images/bg_ocean.png");
+  b.save(c, "images/bg_ocean.jpg");
 }
 
 // ---- backgrounds packed two to a sheet ----------------------------------------------------------
@@ -943,11 +960,11 @@ ArtCanvas paintSakura() {
 
 void bakeSheets(Baker& b) {
   const ArtCanvas aurora = paintAurora(), candy = paintCandy();
-  b.saveSheet({{"aurora", &aurora}, {"candy", &candy}}, "images/bg_sheet_a.png");
+  b.saveSheet({{"aurora", &aurora}, {"candy", &candy}}, "images/bg_sheet_a.jpg");
   const ArtCanvas desert = paintDesert(), forest = paintForest();
-  b.saveSheet({{"desert", &desert}, {"forest", &forest}}, "images/bg_sheet_b.png");
+  b.saveSheet({{"desert", &desert}, {"forest", &forest}}, "images/bg_sheet_b.jpg");
   const ArtCanvas space = paintSpace(), sakura = paintSakura();
-  b.saveSheet({{"space", &space}, {"sakura", &sakura}}, "images/bg_sheet_c.png");
+  b.saveSheet({{"space", &space}, {"sakura", &sakura}}, "images/bg_sheet_c.jpg");
 }
 
 // ---- shop icons of the pour effects --------------------------------------------------------------

@@ -222,7 +222,7 @@ void buildPourScene(World& w, Assets& a, float holdAt) {
   auto* cam = w.createObject("Camera")->addComponent<Camera>();
   cam->backgroundColor = colour("#12122B");
   auto* bg = w.createObject("Background")->addComponent<SpriteRenderer>();
-  bg->sprite = a.sprite("images/bg_dusk.png");
+  bg->sprite = a.sprite("images/bg_dusk.jpg");
   bg->sortingOrder = -1000;
 
   // A: complete, in the daily special gold look, with a celebration burst over it.
@@ -284,7 +284,7 @@ void buildSkinsScene(World& w, Assets& a) {
   auto* cam = w.createObject("Camera")->addComponent<Camera>();
   cam->backgroundColor = colour("#0C3357");
   auto* bg = w.createObject("Background")->addComponent<SpriteRenderer>();
-  bg->sprite = a.sprite("images/bg_ocean.png");
+  bg->sprite = a.sprite("images/bg_ocean.jpg");
   bg->sortingOrder = -1000;
   const char* skins[] = {"images/tube_classic.png", "images/tube_slim.png", "images/tube_flask.png",
                          "images/tube_crystal.png", "images/tube_special_gold.png", "images/tube_special_rainbow.png"};

@@ -1,7 +1,9 @@
-// Textures and their pixel copies, PNG files, the asset cache with its import settings, shader sources
+// Textures and their pixel copies, PNG and JPEG files, the asset cache with its import settings, shader sources
 // and materials.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -118,16 +120,61 @@ TEST(ImageFiles, PngRoundTripIsExact) {
   const std::string path = ::testing::TempDir() + "/colorpour_roundtrip.png";
   ASSERT_TRUE(writePng(path, t.width(), t.height(), t.pixels()));
   ImageRgba back;
-  ASSERT_TRUE(readPng(path, back));
+  ASSERT_TRUE(readImage(path, back));
   EXPECT_EQ(back.width, 4);
   EXPECT_EQ(back.height, 3);
   EXPECT_EQ(back.pixels, t.pixels());
   EXPECT_FALSE(writePng(path, 4, 4, t.pixels()));  // size does not match the data
   std::string why;
-  EXPECT_FALSE(readPng(path + ".missing", back, &why));
+  EXPECT_FALSE(readImage(path + ".missing", back, &why));
   EXPECT_FALSE(why.empty());
   const std::uint8_t junk[] = {1, 2, 3, 4, 5};
-  EXPECT_FALSE(decodePng(junk, sizeof junk, back, &why));
+  EXPECT_FALSE(decodeImage(junk, sizeof junk, back, &why));
+}
+
+// A smooth opaque picture (the kind the backgrounds are) comes back from a JPEG within a few levels;
+// a picture with any translucent pixel is refused, since JPEG would drop its alpha.
+TEST(ImageFiles, JpegKeepsAnOpaquePictureCloseAndRefusesAlpha) {
+  const int w = 64, h = 48;
+  std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      std::uint8_t* p = &px[(static_cast<std::size_t>(y) * w + x) * 4];
+      p[0] = static_cast<std::uint8_t>(40 + x * 2);
+      p[1] = static_cast<std::uint8_t>(200 - y * 3);
+      p[2] = static_cast<std::uint8_t>(90 + (x + y));
+      p[3] = 255;
+    }
+  const std::string path = ::testing::TempDir() + "/colorpour_picture.jpg";
+  ASSERT_TRUE(writeJpeg(path, w, h, px, 92));
+  ImageRgba back;
+  ASSERT_TRUE(readImage(path, back));
+  ASSERT_EQ(back.width, w);
+  ASSERT_EQ(back.height, h);
+  int worst = 0;
+  for (std::size_t i = 0; i < px.size(); ++i) worst = std::max(worst, std::abs(back.pixels[i] - px[i]));
+  EXPECT_LE(worst, 6);
+  px[3] = 254;
+  EXPECT_FALSE(writeJpeg(path, w, h, px, 92));
+  px[3] = 255;
+  EXPECT_FALSE(writeJpeg(path, w, h + 1, px, 92));
+  EXPECT_FALSE(writeJpeg(path, w, h, px, 0));
+}
+
+// The decoder goes by what a file holds: a JPEG saved under a .png name (or the other way round) loads.
+TEST_F(ContentDir, ImagesAreReadByTheirContentsNotTheirNames) {
+  const Texture t = numbered();
+  ASSERT_TRUE(writeJpeg((root / "images/photo.png").string(), 4, 3, t.pixels(), 100));
+  ASSERT_TRUE(writePng((root / "images/lossless.jpg").string(), 4, 3, t.pixels()));
+  Assets assets(root);
+  for (const char* path : {"images/photo.png", "images/lossless.jpg"}) {
+    auto tex = assets.texture(path);
+    ASSERT_TRUE(tex) << path;
+    EXPECT_EQ(tex->width(), 4) << path;
+    EXPECT_NEAR(tex->getPixel(3, 2).r, 30 / 255.0f, 4 / 255.0f) << path;
+    EXPECT_EQ(tex->getPixel(3, 2).a, 1.0f) << path;
+  }
+  EXPECT_EQ(assets.texture("images/lossless.jpg")->pixels(), t.pixels());
 }
 
 TEST_F(ContentDir, TexturesLoadOnceAndMissingOnesAreSaidOnce) {

@@ -137,7 +137,7 @@ TEST_F(GlScene, ScreenshotWritesThePng) {
   const std::string path = ::testing::TempDir() + "/colorpour_gl_shot.png";
   ASSERT_TRUE(renderer_->saveScreenshot(path));
   ImageRgba back;
-  ASSERT_TRUE(readPng(path, back));
+  ASSERT_TRUE(readImage(path, back));
   EXPECT_EQ(back.width, kW);
   EXPECT_EQ(back.height, kH);
   EXPECT_EQ(back.pixels, image_.pixels);

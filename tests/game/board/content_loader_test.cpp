@@ -524,8 +524,8 @@ TEST_F(ContentCopy, ItemAssetsMustExistAsFilesInsideTheContentFolder) {
   // A sprite of a sheet must be named in the sheet's import settings.
   game::Content sheets;
   game::ItemData named, unnamed;
-  named.sprite = "images/bg_sheet_a.png#aurora";
-  unnamed.sprite = "images/bg_sheet_a.png#nowhere";
+  named.sprite = "images/bg_sheet_a.jpg#aurora";
+  unnamed.sprite = "images/bg_sheet_a.jpg#nowhere";
   unnamed.icon = items[2]->icon;  // present
   sheets.addItem(named);
   sheets.addItem(unnamed);

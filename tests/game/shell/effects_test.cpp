@@ -252,7 +252,7 @@ class ClickSoundTest : public ShellTest {
 
 TEST_F(ClickSoundTest, PressOnTheElementPlaysAtOnceAndTheReleaseClicks) {
   pointer(engine::PointerEvent::Type::Down, {90, 340});
-  EXPECT_EQ(effects(), std::vector<std::string>{"sounds/button.wav"});
+  EXPECT_EQ(effects(), std::vector<std::string>{"sounds/button.ogg"});
   EXPECT_EQ(clicks, 0);
   pointer(engine::PointerEvent::Type::Up, {-90, 260});
   EXPECT_EQ(clicks, 1);

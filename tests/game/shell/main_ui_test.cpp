@@ -44,12 +44,12 @@ TEST_F(MainUITest, AnimatedPanelSoundsAtOpenAndCloseAndHidesAQuarterSecondAfterT
   EXPECT_TRUE(ui->isOpen());
   EXPECT_EQ(ui->inits, 1);
   EXPECT_TRUE(ui->panelShownAtInit);
-  EXPECT_EQ(effects(), std::vector<std::string>{"sounds/bubble_push.wav"});
+  EXPECT_EQ(effects(), std::vector<std::string>{"sounds/bubble_push.ogg"});
   EXPECT_EQ(triggers(*animator), std::vector<std::string>{"Open"});
 
   frames(10);
   ui->closePanel();
-  EXPECT_EQ(effects(), (std::vector<std::string>{"sounds/bubble_push.wav", "sounds/bubble_pop.wav"}));
+  EXPECT_EQ(effects(), (std::vector<std::string>{"sounds/bubble_push.ogg", "sounds/bubble_pop.ogg"}));
   EXPECT_EQ(triggers(*animator), (std::vector<std::string>{"Open", "Close"}));
   frames(4, 0.05);  // 0.2 s: the close animation is still playing
   EXPECT_TRUE(ui->panel->activeSelf());
@@ -66,7 +66,7 @@ TEST_F(MainUITest, PanelWithoutAnimationHidesInTheSameFrame) {
   EXPECT_FALSE(ui->panel->activeSelf());
   EXPECT_TRUE(triggers(*animator).empty());  // the controller is not driven without useAnimation
   EXPECT_EQ(ui->anim, nullptr);
-  EXPECT_EQ(effects(), (std::vector<std::string>{"sounds/bubble_push.wav", "sounds/bubble_pop.wav"}));
+  EXPECT_EQ(effects(), (std::vector<std::string>{"sounds/bubble_push.ogg", "sounds/bubble_pop.ogg"}));
 }
 
 TEST_F(MainUITest, AnimatedPanelWithoutAControllerStillOpensAndCloses) {

@@ -176,7 +176,7 @@ TEST_F(SettingsUITest, BuiltPanelAppliesStoredSwitchesAndItsButtonsWork) {
   // the press, the panel on the release.
   world().input().queuePointer({engine::PointerEvent::Type::Down, {930, 110}, 0});
   frames(1);
-  EXPECT_EQ(effects(), std::vector<std::string>{"sounds/button.wav"});
+  EXPECT_EQ(effects(), std::vector<std::string>{"sounds/button.ogg"});
   EXPECT_FALSE(panel->activeSelf());
   world().input().queuePointer({engine::PointerEvent::Type::Up, {930, 110}, 0});
   frames(1);

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/platform/wav.h"
+#include "engine/platform/sound_file.h"
 #include "shell_fixture.h"
 
 namespace game::testing_shell {
@@ -25,7 +25,7 @@ TEST_F(SoundTableTest, ShippedNamesPlayFromTheirListsWithTheirSettings) {
   ASSERT_EQ(sound_.journal().size(), 2u);
   const engine::SoundRequest& m = sound_.journal()[0];
   EXPECT_EQ(m.kind, Kind::Music);
-  EXPECT_EQ(m.clip, "sounds/bgm.wav");
+  EXPECT_EQ(m.clip, "sounds/bgm.ogg");
   EXPECT_TRUE(m.looping);
   EXPECT_EQ(m.fadeIn, 0.0f);
   EXPECT_EQ(m.fadeOut, 0.0f);
@@ -74,7 +74,7 @@ TEST_F(SoundTableTest, TheFirstOfTwoEntriesWithOneNameIsPlayed) {
   EXPECT_EQ(sound_.journal()[0].clip, "sounds/first.wav");
   EXPECT_EQ(sound_.journal()[0].volume, 0.3f);
   EXPECT_TRUE(sound_.journal()[0].looping);
-  EXPECT_EQ(sound_.journal()[1].clip, "sounds/bgm.wav");
+  EXPECT_EQ(sound_.journal()[1].clip, "sounds/bgm.ogg");
 }
 
 // The shipped clips as they are on disk: every one the table names can be played by the desktop player.
@@ -87,7 +87,7 @@ TEST(ShippedSounds, EveryClipOfTheTableIsA16BitWavInTheContentEffectsAt44kHzMusi
     EXPECT_TRUE(std::any_of(all.begin(), all.end(), [&](const AudioFile& f) { return f.audioName == name; })) << name;
   for (const AudioFile& f : all) {
     std::string error;
-    auto sound = engine::loadWav(content / f.audioClip, error);
+    auto sound = engine::loadSound(content / f.audioClip, error);
     ASSERT_TRUE(sound) << f.audioName << ": " << error;
     EXPECT_EQ(sound->sampleRate, f.audioName == "bgm" ? 22050 : 44100) << f.audioName;
     EXPECT_GT(sound->seconds(), 0.05) << f.audioName;
@@ -104,7 +104,7 @@ TEST(ShippedSounds, EveryClipOfTheTableIsA16BitWavInTheContentEffectsAt44kHzMusi
 TEST(ShippedSounds, TheMusicLoopsWithoutASeamAndEffectsStartAndEndInSilence) {
   const std::filesystem::path content = COLORPOUR_TEST_CONTENT;
   std::string error;
-  auto bgm = engine::loadWav(content / "sounds/bgm.wav", error);
+  auto bgm = engine::loadSound(content / "sounds/bgm.ogg", error);
   ASSERT_TRUE(bgm) << error;
   ASSERT_EQ(bgm->channels, 1);
   const auto& s = bgm->samples;
@@ -117,7 +117,7 @@ TEST(ShippedSounds, TheMusicLoopsWithoutASeamAndEffectsStartAndEndInSilence) {
   EXPECT_LE(bgm->seconds(), 120.0);
 
   for (const char* clip : {"victory", "bubble_push", "bubble_pop", "button", "pourwater", "no", "lift", "complete"}) {
-    auto fx = engine::loadWav(content / (std::string("sounds/") + clip + ".wav"), error);
+    auto fx = engine::loadSound(content / (std::string("sounds/") + clip + ".ogg"), error);
     ASSERT_TRUE(fx) << error;
     EXPECT_LT(std::abs(fx->samples.front()), 64) << clip;
     EXPECT_LT(std::abs(fx->samples.back()), 64) << clip;
