@@ -156,8 +156,12 @@ bool WindowScript::load(const std::string& file, std::string& error) {
   return true;
 }
 
-std::optional<double> WindowScript::beforeFrame(GameApp& game, engine::Window& window, std::ostream& err) {
-  if (!driver_) driver_ = std::make_unique<Driver>(game);
+std::optional<double> WindowScript::beforeFrame(DesktopLoop& loop, std::ostream& err) {
+  if (!driver_) driver_ = std::make_unique<Driver>(loop.game);
+  if (!loop.screenshotError.empty()) {
+    err << "colorpour: script: " << loop.screenshotError << "\n";
+    loop.screenshotError.clear();
+  }
   while (wait_ == 0 && next_ < lines_.size()) {
     const std::size_t number = ++next_;
     const std::string& line = lines_[number - 1];
@@ -178,14 +182,19 @@ std::optional<double> WindowScript::beforeFrame(GameApp& game, engine::Window& w
         continue;
       }
     } else if (name == "screenshot") {
-      reply = {{"ok", false}, {"error", "no screenshot in a window (use --screenshot or the headless driver)"}};
+      const auto path = cmd.value("path", nlohmann::ordered_json());
+      if (path.is_string() && !path.get<std::string>().empty())
+        loop.screenshot = path.get<std::string>();
+      else
+        reply = {{"ok", false}, {"error", "\"path\" must be a text"}};
+      if (reply.is_null()) continue;
     } else {
       reply = driver_->handle(line);
     }
     if (reply.value("ok", false) != true)
       err << "colorpour: script line " << number << ": " << reply.value("error", std::string("failed")) << "\n";
     if (driver_->quitRequested()) {
-      window.requestClose();
+      loop.window.requestClose();
       next_ = lines_.size();
     }
   }
@@ -203,6 +212,10 @@ bool DesktopLoop::frame(std::optional<double> fixedDt) {
   game.world().setScreenSize(window.framebufferSize());
   game.frame(dt);
   swapped = game.renderer().drewLastFrame();
+  if (swapped && !screenshot.empty()) {
+    if (!game.renderer().saveScreenshot(screenshot)) screenshotError = "cannot write " + screenshot;
+    screenshot.clear();
+  }
   if (swapped) window.swapBuffers();  // a held frame leaves the last one showing
   return true;
 }
@@ -402,7 +415,7 @@ int playWindowed(GameApp& game, std::ostream& err, const WindowedRun& run, std::
   DesktopLoop loop{*window, game, std::chrono::steady_clock::now()};
   FrameTimes times(run.started);
   for (;;) {
-    const std::optional<double> dt = run.script.empty() ? std::nullopt : script.beforeFrame(game, *window, err);
+    const std::optional<double> dt = run.script.empty() ? std::nullopt : script.beforeFrame(loop, err);
     if (!loop.frame(dt)) break;
     if (!loop.swapped) continue;
     script.frameShown();

@@ -49,6 +49,8 @@ struct DesktopLoop {
   GameApp& game;
   std::chrono::steady_clock::time_point last;
   bool swapped = false;  // the last frame() showed a new frame
+  std::string screenshot;  // when set: the next frame shown is also written to this PNG, then it is cleared
+  std::string screenshotError;  // why the last one was not written, or empty
   // False once the window is closing. The game advances by the real time since the last frame, or by
   // `fixedDt` seconds when given (a script's frames, so a script plays the same at any frame rate).
   bool frame(std::optional<double> fixedDt = std::nullopt);
@@ -75,7 +77,8 @@ class FrameTimes {
 
 // Driver commands played in a window, one line at a time between frames: "frames" lets that many
 // frames be shown before the next line, each advancing the game by its "dt" (1/60 s unless given), as
-// the headless driver does; the rest are handled as the driver handles them.
+// the headless driver does; "screenshot" writes the next frame the window shows; the rest are handled
+// as the driver handles them.
 class WindowScript {
  public:
   WindowScript();
@@ -84,7 +87,7 @@ class WindowScript {
   bool load(const std::string& file, std::string& error);
   // Runs the lines due before the next frame; returns the game time that frame is to advance by, when
   // a "frames" command sets it. Replies that are not ok go to `err` with the line number.
-  std::optional<double> beforeFrame(GameApp& game, engine::Window& window, std::ostream& err);
+  std::optional<double> beforeFrame(DesktopLoop& loop, std::ostream& err);
   void frameShown() {
     if (wait_ > 0) --wait_;
   }

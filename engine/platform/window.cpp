@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
@@ -11,6 +12,8 @@
 #ifndef __EMSCRIPTEN__
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+// GLFW's own X display, Xlib's Display (declared here: glfw3native.h would want the X extension headers).
+extern "C" struct _XDisplay* glfwGetX11Display(void);
 #endif
 
 namespace engine {
@@ -58,6 +61,31 @@ const char* keyName(int key) {
 Window* self(GLFWwindow* w) { return static_cast<Window*>(glfwGetWindowUserPointer(w)); }
 
 #ifndef __EMSCRIPTEN__
+bool hasExtension(const char* list, std::string_view name) {
+  for (std::string_view rest = list ? list : ""; !rest.empty();) {
+    const std::size_t end = rest.find(' ');
+    if (rest.substr(0, end) == name) return true;
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 1);
+  }
+  return false;
+}
+
+// Whether the display GLFW is about to draw on is served by a software renderer (Mesa's llvmpipe or
+// softpipe), as its EGL device says. It asks the same EGL display GLFW then uses (one per X display),
+// so the driver is loaded once. False when EGL cannot tell.
+bool softwareRenderer() {
+  _XDisplay* x = glfwGetX11Display();
+  if (!x || !hasExtension(eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS), "EGL_EXT_device_query")) return false;
+  EGLDisplay d = eglGetDisplay(reinterpret_cast<EGLNativeDisplayType>(x));
+  if (d == EGL_NO_DISPLAY || !eglInitialize(d, nullptr, nullptr)) return false;
+  auto queryDisplay = reinterpret_cast<PFNEGLQUERYDISPLAYATTRIBEXTPROC>(eglGetProcAddress("eglQueryDisplayAttribEXT"));
+  auto queryDevice = reinterpret_cast<PFNEGLQUERYDEVICESTRINGEXTPROC>(eglGetProcAddress("eglQueryDeviceStringEXT"));
+  EGLAttrib device = 0;
+  if (!queryDisplay || !queryDevice || !queryDisplay(d, EGL_DEVICE_EXT, &device) || !device) return false;
+  return hasExtension(queryDevice(reinterpret_cast<EGLDeviceEXT>(device), EGL_EXTENSIONS), "EGL_MESA_device_software");
+}
+
 // At least a grip of the strip along the window's top (its title bar) lies in a screen's work area.
 bool titleBarOnAScreen(int x, int y, int width) {
   int count = 0;
@@ -107,7 +135,15 @@ std::unique_ptr<Window> Window::open(const WindowSettings& s, std::string* error
 #endif
     return glfwCreateWindow(s.width, s.height, s.title.c_str(), nullptr, nullptr);
   };
-  GLFWwindow* gw = tryOpen(4);
+  // Multisampling smooths the edges of quads drawn at an angle. A software renderer pays for it with
+  // a tenth of a second more to open the window and a third more time on every frame, so there the
+  // picture is drawn as the offscreen screenshots draw it, with one sample a pixel.
+#ifndef __EMSCRIPTEN__
+  const int samples = softwareRenderer() ? 0 : 4;
+#else
+  const int samples = 4;
+#endif
+  GLFWwindow* gw = samples ? tryOpen(samples) : nullptr;
   if (!gw) gw = tryOpen(0);
   if (!gw) {
     const char* desc = nullptr;
