@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -19,9 +20,12 @@
 
 #include "app/driver.h"
 #include "app/window_place.h"
+#include "engine/core/log.h"
 #include "engine/platform/openal_sound_player.h"
+#include "engine/platform/silent_sound_player.h"
 #include "engine/platform/web_page.h"
 #include "engine/platform/window.h"
+#include "engine/render/assets.h"
 #include "engine/render/gl_backend.h"
 #include "game/board/content_loader.h"
 #include "game/board/templates.h"
@@ -388,6 +392,30 @@ int playWindowed(GameApp& game, std::ostream& err, const WindowedRun& run, std::
     err << "colorpour: " << error << "\n";
     return 1;
   }
+  // What the first frame waits for goes on while the window opens: the sound device opens on a thread
+  // of its own (and takes over once the first frame is shown: music asked for before then starts with
+  // it), and the start scene is built first, so that its images decode on background threads.
+  struct OpenedSound {
+    std::unique_ptr<engine::SoundPlayer> player;
+    std::string error;
+  };
+  std::future<OpenedSound> sound = std::async(std::launch::async, [dir = game.config().contentDir] {
+    OpenedSound s;
+    s.player = engine::OpenALSoundPlayer::open(dir, s.error);
+    return s;
+  });
+  const auto takeOverSound = [&game, &sound] {
+    if (!sound.valid()) return;
+    OpenedSound s = sound.get();
+    if (!s.player) {
+      engine::Log::info("Sound is off: " + s.error + "; the game plays silently");
+      s.player = std::make_unique<engine::SilentSoundPlayer>();
+    }
+    game.takeOverSound(std::move(s.player));
+  };
+  engine::Assets::shared().setDecodeAhead(true);
+  game.launch();
+
   // The window opens where it was left, as big as it was.
   engine::WindowSettings settings;
   std::string placeError;
@@ -406,18 +434,17 @@ int playWindowed(GameApp& game, std::ostream& err, const WindowedRun& run, std::
     return 1;
   }
   game.setRenderBackend(std::make_unique<engine::GlBackend>());
-  game.setSoundPlayer(engine::createOpenALSoundPlayer(game.config().contentDir));
   window->setInput(&game.world().input());
   window->setPauseListener([&game](bool paused) { game.pause(paused); });
   std::signal(SIGINT, onInterrupt);
   std::signal(SIGTERM, onInterrupt);
-  game.launch();
-  DesktopLoop loop{*window, game, std::chrono::steady_clock::now()};
+  DesktopLoop loop{*window, game, std::chrono::steady_clock::now(), false, {}, {}};
   FrameTimes times(run.started);
-  for (;;) {
+  for (int shown = 0;;) {
     const std::optional<double> dt = run.script.empty() ? std::nullopt : script.beforeFrame(loop, err);
     if (!loop.frame(dt)) break;
     if (!loop.swapped) continue;
+    if (++shown == 1) takeOverSound();
     script.frameShown();
     if (run.timeFrames <= 0) continue;
     times.shown(std::chrono::steady_clock::now());
@@ -425,6 +452,7 @@ int playWindowed(GameApp& game, std::ostream& err, const WindowedRun& run, std::
     if (times.count() >= run.timeFrames) break;
   }
   if (out && run.timeFrames > 0) *out << times.summary() << std::endl;
+  takeOverSound();  // when no frame was shown
   game.quit();
   const engine::Vec2 pos = window->position(), size = window->windowSize();
   if (!saveWindowPlace(game.config().dataDir, {static_cast<int>(pos.x), static_cast<int>(pos.y), static_cast<int>(size.x),

@@ -29,6 +29,13 @@ void Assets::clear() {
   importsLoaded_ = false;
 }
 
+void Assets::setDecodeAhead(bool on) {
+  decodeAhead_ = on;
+  if (on)
+    for (const auto& [path, tex] : textures_)
+      if (tex) tex->decodeAhead();
+}
+
 std::shared_ptr<Texture> Assets::texture(std::string_view path) {
   if (auto it = textures_.find(path); it != textures_.end()) return it->second;
   // Only the header now: the pixels are decoded when first read (an upload, a copy), never in a run
@@ -36,9 +43,10 @@ std::shared_ptr<Texture> Assets::texture(std::string_view path) {
   std::string error;
   std::shared_ptr<Texture> tex;
   const std::string file = (root_ / std::filesystem::path(std::string(path))).string();
-  if (int w = 0, h = 0; readImageSize(file, w, h, &error))
+  if (int w = 0, h = 0; readImageSize(file, w, h, &error)) {
     tex = std::make_shared<Texture>(w, h, std::string(path), file);
-  else
+    if (decodeAhead_) tex->decodeAhead();
+  } else
     Log::error("image " + std::string(path) + " not loaded: " + error);
   textures_.emplace(std::string(path), tex);
   return tex;

@@ -52,6 +52,12 @@ class Assets {
 
   void clear();
 
+  // Whether the texture of every image asked for from now on starts decoding on a background thread
+  // at once (Texture::decodeAhead), for a run that draws: its pixels are then mostly ready by the frame
+  // that first shows them. Turning it on also starts those asked for before. Off unless turned on: the
+  // null renderer never reads pixels.
+  void setDecodeAhead(bool on);
+
  private:
   struct Import {
     Vec2 pivot{0.5f, 0.5f};
@@ -66,6 +72,7 @@ class Assets {
   std::map<std::string, Import, std::less<>> imports_;
   std::set<std::string, std::less<>> missingSprites_;  // said once each
   bool importsLoaded_ = false;
+  bool decodeAhead_ = false;
 };
 
 }  // namespace engine

@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#ifndef __EMSCRIPTEN__
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#endif
 
 #include "engine/core/log.h"
 
@@ -14,6 +20,100 @@ std::uint8_t toByte(float v) {
   return static_cast<std::uint8_t>(std::lround(v * 255.0f));
 }
 }  // namespace
+
+// A decode of one file, shared by the texture that wants it and the background thread that runs it.
+// Whoever comes first runs it: the background thread, or the texture's first read, which otherwise
+// waits for the thread to finish. A texture that goes away first leaves it to be skipped.
+struct Texture::Decode {
+  std::string file;
+  ImageRgba image;
+  std::string error;
+  bool ok = false;
+#ifndef __EMSCRIPTEN__
+  enum class Stage { Queued, Running, Done };
+  std::mutex mutex;
+  std::condition_variable done;
+  Stage stage = Stage::Queued;
+
+  // Runs the decode unless someone else has taken it; true when this call ran it.
+  bool runIfQueued() {
+    {
+      std::lock_guard lock(mutex);
+      if (stage != Stage::Queued) return false;
+      stage = Stage::Running;
+    }
+    ok = readImage(file, image, &error);
+    {
+      std::lock_guard lock(mutex);
+      stage = Stage::Done;
+    }
+    done.notify_all();
+    return true;
+  }
+  void finish() {
+    if (runIfQueued()) return;
+    std::unique_lock lock(mutex);
+    done.wait(lock, [this] { return stage == Stage::Done; });
+  }
+#endif
+};
+
+#ifndef __EMSCRIPTEN__
+namespace {
+
+// The threads that decode images ahead of their first use: a few, started as work comes, kept for the
+// process's life (they wait for work) and joined at its end.
+class DecodeThreads {
+ public:
+  static DecodeThreads& instance() {
+    static DecodeThreads threads;
+    return threads;
+  }
+  void add(std::weak_ptr<Texture::Decode> d) {
+    {
+      std::lock_guard lock(mutex_);
+      queue_.push_back(std::move(d));
+      if (threads_.size() < std::min(queue_.size(), maxThreads())) threads_.emplace_back([this] { work(); });
+    }
+    wake_.notify_one();
+  }
+  ~DecodeThreads() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+
+ private:
+  static std::size_t maxThreads() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::clamp<std::size_t>(cores / 2, 1, 4);
+  }
+  void work() {
+    for (;;) {
+      std::weak_ptr<Texture::Decode> next;
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+        if (stop_) return;
+        next = std::move(queue_.front());
+        queue_.pop_front();
+      }
+      if (auto d = next.lock()) d->runIfQueued();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::weak_ptr<Texture::Decode>> queue_;
+  std::vector<std::thread> threads_;
+  bool stop_ = false;
+};
+
+}  // namespace
+#endif
 
 Texture::Texture(int width, int height)
     : width_(std::max(1, width)),
@@ -34,11 +134,32 @@ Texture::Texture(ImageRgba image, std::string path) : path_(std::move(path)) {
 Texture::Texture(int width, int height, std::string path, std::string file)
     : width_(std::max(1, width)), height_(std::max(1, height)), path_(std::move(path)), file_(std::move(file)) {}
 
+void Texture::decodeAhead() const {
+#ifndef __EMSCRIPTEN__
+  if (file_.empty() || ahead_) return;
+  ahead_ = std::make_shared<Decode>();
+  ahead_->file = file_;
+  DecodeThreads::instance().add(ahead_);
+#endif
+}
+
 void Texture::decodeFile() const {
   ImageRgba img;
   std::string error;
   const std::string file = std::exchange(file_, {});
-  if (readImage(file, img, &error) && img.width == width_ && img.height == height_) {
+  bool ok = false;
+#ifndef __EMSCRIPTEN__
+  if (const std::shared_ptr<Decode> ahead = std::exchange(ahead_, nullptr)) {
+    ahead->finish();
+    ok = ahead->ok;
+    img = std::move(ahead->image);
+    error = std::move(ahead->error);
+  } else
+#endif
+  {
+    ok = readImage(file, img, &error);
+  }
+  if (ok && img.width == width_ && img.height == height_) {
     pixels_ = std::move(img.pixels);
     return;
   }

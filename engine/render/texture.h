@@ -41,6 +41,12 @@ class Texture {
   }
   // Whether the pixels are in memory (false until a texture of a file is first read).
   bool decoded() const { return file_.empty(); }
+  // Starts decoding the file on a background thread, so that its pixels are ready by the time they
+  // are first read: that read then waits for the decode to finish, or decodes at once when no thread
+  // has taken it up yet. Nothing to do for a texture whose pixels are in memory, nor in a build
+  // without threads (the browser's), where the first read decodes.
+  void decodeAhead() const;
+  struct Decode;  // the bookkeeping of a background decode
 
   Color getPixel(int x, int y) const;  // transparent black outside the texture
   void setPixel(int x, int y, Color c);
@@ -70,6 +76,7 @@ class Texture {
   int height_ = 1;
   std::string path_;
   mutable std::string file_;  // the image file still to decode, or empty
+  mutable std::shared_ptr<Decode> ahead_;  // its decode on a background thread, once asked for
   mutable std::vector<std::uint8_t> pixels_;
   std::uint32_t version_ = 1;
 };

@@ -218,6 +218,34 @@ TEST_F(ContentDir, TexturesDecodeTheirFilesOnlyWhenTheirPixelsAreRead) {
   EXPECT_EQ(said, 1);
 }
 
+// Decoded ahead on background threads or on the first read, a texture ends with the same pixels, and
+// a file whose data is spoilt (its header intact) is said once either way.
+TEST_F(ContentDir, TexturesDecodedAheadEndAsThoseDecodedOnTheirFirstRead) {
+  const Texture t = numbered();
+  ASSERT_TRUE(writePng((root / "images/a.png").string(), 4, 3, t.pixels()));
+  ASSERT_TRUE(writePng((root / "images/spoilt.png").string(), 4, 3, t.pixels()));
+  std::filesystem::resize_file(root / "images/spoilt.png", 40);
+  for (const bool ahead : {false, true}) {
+    SCOPED_TRACE(ahead ? "decoded ahead" : "decoded on first read");
+    Log::clear();
+    Assets assets(root);
+    auto early = assets.texture("images/a.png");  // asked for before decoding ahead is on
+    assets.setDecodeAhead(ahead);
+    auto spoilt = assets.texture("images/spoilt.png");
+    ASSERT_TRUE(early && spoilt);
+    EXPECT_EQ(early->pixels(), t.pixels());
+    EXPECT_EQ(spoilt->pixels(), std::vector<std::uint8_t>(4 * 3 * 4, 0));
+    int said = 0;
+    for (const auto& l : Log::lines()) said += l.text.find("images/spoilt.png not decoded") != std::string::npos;
+    EXPECT_EQ(said, 1);
+    // Textures dropped while their decodes wait or run leave nothing behind (see the sanitizer runs).
+    for (int i = 0; i < 8; ++i) {
+      assets.texture("images/a.png");
+      assets.clear();
+    }
+  }
+}
+
 TEST_F(ContentDir, SpritesTakeTheirImportSettings) {
   const Texture t = numbered();
   ASSERT_TRUE(writePng((root / "images/tube.png").string(), 4, 3, t.pixels()));
