@@ -160,12 +160,9 @@ bool WindowScript::load(const std::string& file, std::string& error) {
   return true;
 }
 
-std::optional<double> WindowScript::beforeFrame(DesktopLoop& loop, std::ostream& err) {
-  if (!driver_) driver_ = std::make_unique<Driver>(loop.game);
-  if (!loop.screenshotError.empty()) {
-    err << "colorpour: script: " << loop.screenshotError << "\n";
-    loop.screenshotError.clear();
-  }
+WindowScript::Step WindowScript::next(GameApp& game, std::ostream& err) {
+  Step step;
+  if (!driver_) driver_ = std::make_unique<Driver>(game);
   while (wait_ == 0 && next_ < lines_.size()) {
     const std::size_t number = ++next_;
     const std::string& line = lines_[number - 1];
@@ -188,7 +185,7 @@ std::optional<double> WindowScript::beforeFrame(DesktopLoop& loop, std::ostream&
     } else if (name == "screenshot") {
       const auto path = cmd.value("path", nlohmann::ordered_json());
       if (path.is_string() && !path.get<std::string>().empty())
-        loop.screenshot = path.get<std::string>();
+        step.screenshot = path.get<std::string>();
       else
         reply = {{"ok", false}, {"error", "\"path\" must be a text"}};
       if (reply.is_null()) continue;
@@ -198,12 +195,12 @@ std::optional<double> WindowScript::beforeFrame(DesktopLoop& loop, std::ostream&
     if (reply.value("ok", false) != true)
       err << "colorpour: script line " << number << ": " << reply.value("error", std::string("failed")) << "\n";
     if (driver_->quitRequested()) {
-      loop.window.requestClose();
+      step.quit = true;
       next_ = lines_.size();
     }
   }
-  if (wait_ > 0) return dt_;
-  return std::nullopt;
+  if (wait_ > 0) step.dt = dt_;
+  return step;
 }
 
 bool DesktopLoop::frame(std::optional<double> fixedDt) {
@@ -215,13 +212,21 @@ bool DesktopLoop::frame(std::optional<double> fixedDt) {
   last = now;
   game.world().setScreenSize(window.framebufferSize());
   game.frame(dt);
-  swapped = game.renderer().drewLastFrame();
-  if (swapped && !screenshot.empty()) {
-    if (!game.renderer().saveScreenshot(screenshot)) screenshotError = "cannot write " + screenshot;
-    screenshot.clear();
-  }
-  if (swapped) window.swapBuffers();  // a held frame leaves the last one showing
+  present();
   return true;
+}
+
+void DesktopLoop::showWorkedOut() {
+  game.renderer().draw(game.world());
+  present();
+}
+
+void DesktopLoop::present() {
+  swapped = game.renderer().drewLastFrame();
+  if (!swapped) return;  // a held frame leaves the last one showing
+  if (!screenshot.empty() && !game.renderer().saveScreenshot(screenshot)) err << "colorpour: cannot write " << screenshot << "\n";
+  screenshot.clear();
+  window.swapBuffers();
 }
 
 #ifdef __EMSCRIPTEN__
@@ -428,6 +433,16 @@ int playWindowed(GameApp& game, std::ostream& err, const WindowedRun& run, std::
   } else if (!placeError.empty()) {
     err << "colorpour: " << placeError << "\n";
   }
+  // The first frame is worked out before the window opens, for the size asked of the window: so the
+  // start scene's images are asked for, and decode, while it opens. It is drawn as soon as the window
+  // is up, unless the window came out another size (a scaled screen, a window manager's choice): then
+  // a frame of that size comes first.
+  WindowScript::Step step = script.next(game, err);
+  const engine::Vec2 asked{static_cast<float>(settings.width), static_cast<float>(settings.height)};
+  game.world().setScreenSize(asked);
+  const auto workedOut = std::chrono::steady_clock::now();
+  game.frame(step.dt.value_or(0.0));
+
   auto window = engine::Window::open(settings, &error);
   if (!window) {
     err << "colorpour: cannot open a window: " << error << "\n";
@@ -438,18 +453,34 @@ int playWindowed(GameApp& game, std::ostream& err, const WindowedRun& run, std::
   window->setPauseListener([&game](bool paused) { game.pause(paused); });
   std::signal(SIGINT, onInterrupt);
   std::signal(SIGTERM, onInterrupt);
-  DesktopLoop loop{*window, game, std::chrono::steady_clock::now(), false, {}, {}};
+  DesktopLoop loop(*window, game, err);
+  loop.last = workedOut;
   FrameTimes times(run.started);
-  for (int shown = 0;;) {
-    const std::optional<double> dt = run.script.empty() ? std::nullopt : script.beforeFrame(loop, err);
-    if (!loop.frame(dt)) break;
-    if (!loop.swapped) continue;
+  int shown = 0;
+  // After each frame: false once the run is to end.
+  const auto carryOn = [&] {
+    if (!loop.swapped) return true;
     if (++shown == 1) takeOverSound();
     script.frameShown();
-    if (run.timeFrames <= 0) continue;
+    if (run.timeFrames <= 0) return true;
     times.shown(std::chrono::steady_clock::now());
     if (out && times.count() == 1) *out << times.firstLine() << std::endl;
-    if (times.count() >= run.timeFrames) break;
+    return times.count() < run.timeFrames;
+  };
+  const auto takeStep = [&] {
+    if (!step.screenshot.empty()) loop.screenshot = step.screenshot;
+    if (step.quit) window->requestClose();
+  };
+  takeStep();
+  bool going = true;
+  if (window->framebufferSize() == asked)
+    loop.showWorkedOut();
+  else
+    going = loop.frame(step.dt);
+  while (going && carryOn()) {
+    step = script.next(game, err);
+    takeStep();
+    going = loop.frame(step.dt);
   }
   if (out && run.timeFrames > 0) *out << times.summary() << std::endl;
   takeOverSound();  // when no frame was shown

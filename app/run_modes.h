@@ -45,15 +45,22 @@ struct Offscreen {
 // One displayed frame of windowed play: events, the game's frame, the swap. The desktop calls it in a
 // loop; a browser would call it from its animation-frame callback.
 struct DesktopLoop {
+  DesktopLoop(engine::Window& w, GameApp& g, std::ostream& e) : window(w), game(g), err(e) {}
   engine::Window& window;
   GameApp& game;
-  std::chrono::steady_clock::time_point last;
-  bool swapped = false;  // the last frame() showed a new frame
+  std::ostream& err;
+  std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+  bool swapped = false;    // the last frame showed a new picture
   std::string screenshot;  // when set: the next frame shown is also written to this PNG, then it is cleared
-  std::string screenshotError;  // why the last one was not written, or empty
   // False once the window is closing. The game advances by the real time since the last frame, or by
   // `fixedDt` seconds when given (a script's frames, so a script plays the same at any frame rate).
   bool frame(std::optional<double> fixedDt = std::nullopt);
+  // Shows the frame the game has worked out last, drawn again into the window (the first frame, worked
+  // out while the window opened).
+  void showWorkedOut();
+
+ private:
+  void present();
 };
 
 // The times of the frames a window shows: the first counted from the process's start, each later one
@@ -85,9 +92,15 @@ class WindowScript {
   ~WindowScript();
   // False, with the reason, when the file cannot be read.
   bool load(const std::string& file, std::string& error);
-  // Runs the lines due before the next frame; returns the game time that frame is to advance by, when
-  // a "frames" command sets it. Replies that are not ok go to `err` with the line number.
-  std::optional<double> beforeFrame(DesktopLoop& loop, std::ostream& err);
+  // What the lines due before the next frame ask of it: the game time it advances by (when a
+  // "frames" command sets it), a screenshot of it, or the end of the run.
+  struct Step {
+    std::optional<double> dt;
+    std::string screenshot;
+    bool quit = false;
+  };
+  // Runs the lines due before the next frame. Replies that are not ok go to `err` with the line number.
+  Step next(GameApp& game, std::ostream& err);
   void frameShown() {
     if (wait_ > 0) --wait_;
   }
