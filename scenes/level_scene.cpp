@@ -100,6 +100,13 @@ constexpr engine::RectOffset kSlotPadding{30, 30, 0, 0};
 // Cells are taller than a tube (550 or 480 against 390 with its cap), so rows may overlap their cells'
 // slack: three rows then fit between the mode row and the booster panel.
 constexpr engine::Vec2 kSlotSpacing{55, -40};
+// Three rows (more than 12 tubes) are drawn at 0.88 of a tube's size, 380 apart (cells 480 high, -100
+// between) and 53 lower: the top row's rims stand 147 under the mode row, room for a tube pouring into it
+// at its steepest tilt (its pouring rim 25 above theirs, its far rim and cap 112 above that), and the bottom
+// row ends clear of the booster panel at -755 with its badges.
+constexpr float kLargeBoardTubeScale = 0.88f;
+constexpr float kLargeBoardSpacingY = -100;
+constexpr float kLargeBoardGridY = -103;
 constexpr int32_t kSlotColumnsUpToFive = 5;
 
 // Curves over the signed tilt angle (degrees), symmetric for pours to the left.
@@ -275,6 +282,9 @@ void buildLevel(engine::World& w, const Content& content) {
   auto* posUI = grid->addComponent<TubePosUI>();
   posUI->grid = gridLayout;
   engine::GameObject* tubes = w.createObject("Tubes", root);
+  posUI->tubes = tubes;
+  posUI->defaultRoom = TubePosUI::Room{1, kSlotSpacing.y, kSlotGridCentreY};
+  posUI->largeBoardRoom = TubePosUI::Room{kLargeBoardTubeScale, kLargeBoardSpacingY, kLargeBoardGridY};
 
   // Mode components.
   engine::GameObject* modes = w.createObject("Modes", root);

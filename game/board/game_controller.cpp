@@ -243,6 +243,7 @@ engine::Routine GameController::spawnTubes() {
   }
   boardPlaced = true;
   if (speedUpCon) speedUpCon->startUp();
+  if (toolZone) toolZone->RefreshExtraTubeUI();  // the board's room is known now
 }
 
 engine::Routine GameController::spawnEmpetyTube() {
@@ -398,8 +399,16 @@ void GameController::SpeedUp() {
 
 void GameController::AddExtraTubeChance() { user().extraTubeChance += 1; }
 
+bool GameController::boardHasRoom() const {
+  if (!tubePosGrid) return true;
+  int32_t slots = 0;
+  for (const engine::GameObject* slot : tubePosGrid->children()) slots += !slot->destroyPending();
+  return slots < TubePosUI::kMostTubes;
+}
+
 void GameController::AddExtraTubeAddExtraTube() {
-  if (extraTubeCount > kMaxExtraTubes - 1) return;
+  // At most five a level, and never more than the board has room for.
+  if (extraTubeCount > kMaxExtraTubes - 1 || !boardHasRoom()) return;
   user().extraTubeChance -= 1;
   extraTubeCount += 1;
   prefs().setInt(PreferenceKeys::keys().extraTubeCount + std::to_string(static_cast<int>(gameMode)), extraTubeCount);

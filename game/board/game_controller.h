@@ -117,6 +117,9 @@ class GameController : public engine::Component {
   // "AddExtraTube". Past the limit it does nothing.
   void AddExtraTubeAddExtraTube();
   static constexpr int32_t kMaxExtraTubes = 5;
+  // Whether the slot grid has room for one more tube: a board holds at most TubePosUI::kMostTubes (three
+  // rows of six), counting slots made this frame whose tubes join the board in the next.
+  bool boardHasRoom() const;
   static constexpr float kResetToolCheckSeconds = 5;
   static constexpr double kResetToolIntervalSeconds = 2 * 60 * 60;
   void SetBgSpriteTex();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/anim/alpha_group.h"
 #include "engine/core/world.h"
@@ -181,35 +182,45 @@ void TubeController::rotateAround(engine::Vec3 pivot, float degrees) {
   transform().setRotation(transform().rotation() + degrees);
 }
 
-void TubeController::keepUnderCeiling(engine::Vec3& at, float receiverRim) const {
-  // The board's room ends under the top bars (the lower edge of `pourCeiling`); over a top-row receiver the glide would carry the source
-  // up under them, hiding the stream's start. It pours from a little lower then, still above the rim.
-  if (!gc || !gc->pourCeiling || !choosenRotationPoint) return;
-  const auto* area = gc->pourCeiling->getComponent<engine::RectTransform>();
+float TubeController::pourCeilingY() const {
+  const auto* area = gc && gc->pourCeiling ? gc->pourCeiling->getComponent<engine::RectTransform>() : nullptr;
   const engine::Canvas* canvas = area ? area->canvas() : nullptr;
-  if (!canvas) return;
+  if (!canvas) return std::numeric_limits<float>::infinity();
   const engine::Rect r = area->canvasRect();
-  const float ceiling = canvas->canvasToWorld({r.x, r.y}).y;
-  // World distances (the board may scale its tubes); the tube stands upright when its glide begins.
-  const float pivotAbove = choosenRotationPoint->transform().position().y - transform().position().y;
+  return canvas->canvasToWorld({r.x, r.y}).y;
+}
+
+TubeController::PourPose TubeController::pourPose(const TubeController& receiver, int32_t tiltIndex) const {
+  // The same choice of pivot as chooseRotationPointAndDirection: from the right it pours over its left
+  // rim onto the receiver's right rim, otherwise over its right rim onto the receiver's left one.
+  const bool fromRight = transform().position().x > receiver.transform().position().x;
+  const engine::GameObject* pivot = fromRight ? leftRotationPoint : rightRotationPoint;
+  const engine::GameObject* rim = fromRight ? receiver.rightRotationPoint : receiver.leftRotationPoint;
+  PourPose pose;
+  pose.at = rim ? rim->transform().position() : receiver.transform().position();
+  pose.ceiling = pourCeilingY();
+  // World distances (the board may scale its tubes), taken while the tube stands upright.
+  const float pivotAbove = pivot ? pivot->transform().position().y - transform().position().y : 0.0f;
   // Tilting about one rim lifts the other by the rim's width times the sine of the full tilt.
   const float span = leftRotationPoint && rightRotationPoint
                          ? std::abs(rightRotationPoint->transform().position().x - leftRotationPoint->transform().position().x)
                          : 0.0f;
-  const float tilt = rotationValues[static_cast<std::size_t>(std::clamp(rotationIndex, 0, 3))];
-  const float rise = span * std::sin(std::min(std::abs(tilt), 90.0f) * 3.14159265f / 180.0f);
-  const float excess = at.y + pivotAbove + rise + kCapHeight - ceiling;
-  if (excess <= 0) return;
-  const float lowest = receiverRim + kLowestPour - pivotAbove;  // the pouring rim stays above the receiver's
-  at.y = std::max(at.y - excess, lowest);
+  const float tilt = rotationValues[static_cast<std::size_t>(std::clamp(tiltIndex, 0, 3))];
+  const float reach = pivotAbove + span * std::sin(std::min(std::abs(tilt), 90.0f) * 3.14159265f / 180.0f) + kCapHeight;
+  const float excess = pose.at.y + reach - pose.ceiling;
+  if (excess > 0) {
+    const float lowest = (rim ? rim->transform().position().y : pose.at.y) + kLowestPour - pivotAbove;
+    pose.at.y = std::max(pose.at.y - excess, lowest);
+  }
+  pose.top = pose.at.y + reach;
+  return pose;
 }
 
 engine::Routine TubeController::moveBottle() {
   TubeController* t = tubeControllerRef.get();
   startPosition = transform().position();
-  engine::GameObject* rim = choosenRotationPoint == leftRotationPoint ? t->rightRotationPoint : t->leftRotationPoint;
-  endPosition = rim ? rim->transform().position() : t->transform().position();
-  keepUnderCeiling(endPosition, rim ? rim->transform().position().y : endPosition.y);
+  // On the receiver's rim on its side; lower where the board's upper edge needs it.
+  endPosition = pourPose(*t, rotationIndex).at;
   float progress = 0;
   while (progress <= 1) {
     transform().setPosition(engine::lerp(startPosition, endPosition, engine::clamp01(progress)));
@@ -228,6 +239,7 @@ engine::Routine TubeController::rotateBottle() {
     engine::GameObject* stream = world().instantiate(pourParticlePf, nullptr);
     const engine::Vec3 at = choosenRotationPoint ? choosenRotationPoint->transform().position() : transform().position();
     stream->transform().setLocalPosition(at);
+    stream->transform().setLocalScale({transform().lossyScale().x, transform().lossyScale().y, 1});  // as big as the tube
     pourParticle = stream->getComponentInChildren<PourParticle>();
     if (pourParticle) pourParticle->setSortingOrder((gc ? gc->tubeCount : 0) + 1);
   }

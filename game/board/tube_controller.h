@@ -128,6 +128,18 @@ class TubeController : public engine::Component {
   void setLayerColor(int n, const engine::Color& c);
   void chooseRotationPointAndDirection();
 
+  // Where this tube, upright, ends its glide to pour into `receiver` at the tilt `rotationValues[tiltIndex]`
+  // (its rotationIndex: 3 less the layers it keeps), and how high it then reaches: it stands on the receiver's rim on its side, its
+  // top (the far rim lifted by the tilt, and the cap) kept under the board's upper edge (the lower
+  // edge of the game controller's `pourCeiling`) by pouring from lower, though never with its pouring
+  // rim less than kLowestPour above the receiver's. World units. The slot layout leaves room for it.
+  struct PourPose {
+    engine::Vec3 at;     // the tube's position at the end of its glide
+    float top = 0;       // the highest point it reaches while tilting there
+    float ceiling = 0;   // the board's upper edge (+infinity when the scene has none)
+  };
+  PourPose pourPose(const TubeController& receiver, int32_t tiltIndex) const;
+
   // The pour, a chain of routines on the source started by startColorTransfer.
   engine::Routine moveBottle();
   engine::Routine rotateBottle();
@@ -149,9 +161,8 @@ class TubeController : public engine::Component {
   // Turns the tube about the z axis through `pivot` (world) by `degrees` (counter-clockwise positive).
   void rotateAround(engine::Vec3 pivot, float degrees);
   void releaseReceiver();
-  // Lowers a glide's end so the pouring tube's top stays under the board's upper edge, while its
-  // pouring rim stays kLowestPour above the receiver's rim `receiverRim`.
-  void keepUnderCeiling(engine::Vec3& at, float receiverRim) const;
+  // The board's upper edge (world y); +infinity without one.
+  float pourCeilingY() const;
 
 };
 

@@ -1,6 +1,8 @@
 #include "game/board/tube_pos_ui.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "engine/ui/grid_layout_group.h"
 #include "engine/ui/rect_transform.h"
@@ -24,9 +26,25 @@ void TubePosUI::setPanelY(float y) {
     rt->setAnchoredPosition({rt->anchoredPosition().x, y});
 }
 
+void TubePosUI::applyRoom(const std::optional<Room>& room) {
+  if (!room) return;
+  if (tubes && tubes->transform().localScale().x != room->tubeScale) {
+    // The tubes change size where they stand; those whose slots move then glide there (moveTubes).
+    std::vector<std::pair<engine::GameObject*, engine::Vec3>> at;
+    for (engine::GameObject* t : tubes->children()) at.emplace_back(t, t->transform().position());
+    tubes->transform().setLocalScale({room->tubeScale, room->tubeScale, 1});
+    for (auto& [t, p] : at) t->transform().setPosition(p);
+  }
+  if (!grid) return;
+  grid->setSpacing({grid->spacing().x, room->spacingY});
+  if (auto* rt = grid->gameObject().getComponent<engine::RectTransform>())
+    rt->setAnchoredPosition({rt->anchoredPosition().x, room->gridY});
+}
+
 void TubePosUI::SetDefaultUI() {
   if (grid) grid->setCellSize(kDefaultCellSize);
   setPanelY(kDefaultPanelY);
+  applyRoom(defaultRoom);
 }
 
 void TubePosUI::applyColumnRule(int32_t n) {
@@ -34,6 +52,7 @@ void TubePosUI::applyColumnRule(int32_t n) {
   if (n > 12) {
     if (grid) grid->setCellSize(kLargeBoardCellSize);
     setPanelY(kLargeBoardPanelY);
+    applyRoom(largeBoardRoom);
   }
 }
 

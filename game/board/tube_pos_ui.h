@@ -7,6 +7,11 @@
 //   6..10:   ceil(n / 2) clamped to 4..5 columns (4 for 6-8, 5 for 9-10);
 //   n <= 5:  the column count is left as it is (initially the scene's).
 // Only the vertical coordinate of the panel's anchored position is written.
+//
+// Three rows of tubes leave too little room above the top row for a tube pouring into it (its far rim
+// reaches into the top bars) and below the bottom row for the boosters: a board of more than 12 tubes
+// takes `largeBoardRoom` (the tubes drawn smaller, the rows closer and lower), the others
+// `defaultRoom`, where the scene gives them. A board holds at most kMostTubes (three rows of six).
 #include <cstdint>
 #include <optional>
 
@@ -24,9 +29,22 @@ class TubePosUI : public engine::Component {
   static constexpr engine::Vec2 kDefaultCellSize{125, 550};
   static constexpr engine::Vec2 kLargeBoardCellSize{125, 480};
   static constexpr float kDefaultPanelY = -600;
-  static constexpr float kLargeBoardPanelY = -800;
+  // Low enough for three rows above it, high enough for its captions to stay clear of the ad banner.
+  static constexpr float kLargeBoardPanelY = -755;
+  static constexpr int32_t kMostTubes = 18;
+
+  // How much room the board takes: the tubes' scale, the rows' vertical spacing and the grid's height
+  // (the vertical anchored position of the slot container).
+  struct Room {
+    float tubeScale = 1;
+    float spacingY = 0;
+    float gridY = 0;
+  };
 
   engine::GridLayoutGroup* grid = nullptr;  // configured: the slot container's grid
+  engine::GameObject* tubes = nullptr;      // configured, optional: the tubes' parent, which is scaled
+  std::optional<Room> defaultRoom;          // configured, optional
+  std::optional<Room> largeBoardRoom;       // configured, optional
 
   // The column rule's choice for `tubeCount` tubes; none when the count is to be left as it is.
   // The preview cards apply the same choice to their grids.
@@ -45,6 +63,7 @@ class TubePosUI : public engine::Component {
  private:
   void applyColumnRule(int32_t tubeCount);
   void setPanelY(float y);
+  void applyRoom(const std::optional<Room>& room);
 };
 
 }  // namespace game

@@ -75,7 +75,9 @@ void UIToolZone::RefreshExtraTubeUI() {
   showAllowance(u->extraTubeChance, extraTubeByAds, extraTubeCountText);
   const GameController* gc = GameController::instance.get();
   const int32_t added = gc ? gc->extraTubeCount : 0;
-  if (extraTubeButton) extraTubeButton->interactable = added < 5 || u->extraTubeChance < 1;
+  // A full board takes no more tubes, bought or watched for.
+  const bool room = !gc || gc->boardHasRoom();
+  if (extraTubeButton) extraTubeButton->interactable = room && (added < 5 || u->extraTubeChance < 1);
 }
 
 bool UIToolZone::showHintOnce(bool& flag, const char* hint, const engine::Button* button) {

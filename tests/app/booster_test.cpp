@@ -8,6 +8,7 @@
 
 #include "engine/core/date_time.h"
 #include "game/board/move_recorder.h"
+#include "game/board/tube_pos_ui.h"
 #include "game/progress/speed_up_controller.h"
 #include "game/progress/ui_guide.h"
 #include "game/progress/ui_tool_zone.h"
@@ -282,6 +283,37 @@ INSTANTIATE_TEST_SUITE_P(Boosters, FiveExtraTubes,
                          ::testing::Values(ExtraTubeCase{"AllowancesLeft", 7, 2, false, false},
                                            ExtraTubeCase{"NoneLeft", 5, 0, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Boosters, AFullBoardTakesNoMoreTubes) {
+  // Sixteen tubes take two more (three rows of six); then the button goes off, also after a restart,
+  // and nothing more is spent or added, though presses come two in one frame.
+  std::string tubes;
+  for (int i = 0; i < 15; ++i) tubes += (i ? ", [" : "[") + std::to_string(i % 14) + "]";
+  const std::string board = R"({"tubeDatas": [)" + tubes + R"(], "empetyTubeCount": 1, "tubeToComplete": 0})";
+  auto g = launched(R"("bestLevel": 3, "isTutorialExtraTube": false, "extraTubeChance": 5)", mainLevels(4, board.c_str()));
+  g->prefs().setInt("ChallengeLevel3", 3);
+  g->gc().ReloadScene();
+  g->frames(40);
+  ASSERT_EQ(g->gc().tubeCount, 16);
+  ASSERT_TRUE(g->click("ExtraTubeButton"));
+  ASSERT_TRUE(g->click("ExtraTubeButton"));
+  EXPECT_FALSE(g->click("ExtraTubeButton"));
+  g->gc().AddExtraTubeAddExtraTube();
+  g->frames(2);
+  EXPECT_EQ(g->gc().tubeCount, game::TubePosUI::kMostTubes);
+  EXPECT_EQ(g->gc().extraTubeCount, 2);
+  EXPECT_EQ(g->player().extraTubeChance, 3);
+  EXPECT_EQ(count(*g, "AddExtraTube"), 2);
+  EXPECT_FALSE(zone(*g).extraTubeButton->interactable);
+
+  ASSERT_TRUE(g->click("RestartButton"));
+  g->frames(40);
+  EXPECT_EQ(g->gc().tubeCount, game::TubePosUI::kMostTubes);
+  EXPECT_FALSE(zone(*g).extraTubeButton->interactable);
+  g->player().extraTubeChance = 0;  // with no allowance no ad is offered either
+  zone(*g).RefreshUI();
+  EXPECT_FALSE(zone(*g).extraTubeButton->interactable);
+}
 
 TEST(Boosters, ExtraTubesComeBackAfterARestartAndAreDroppedAfterAWin) {
   auto g = launched(R"("bestLevel": 3, "isTutorialExtraTube": false)", mainLevels(5, kOnePour));

@@ -85,6 +85,9 @@ TEST(SlotGrid, BoardsOfThreeToSixteenTubesStandInBalancedRowsOnTheScreen) {
         EXPECT_TRUE(p.y > prev.y + 1 || (std::abs(p.y - prev.y) < 1 && p.x > prev.x)) << "slot order, tube " << i;
       }
     }
+    // Three rows are drawn smaller (the level scene's large-board scale), hit areas and all.
+    const float scale = g.tube(0).transform().lossyScale().x;
+    EXPECT_EQ(scale, c.rows.size() > 2 ? 0.88f : 1.0f);
     std::vector<int> counts;
     std::vector<float> rowYs;
     for (auto& [y, row] : byRow) {
@@ -94,16 +97,16 @@ TEST(SlotGrid, BoardsOfThreeToSixteenTubesStandInBalancedRowsOnTheScreen) {
       for (const engine::Vec2& p : row) sum += p.x;
       EXPECT_NEAR(sum / static_cast<float>(row.size()), 540, 0.5f) << "row at y " << y << " is centred";
       for (std::size_t i = 1; i < row.size(); ++i) {
-        EXPECT_GE(row[i].x - row[i - 1].x, kHitW) << "hit areas apart";
-        EXPECT_GE(row[i].x - row[i - 1].x - kBodyW, 50) << "bodies clearly apart";
+        EXPECT_GE(row[i].x - row[i - 1].x, kHitW * scale) << "hit areas apart";
+        EXPECT_GE(row[i].x - row[i - 1].x - kBodyW * scale, 50) << "bodies clearly apart";
       }
-      EXPECT_GE(row.front().x - kBodyW / 2, 0.0f);
-      EXPECT_LE(row.back().x + kBodyW / 2, 1080.0f);
+      EXPECT_GE(row.front().x - kBodyW * scale / 2, 0.0f);
+      EXPECT_LE(row.back().x + kBodyW * scale / 2, 1080.0f);
     }
     EXPECT_EQ(counts, c.rows);
-    for (std::size_t r = 1; r < rowYs.size(); ++r) EXPECT_GE(rowYs[r] - rowYs[r - 1], kHitH) << "rows apart";
-    EXPECT_GE(rowYs.front() - kBodyH / 2, 300.0f) << "clear of the top bar and the mode row";
-    EXPECT_LT(rowYs.back() + kBodyH / 2, panelTop(g)) << "clear of the booster panel";
+    for (std::size_t r = 1; r < rowYs.size(); ++r) EXPECT_GE(rowYs[r] - rowYs[r - 1], kHitH * scale) << "rows apart";
+    EXPECT_GE(rowYs.front() - kBodyH * scale / 2, 300.0f) << "clear of the top bar and the mode row";
+    EXPECT_LT(rowYs.back() + kBodyH * scale / 2, panelTop(g)) << "clear of the booster panel";
   }
 }
 
@@ -123,7 +126,7 @@ TEST(SlotGrid, AnExtraTubeFromTwelveToThirteenRelaysEverySlotWhileTheTubesGlide)
 
   ASSERT_EQ(gc.tubeCount, 13);
   EXPECT_EQ(gc.tubes.back()->instanceIndex, 12);
-  EXPECT_EQ(panel->anchoredPosition().y, -800);
+  EXPECT_EQ(panel->anchoredPosition().y, game::TubePosUI::kLargeBoardPanelY);
   EXPECT_EQ(gc.tubes.back()->posPoint->getComponent<engine::RectTransform>()->size(), (engine::Vec2{125, 480}));
   std::vector<engine::Vec3> slots;
   for (auto* t : gc.tubes) slots.push_back(t->posPoint->transform().position());
@@ -147,6 +150,69 @@ TEST(SlotGrid, AnExtraTubeFromTwelveToThirteenRelaysEverySlotWhileTheTubesGlide)
     EXPECT_FALSE(gc.tubes[i]->isMoving) << "tube " << i;
     EXPECT_LT(engine::distance(gc.tubes[i]->transform().position(), slots[i]), 1e-5f) << "tube " << i;
   }
+}
+
+// The highest point of a tube as it stands now (upright or tilted): its four corners, the cap on its rim.
+float topOf(const game::TubeController& t) {
+  const engine::Vec3 left = t.leftRotationPoint->transform().localPosition();
+  const engine::Vec3 right = t.rightRotationPoint->transform().localPosition();
+  const float cap = game::TubeController::kCapHeight / t.transform().lossyScale().y;
+  float top = -1e9f;
+  for (engine::Vec3 corner : {engine::Vec3{left.x, left.y + cap, 0}, engine::Vec3{right.x, right.y + cap, 0},
+                              engine::Vec3{left.x, -left.y, 0}, engine::Vec3{right.x, -right.y, 0}})
+    top = std::max(top, t.transform().transformPoint(corner).y);
+  return top;
+}
+
+TEST(SlotGrid, APourIntoAnyTubeOfAnyBoardStaysUnderTheTopBars) {
+  // Every board from 4 tubes to the 18 an extra tube can make: every tube pouring into every other at
+  // each of its tilts, from where its glide ends, reaches no higher than the lower edge of the mode row.
+  Lists lists;
+  lists.challenge.clear();
+  for (int n = 4; n <= 16; ++n) lists.challenge.push_back(levelOf(n));
+  Game g(lists);
+  g.setPlayer(R"("bestLevel": 1, "isTutorial": false)");
+  g.launch();
+  for (int n = 4; n <= game::TubePosUI::kMostTubes; ++n) {
+    SCOPED_TRACE("n = " + std::to_string(n));
+    g.prefs().setInt("ChallengeLevel1", std::min(n, 16) - 4);
+    g.prefs().setInt("ExtraTubeCount1", std::max(n - 16, 0));
+    g.gc().switchGameMode(1);
+    g.frames(2);
+    ASSERT_EQ(g.gc().tubeCount, n);
+    float worst = -1e9f;
+    std::string where;
+    for (std::size_t r = 0; r < g.gc().tubes.size(); ++r)
+      for (std::size_t src = 0; src < g.gc().tubes.size(); ++src)
+        for (int tilt = 0; tilt < 4 && src != r; ++tilt) {
+          const game::TubeController::PourPose pose = g.tube(src).pourPose(g.tube(r), tilt);
+          ASSERT_TRUE(std::isfinite(pose.ceiling));
+          if (pose.top - pose.ceiling > worst) {
+            worst = pose.top - pose.ceiling;
+            where = std::to_string(src) + " into " + std::to_string(r) + " at tilt " + std::to_string(tilt);
+          }
+        }
+    EXPECT_LE(worst, 1e-4f) << "tube " << where << " reaches " << worst * 100 << " px into the bars";
+  }
+}
+
+TEST(SlotGrid, ASixteenTubePourIntoTheTopRowStaysUnderTheTopBarsInEveryFrame) {
+  // The pour itself, frame by frame: tube 14 (bottom row, one layer) into tube 0 (top left, the same
+  // colour), tilting all the way to pour its last layer.
+  auto g = feverGame(levelOf(16));
+  auto& source = g->tube(14);
+  const float ceiling = source.pourPose(g->tube(0), 3).ceiling;
+  g->tap(14);
+  g->tap(0);
+  float highest = -1e9f, tilt = 0;
+  for (int f = 0; f < 120; ++f) {
+    g->frames(1);
+    highest = std::max(highest, topOf(source));
+    tilt = std::max(tilt, std::abs(source.transform().rotation()));
+  }
+  EXPECT_GT(tilt, 85.0f) << "the steepest tilt was played";
+  EXPECT_EQ(g->tube(0).numberOfColorsInBottle, 2);
+  EXPECT_LE(highest, ceiling + 1e-4f) << (highest - ceiling) * 100 << " px into the bars";
 }
 
 }  // namespace

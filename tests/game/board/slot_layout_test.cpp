@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ColumnRule,
                                            RuleCase{7, 4, 550, -600}, RuleCase{8, 4, 550, -600},
                                            RuleCase{9, 5, 550, -600}, RuleCase{10, 5, 550, -600},
                                            RuleCase{11, 6, 550, -600}, RuleCase{12, 6, 550, -600},
-                                           RuleCase{13, 6, 480, -800}, RuleCase{16, 6, 480, -800}),
+                                           RuleCase{13, 6, 480, -755}, RuleCase{16, 6, 480, -755}),
                          [](const auto& info) { return "n" + std::to_string(info.param.n); });
 
 TEST(TubePosUI, AppliesTheDefaultsWhenFirstActive) {
