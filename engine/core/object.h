@@ -226,6 +226,8 @@ class GameObject : public Object {
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
   bool destroyPending() const { return destroyPending_; }
+  // Put aside by World::park (it or its root).
+  bool parked() const { return parked_; }
   bool keepAcrossScenes() const;
 
  private:
@@ -242,6 +244,7 @@ class GameObject : public Object {
   mutable std::uint64_t activeVersion_ = 0;  // the world's activation version activeInHierarchy_ holds for
   bool destroyPending_ = false;
   bool dontDestroyOnLoad_ = false;
+  bool parked_ = false;
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;

@@ -11,6 +11,11 @@
 //
 // A routine belongs to the component that started it and stops (its frame destroyed, locals unwound)
 // when that component is destroyed or when stopped explicitly.
+//
+// Routine frames come from a free list kept per size (in steps of 64 bytes, up to 2 KB): a routine
+// started after others have ended reuses their memory, so starting one in play touches no heap once
+// as many were alive at once before. Larger frames go to the heap as usual.
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -28,9 +33,16 @@ struct WaitRequest {
   std::function<bool()> predicate;  // WaitKind::Until only
 };
 
+namespace detail {
+void* takeRoutineFrame(std::size_t bytes);
+void giveBackRoutineFrame(void* frame, std::size_t bytes) noexcept;
+}  // namespace detail
+
 class Routine {
  public:
   struct promise_type {
+    static void* operator new(std::size_t bytes) { return detail::takeRoutineFrame(bytes); }
+    static void operator delete(void* frame, std::size_t bytes) noexcept { detail::giveBackRoutineFrame(frame, bytes); }
     WaitRequest wait;
     Routine get_return_object() { return Routine(co::coroutine_handle<promise_type>::from_promise(*this)); }
     co::suspend_always initial_suspend() noexcept { return {}; }

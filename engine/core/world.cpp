@@ -25,6 +25,11 @@ World::World(uint64_t seed) : random_(seed) {
   frameList_.reserve(1024);
   stepped_.reserve(1024);
   pointerScratch_.reserve(64);
+  routines_.reserve(kRoutinesKept);
+  spareRoutines_.reserve(kRoutinesKept);
+  for (std::size_t i = 0; i < kRoutinesReady; ++i) spareRoutines_.push_back(std::make_unique<RoutineEntry>());
+  pendingCreation_.reserve(64);
+  spareCreationLists_.reserve(8);
 }
 
 World::~World() { destroyAll(); }
@@ -51,13 +56,19 @@ GameObject* World::instantiate(const std::function<GameObject*(World&, GameObjec
 
 void World::endBuild() {
   if (--building_ > 0) return;
-  // Hooks may build more objects; take the queue first.
+  // Hooks may build more objects; take the queue first (the emptied list in its place is a kept one).
   std::vector<Component*> queued;
+  if (!spareCreationLists_.empty()) {
+    queued = std::move(spareCreationLists_.back());
+    spareCreationLists_.pop_back();
+  }
   queued.swap(pendingCreation_);
   for (Component* c : queued) {
     c->creationQueued_ = false;
     if (c->isAlive() && !c->destroyPending_) runCreationHooks(c);
   }
+  queued.clear();
+  spareCreationLists_.push_back(std::move(queued));
 }
 
 void World::componentAttached(Component* c) {
@@ -140,6 +151,37 @@ void World::dontDestroyOnLoad(GameObject* obj) {
   // Only a root can be kept; like the engines we mirror, a child is detached to become one.
   if (obj->parent_) obj->setParent(nullptr);
   obj->dontDestroyOnLoad_ = true;
+}
+
+void World::parkTree(GameObject* o) {
+  o->parked_ = true;
+  for (auto& c : o->components_) unlistStepped(c.get());
+  for (GameObject* ch : o->children_) parkTree(ch);
+}
+
+void World::park(GameObject* root) {
+  if (!root || root->parent_ || root->parked_ || root->destroyPending_ || !root->isAlive()) return;
+  root->setActive(false);
+  parkTree(root);
+}
+
+void World::unparkTree(GameObject* o) {
+  o->parked_ = false;
+  // Last in the object list, as a new object would be (the list keeps its length: no allocation).
+  const auto it = std::find_if(objects_.begin(), objects_.end(), [o](const std::unique_ptr<GameObject>& p) { return p.get() == o; });
+  if (it != objects_.end()) std::rotate(it, it + 1, objects_.end());
+  for (auto& c : o->components_)
+    if (c->stepped_ && c->stepIndex_ == SIZE_MAX) {
+      c->stepIndex_ = stepped_.size();
+      stepped_.push_back(c.get());
+    }
+  for (GameObject* ch : o->children_) unparkTree(ch);
+}
+
+void World::unpark(GameObject* root) {
+  if (!root || !root->parked_ || root->destroyPending_ || !root->isAlive()) return;
+  unparkTree(root);
+  root->setActive(true);
 }
 
 static void collectSubtree(GameObject* o, std::vector<GameObject*>& out) {
@@ -417,7 +459,14 @@ void World::runStartsAndUpdates() {
 RoutineId World::startRoutine(Component& owner, Routine routine) {
   auto h = routine.release();
   if (!h) return {};
-  auto e = std::make_unique<RoutineEntry>();
+  std::unique_ptr<RoutineEntry> e;
+  if (!spareRoutines_.empty()) {
+    e = std::move(spareRoutines_.back());
+    spareRoutines_.pop_back();
+    *e = RoutineEntry{};
+  } else {
+    e = std::make_unique<RoutineEntry>();
+  }
   e->id = nextRoutineId_++;
   e->handle = h;
   e->owner = &owner;
@@ -495,7 +544,20 @@ void World::compactRoutines() {
       e->handle.destroy();
       e->handle = {};
     }
-  std::erase_if(routines_, [](const std::unique_ptr<RoutineEntry>& e) { return e->dead && !e->handle; });
+  // Ended entries are kept for the next routines to start (cleared then); the rest keep their order.
+  std::size_t k = 0;
+  for (std::size_t i = 0; i < routines_.size(); ++i) {
+    std::unique_ptr<RoutineEntry>& e = routines_[i];
+    if (e->dead && !e->handle) {
+      e->predicate = nullptr;
+      e->ownerAlive.reset();
+      if (spareRoutines_.size() < kRoutinesKept) spareRoutines_.push_back(std::move(e));
+      continue;
+    }
+    if (k != i) routines_[k] = std::move(e);
+    ++k;
+  }
+  routines_.resize(k);
 }
 
 void World::stopRoutine(RoutineId id) {

@@ -62,6 +62,14 @@ class World {
   void dontDestroyOnLoad(GameObject* obj);
   // Destroys every object, kept ones included, running their hooks (a relaunch or shutdown).
   void destroyAll();
+  // Puts a root object aside for a pool to hand out again, instead of destroying it: it is made
+  // inactive (onDisable runs), its components leave the every-frame steps and forEach/findFirst no
+  // longer see it. It keeps its memory, its components their state; a scene load destroys it as usual.
+  void park(GameObject* root);
+  // Back in play as if just created: last in the object list and in the every-frame steps, in its
+  // tree's order, and active again (onEnable runs; awake and start do not run twice). Resetting what
+  // its components hold is the pool's work.
+  void unpark(GameObject* root);
 
   // Scenes, addressed by index.
   void registerScene(int index, std::string name, SceneBuilder builder);
@@ -117,14 +125,14 @@ class World {
   template <class T>
   void forEach(const std::function<void(T&)>& fn) const {
     for (auto& o : objects_)
-      if (!o->destroyPending())
+      if (!o->destroyPending() && !o->parked())
         for (auto& c : o->components())
           if (auto* t = dynamic_cast<T*>(c.get())) fn(*t);
   }
   template <class T>
   T* findFirst() const {
     for (auto& o : objects_)
-      if (!o->destroyPending())
+      if (!o->destroyPending() && !o->parked())
         if (auto* t = o->getComponent<T>()) return t;
     return nullptr;
   }
@@ -147,6 +155,8 @@ class World {
   void destroyNow(GameObject* obj);
   void destroyComponentNow(Component* c);
   void markPending(GameObject* obj);
+  void parkTree(GameObject* o);
+  void unparkTree(GameObject* o);
   void dispatchPointer();
   void runPosted();
   void sortPointerTargets();
@@ -172,6 +182,7 @@ class World {
   std::vector<Component*> stepped_;
   bool steppedHoles_ = false;
   std::vector<Component*> pendingCreation_;
+  std::vector<std::vector<Component*>> spareCreationLists_;  // emptied queues, for endBuild to reuse
   int building_ = 0;
 
   std::vector<GameObject*> destroyQueue_;
@@ -187,6 +198,10 @@ class World {
   int pendingScene_ = -1;
 
   std::vector<std::unique_ptr<RoutineEntry>> routines_;
+  // Entries of ended routines, reused (reset) by the next ones started; at most kRoutinesKept.
+  // The world starts with kRoutinesReady of them.
+  static constexpr std::size_t kRoutinesKept = 256, kRoutinesReady = 32;
+  std::vector<std::unique_ptr<RoutineEntry>> spareRoutines_;
   uint64_t nextRoutineId_ = 1;
   uint64_t waitSerial_ = 0;
 

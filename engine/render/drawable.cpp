@@ -50,6 +50,8 @@ void QuadSink::sprite(const Affine2& m, const Sprite& s, Color tint, bool flipX,
 
 Drawable::Drawable() : serial_(nextSerial()++) {}
 
+void Drawable::takeNewSerial() { serial_ = nextSerial()++; }
+
 Drawable::~Drawable() {
   if (index_ != SIZE_MAX) onDisable();
 }

@@ -71,6 +71,9 @@ class Drawable : public Component {
   virtual void writeQuads(QuadSink& out, float alpha) const = 0;
 
   std::uint64_t serial() const { return serial_; }
+  // Sorts from now on as if created now (among equal keys, after everything made before): for an
+  // object a pool hands out again.
+  void takeNewSerial();
 
  protected:
   // Runs after the links were taken: widgets cache what they draw from (their rectangle, canvas).

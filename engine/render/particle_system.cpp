@@ -39,6 +39,16 @@ void ParticleSystem::play() {
   nextBurst_ = 0;
 }
 
+void ParticleSystem::reset() {
+  particles_.clear();
+  playing_ = false;
+  cycleTime_ = 0;
+  emitCarry_ = 0;
+  nextBurst_ = 0;
+  rng_ = 0;
+  seeded_ = false;
+}
+
 void ParticleSystem::stop(bool clearAll) {
   playing_ = false;
   if (clearAll) clear();

@@ -64,6 +64,11 @@ class ParticleSystem : public Drawable {
   std::uint32_t seed = 1;
 
   void play();
+  // Makes the particle pool now, so that the first play allocates nothing (done while a level loads).
+  void preparePool() { ensurePool(); }
+  // Back to how it was made: no particles, not playing, and its random numbers from `seed` again.
+  // The particle pool is kept. (The settings above are the owner's to put back.)
+  void reset();
   // Stops emitting; particles already out live on and fade (all removed at once with clear).
   void stop(bool clear = false);
   bool isPlaying() const { return playing_; }

@@ -85,6 +85,13 @@ Renderer::Renderer(std::unique_ptr<RenderBackend> backend, Assets* assets)
   // Headless runs need no shader sources: the null backend never compiles them.
   spriteMaterial_ = std::make_shared<Material>(isNull() ? nullptr : assets_->shader("shaders/sprite"));
   maskMaterial_ = std::make_shared<Material>(isNull() ? nullptr : assets_->shader("shaders/mask"));
+  // Room for a busy frame from the start, so that play never finds the buffers full (a level with
+  // four pours in flight draws about 300 quads).
+  frame_.vertices.reserve(4 * kQuadsReserved);
+  frame_.commands.reserve(kItemsReserved);
+  items_.reserve(kItemsReserved);
+  drawOrder_.reserve(kItemsReserved);
+  masks_.reserve(kMasksReserved);
 }
 
 Renderer::~Renderer() = default;

@@ -63,6 +63,8 @@ class Renderer : public FrameSystem {
   const std::shared_ptr<Texture>& whiteTexture() const { return white_; }
 
   static constexpr std::uint32_t kMaxQuadsPerCommand = 16000;
+  // What the frame's buffers hold from the start (they grow past it should a frame need more).
+  static constexpr std::size_t kQuadsReserved = 4096, kItemsReserved = 1024, kMasksReserved = 128;
 
  private:
   struct Item {

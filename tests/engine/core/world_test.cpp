@@ -217,6 +217,122 @@ TEST_F(WorldTest, ALongStallIsClampedAndRoutinesDieWithTheirOwner) {
   EXPECT_EQ(log.size(), 1u);
 }
 
+// A routine started on memory that ended routines left (their entries and frames are kept for reuse)
+// waits and resumes exactly as one started in a world that never ran another.
+struct ReuseCase {
+  const char* name;
+  Routine (*make)(std::vector<int>& frames, World& w);
+};
+Routine waitsNextFrames(std::vector<int>& f, World& w) {
+  for (int i = 0; i < 3; ++i) {
+    co_await nextFrame();
+    f.push_back(static_cast<int>(w.time().frameCount));
+  }
+}
+Routine waitsEndOfFrames(std::vector<int>& f, World& w) {
+  for (int i = 0; i < 3; ++i) {
+    co_await endOfFrame();
+    f.push_back(static_cast<int>(w.time().frameCount));
+  }
+}
+Routine waitsSeconds(std::vector<int>& f, World& w) {
+  co_await seconds(0.25);
+  f.push_back(static_cast<int>(w.time().frameCount));
+  co_await realSeconds(0.3);
+  f.push_back(static_cast<int>(w.time().frameCount));
+}
+Routine waitsUntil(std::vector<int>& f, World& w) {
+  const auto start = w.time().frameCount;
+  co_await until([&w, start] { return w.time().frameCount >= start + 4; });
+  f.push_back(static_cast<int>(w.time().frameCount));
+  co_await nextFrame();
+  f.push_back(static_cast<int>(w.time().frameCount));
+}
+// What the earlier routines leave behind: a condition, a long wait, stopped half way or ended.
+Routine leavesAWait(World& w, int kind) {
+  if (kind == 0) co_await until([&w] { return w.time().frameCount > 1000; });
+  if (kind == 1) co_await seconds(100);
+  co_await nextFrame();
+}
+
+class RoutineReuse : public ::testing::TestWithParam<ReuseCase> {};
+
+TEST_P(RoutineReuse, ARoutineOnKeptMemoryRunsAsOneInAFreshWorld) {
+  const ReuseCase& c = GetParam();
+  auto run = [&c](World& w, Runner& r) {
+    std::vector<int> frames;
+    const auto start = static_cast<int>(w.time().frameCount);
+    const RoutineId id = r.startRoutine(c.make(frames, w));
+    for (int i = 0; i < 40; ++i) w.step(0.0625);
+    for (int& f : frames) f -= start;
+    EXPECT_FALSE(w.routineRunning(id));
+    return frames;
+  };
+  World fresh(1);
+  const std::vector<int> want = run(fresh, *fresh.createObject("r")->addComponent<Runner>());
+  ASSERT_FALSE(want.empty());
+
+  World used(1);
+  auto* r = used.createObject("r")->addComponent<Runner>();
+  std::vector<RoutineId> old;
+  for (int round = 0; round < 3; ++round) {
+    for (int k = 0; k < 6; ++k) old.push_back(r->startRoutine(leavesAWait(used, k % 3)));
+    used.step(0.0625);
+    used.step(0.0625);
+    for (std::size_t k = 0; k < old.size(); k += 2) used.stopRoutine(old[k]);
+    used.step(0.0625);
+  }
+  r->stopAllRoutines();
+  used.step(0.0625);
+  EXPECT_EQ(run(used, *r), want);
+  for (RoutineId id : old) EXPECT_FALSE(used.routineRunning(id)) << "an ended routine's id stays ended";
+  EXPECT_EQ(used.routineCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, RoutineReuse,
+                         ::testing::Values(ReuseCase{"NextFrame", waitsNextFrames}, ReuseCase{"EndOfFrame", waitsEndOfFrames},
+                                           ReuseCase{"Seconds", waitsSeconds}, ReuseCase{"Until", waitsUntil}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WorldTest, AParkedObjectIsOutOfPlayUntilPutBackAsIfNew) {
+  GameObject* pooled = world.createObject("pooled");
+  pooled->addComponent<Probe>("k");
+  world.createObject("pooled child", pooled)->addComponent<Probe>("kc");
+  world.createObject("other")->addComponent<Probe>("o");
+  world.step(0.1);
+  journal.clear();
+
+  world.park(pooled);
+  EXPECT_TRUE(pooled->parked());
+  EXPECT_TRUE(pooled->children()[0]->parked());
+  EXPECT_EQ(journal, (std::vector<std::string>{"k:disable", "kc:disable"}));
+  journal.clear();
+  world.step(0.1);
+  EXPECT_EQ(journal, (std::vector<std::string>{"o:update"})) << "a parked tree is not stepped";
+  int seen = 0;
+  world.forEach<Probe>([&](Probe&) { ++seen; });
+  EXPECT_EQ(seen, 1);
+  EXPECT_EQ(world.findFirst<Probe>()->tag, "o");
+
+  journal.clear();
+  world.unpark(pooled);
+  EXPECT_FALSE(pooled->parked());
+  EXPECT_EQ(journal, (std::vector<std::string>{"k:enable", "kc:enable"})) << "no second awake";
+  journal.clear();
+  world.step(0.1);
+  EXPECT_EQ(journal, (std::vector<std::string>{"o:update", "k:update", "kc:update"})) << "stepped after older objects";
+  EXPECT_EQ(world.objects().back().get(), pooled->children()[0]);
+  EXPECT_EQ(world.findFirst<Probe>()->tag, "o");
+
+  // A scene load takes parked objects with the scene.
+  world.registerScene(0, "empty", [](World&) {});
+  world.park(pooled);
+  Ref<GameObject> ref(pooled);
+  world.loadSceneNow(0);
+  EXPECT_FALSE(ref);
+  EXPECT_TRUE(world.objects().empty());
+}
+
 TEST_F(WorldTest, SceneLoadReplacesTheSceneAtTheEndOfTheFrameAndKeepsMarkedObjects) {
   int built = 0;
   world.registerScene(0, "start", [&](World& w) {
