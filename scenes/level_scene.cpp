@@ -21,6 +21,7 @@
 #include "game/shell/settings_panel.h"
 #include "game/board/dead_end_panel.h"
 #include "game/board/dead_end_watcher.h"
+#include "game/board/pour_stream_pool.h"
 #include "game/shell/help_panel.h"
 #include "game/shell/keyboard_shortcuts.h"
 #include "game/progress/game_manager.h"
@@ -429,6 +430,7 @@ void buildLevel(engine::World& w, const Content& content) {
   gc->luckyChallengeCon = lucky;
   gc->itemSaveData = items;
   gc->explosionPf = buildExplosion;
+  gc->pourStreams = gcObj->addComponent<PourStreamPool>();
   gc->background = bgImage;
   gc->toolZone = boosters.toolZone;
   gc->topMenuUI = modeRow.topMenu;

@@ -11,6 +11,7 @@
 #include "engine/render/assets.h"
 #include "game/board/database_controller.h"
 #include "game/board/move_recorder.h"
+#include "game/board/pour_stream_pool.h"
 #include "game/board/tube_controller.h"
 #include "game/board/templates.h"
 #include "game/board/tube_pos_ui.h"
@@ -236,6 +237,7 @@ engine::Routine GameController::spawnTubes() {
     tubes.push_back(t);
     tubeCount += 1;
   }
+  if (!tubes.empty()) tubes.front()->preparePourRoutines(static_cast<int>(tubes.size()));
   co_await engine::endOfFrame();
   for (TubeController* t : tubes) {
     t->getOriginalPos();
@@ -425,6 +427,10 @@ void GameController::takeEquippedSkin() {
     tubeFillShader = tube->shader;
     waveShader = tube->waveShader;
     pourParticle = findTemplate(tube->pourParticle);
+    if (pourStreams) {
+      pourStreams->setLook(tube->pourParticle, pourParticle);
+      pourStreams->prepare(PourStreamPool::kReady);
+    }
     useWave = tube->useWave;
     tubeSkinID = tube->id;
   }

@@ -16,6 +16,7 @@
 namespace game {
 
 class TubeController;
+class PourStreamPool;
 class GameResultController;
 class TubePosUI;
 class MoveRecorder;
@@ -71,6 +72,7 @@ class GameController : public engine::Component {
   std::string tubeFillShader;
   std::string waveShader;
   ObjectTemplate pourParticle;
+  PourStreamPool* pourStreams = nullptr;  // configured: the board's streams, of pourParticle's look
   bool useWave = false;
   std::string backgroundSprite;
   int32_t tubeSkinID = 0;      // the item the skin values above came from

@@ -1,10 +1,56 @@
 #include "game/board/pour_particle.h"
 
+#include <algorithm>
+#include <array>
+
 #include "engine/core/world.h"
 #include "game/board/game_controller.h"
+#include "game/board/pour_stream_pool.h"
 #include "game/progress/speed_up_controller.h"
 
 namespace game {
+
+void PourParticle::awake() {
+  // The template's tree is complete when the creation hooks run.
+  emittersAsBuilt_.clear();
+  forEachEmitter([this](engine::ParticleSystem& p) {
+    emittersAsBuilt_.push_back({p.startColor, p.rateMultiplier, p.startSpeedMultiplier, p.startLifetimeMultiplier, p.sortingOrder});
+  });
+  if (lineRenderer)
+    lineAsBuilt_ = {lineRenderer->startColor, lineRenderer->endColor, lineRenderer->sortingOrder, lineRenderer->enabled()};
+}
+
+void PourParticle::reset() {
+  std::size_t i = 0;
+  forEachEmitter([this, &i](engine::ParticleSystem& p) {
+    p.reset();
+    if (i >= emittersAsBuilt_.size()) return;
+    const EmitterAsBuilt& b = emittersAsBuilt_[i++];
+    p.startColor = b.startColor;
+    p.rateMultiplier = b.rateMultiplier;
+    p.startSpeedMultiplier = b.startSpeedMultiplier;
+    p.startLifetimeMultiplier = b.startLifetimeMultiplier;
+    p.sortingOrder = b.sortingOrder;
+  });
+  if (lineRenderer) {
+    lineRenderer->startColor = lineAsBuilt_.startColor;
+    lineRenderer->endColor = lineAsBuilt_.endColor;
+    lineRenderer->sortingOrder = lineAsBuilt_.sortingOrder;
+    lineRenderer->setEnabled(lineAsBuilt_.enabled);
+  }
+  isPlaying = false;
+  gc = nullptr;
+  stopAllRoutines();
+}
+
+void PourParticle::preparePools() {
+  forEachEmitter([](engine::ParticleSystem& p) { p.preparePool(); });
+}
+
+void PourParticle::prepareRoutines(int streams) {
+  std::array<engine::Routine, kPreparedRoutines> made;
+  for (int i = 0; i < std::min(streams, kPreparedRoutines); ++i) made[static_cast<std::size_t>(i)] = goAfter(1.0);
+}
 
 void PourParticle::startUp(const engine::Color& color) {
   gc = GameController::instance.get();
@@ -38,7 +84,20 @@ void PourParticle::stop() {
   for (auto* p : extraParticles) p->stop();
   if (lineRenderer) lineRenderer->setEnabled(false);
   isPlaying = false;
-  world().destroy(&gameObject(), 1.0);
+  if (pool)
+    startRoutine(goAfter(1.0));
+  else
+    world().destroy(&gameObject(), 1.0);
+}
+
+engine::Routine PourParticle::goAfter(double seconds) {
+  // As a delayed destroy would: in the first frame `seconds` later, after that frame is drawn.
+  co_await engine::seconds(seconds);
+  co_await engine::endOfFrame();
+  if (PourStreamPool* p = pool.get())
+    p->giveBack(*this);
+  else
+    world().destroy(&gameObject());
 }
 
 void PourParticle::setSortingOrder(int order) {

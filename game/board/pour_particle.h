@@ -1,6 +1,7 @@
 #pragma once
 // The pour stream: emitters coloured like the liquid, further emitters that keep their own colour, and
-// a line drawn as the falling liquid. One instance per pour, removed a second after it stops.
+// a line drawn as the falling liquid. One per pour; a second after it stops it goes back to the pool it
+// came from (PourStreamPool), or is removed when it has none.
 #include <vector>
 
 #include "engine/core/color.h"
@@ -11,6 +12,7 @@
 namespace game {
 
 class GameController;
+class PourStreamPool;
 
 class PourParticle : public engine::Component {
  public:
@@ -19,12 +21,46 @@ class PourParticle : public engine::Component {
   bool isPlaying = false;
   GameController* gc = nullptr;
   engine::LineRenderer* lineRenderer = nullptr;
+  engine::Ref<PourStreamPool> pool;  // where it goes back after its pour; none: it is destroyed
 
   void startUp(const engine::Color& color);
   void play();
+  // Stops emitting; what is out fades for a second, then the stream goes (back to its pool).
   void stop();
   // The stream's drawing order (its line and every emitter).
   void setSortingOrder(int order);
+
+  // What a pour changes, back to how the template built it: the colours, speeds and drawing orders,
+  // no particles, nothing playing, every emitter's random numbers from their start again.
+  void reset();
+  // Makes every emitter's particle pool now.
+  void preparePools();
+  // As TubeController::preparePourRoutines, for the routine that takes `streams` streams back.
+  void prepareRoutines(int streams);
+  static constexpr int kPreparedRoutines = 8;
+
+  void awake() override;
+
+ private:
+  // An emitter's settings as built (a pour colours it and may quicken it).
+  struct EmitterAsBuilt {
+    engine::Color startColor;
+    float rateMultiplier, startSpeedMultiplier, startLifetimeMultiplier;
+    int sortingOrder;
+  };
+  struct LineAsBuilt {
+    engine::Color startColor, endColor;
+    int sortingOrder;
+    bool enabled;
+  };
+  engine::Routine goAfter(double seconds);
+  template <class F>
+  void forEachEmitter(F&& f) {
+    for (auto* p : mainParticles) f(*p);
+    for (auto* p : extraParticles) f(*p);
+  }
+  std::vector<EmitterAsBuilt> emittersAsBuilt_;
+  LineAsBuilt lineAsBuilt_{};
 };
 
 }  // namespace game

@@ -14,6 +14,7 @@
 #include "game/board/move_recorder.h"
 #include "game/board/pour_rules.h"
 #include "game/board/pour_particle.h"
+#include "game/board/pour_stream_pool.h"
 #include "game/modes/daily_challenge_controller.h"
 #include "game/shell/sound_local_assets.h"
 #include "game/modes/lucky_challenge_controller.h"
@@ -31,6 +32,7 @@ bool luckyActive(const GameController* gc) { return gc && gc->luckyChallengeCon 
 void TubeController::startUp(const TubeData& data) {
   tubeData = &data;
   gc = GameController::instance.get();
+  fillingTubes.reserve(kCapacity);  // at most one pour per layer it can take
   numberOfColorsInBottle = static_cast<int32_t>(std::min<std::size_t>(data.colorDatas.size(), kCapacity));
   blockIndex = std::max(0, numberOfColorsInBottle - 2);
   for (int i = 0; i < numberOfColorsInBottle; ++i)
@@ -40,6 +42,7 @@ void TubeController::startUp(const TubeData& data) {
   setBorderSprite(borderSprite);
   if (anim) anim->setTrigger("Start");
   toFill(fillAmounts[static_cast<std::size_t>(numberOfColorsInBottle)]);
+  setSarm(sarm);  // every parameter a pour sets is on the material from the start
   updateColorsOnShader();
 
   updateTopColorValues();
@@ -235,14 +238,17 @@ engine::Routine TubeController::rotateBottle() {
   float t = 0, lastAngleValue = 0;
   const float A = directionMultiplier * rotationValues[static_cast<std::size_t>(rotationIndex)];
   PourParticle* pourParticle = nullptr;
-  if (pourParticlePf) {
+  const engine::Vec3 at = choosenRotationPoint ? choosenRotationPoint->transform().position() : transform().position();
+  if (gc && gc->pourStreams) {
+    // The board keeps its streams (of the equipped look, as pourParticlePf).
+    pourParticle = gc->pourStreams->take(at);
+  } else if (pourParticlePf) {
     engine::GameObject* stream = world().instantiate(pourParticlePf, nullptr);
-    const engine::Vec3 at = choosenRotationPoint ? choosenRotationPoint->transform().position() : transform().position();
     stream->transform().setLocalPosition(at);
     stream->transform().setLocalScale({transform().lossyScale().x, transform().lossyScale().y, 1});  // as big as the tube
     pourParticle = stream->getComponentInChildren<PourParticle>();
-    if (pourParticle) pourParticle->setSortingOrder((gc ? gc->tubeCount : 0) + 1);
   }
+  if (pourParticle) pourParticle->setSortingOrder((gc ? gc->tubeCount : 0) + 1);
   engine::Ref<PourParticle> streamRef(pourParticle);
   bool streaming = false;
   const float sourceFill = fillAmounts[static_cast<std::size_t>(numberOfColorsToTransfer + numberOfColorsInBottle)];
@@ -418,6 +424,13 @@ engine::Routine TubeController::shake(std::uint32_t serial) {
     t += world().time().deltaTime;
   }
   if (body && serial == shakeSerial_) body->transform().setLocalPositionX(0);
+}
+
+void TubeController::preparePourRoutines(int pours) {
+  std::array<std::array<engine::Routine, 7>, kPreparedPours> made;
+  for (int i = 0; i < std::min(pours, kPreparedPours); ++i)
+    made[static_cast<std::size_t>(i)] = {moveBottle(), rotateBottle(), rotateBottleBack(), moveBottleBack(),
+                                         hideWaveFx(), shake(0), showDoneLook()};
 }
 
 engine::Routine TubeController::showDoneLook() {

@@ -148,6 +148,11 @@ class TubeController : public engine::Component {
   engine::Routine hideWaveFx();
   engine::Routine shake(std::uint32_t serial);
   engine::Routine showDoneLook();
+  // Makes the routine memory of `pours` pours in flight at once (at most kPreparedPours): each routine
+  // is made and dropped before it starts, and its frame stays on the routine free lists for the pours
+  // of play to take. Done while the level loads.
+  void preparePourRoutines(int pours);
+  static constexpr int kPreparedPours = 8;
 
   void setColliderEnabled(bool on);
   void update() override;
