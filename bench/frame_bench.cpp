@@ -11,6 +11,7 @@
 #include "alloc_counter.h"
 #include "app/game_app.h"
 #include "engine/core/log.h"
+#include "engine/platform/silent_sound_player.h"
 #include "game/board/game_controller.h"
 #include "game/board/tube_controller.h"
 
@@ -46,6 +47,8 @@ void BM_LevelFrame(benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return;
   }
+  // Sound as a run without an audio device plays it (the recording player of tests keeps a journal).
+  app->setSoundPlayer(std::make_unique<engine::SilentSoundPlayer>());
   app->store().setString("PlayerData", R"({"bestLevel":1,"isTutorial":false})");
   app->launch();
   for (int i = 0; i < 40; ++i) app->frame(1.0 / 60);
@@ -63,13 +66,17 @@ void BM_LevelFrame(benchmark::State& state) {
   for (int i = 0; i < 300; ++i) app->frame(1.0 / 60);  // into the tilt, caches and particle pools warm
   // Two more pours start, and 600 frames run (the daily date check included): the heap is not touched.
   const long startBefore = benchAllocations();
+  benchWatchAllocations(1);
   pour(2);
   pour(3);
   for (int i = 0; i < 600; ++i) app->frame(1.0 / 60);
+  benchWatchAllocations(0);
   state.counters["allocs_600_frames_pours_starting"] = static_cast<double>(benchAllocations() - startBefore);
 
   const long before = benchAllocations();
+  benchWatchAllocations(2);
   for (auto _ : state) app->frame(1.0 / 60);
+  benchWatchAllocations(0);
   const long after = benchAllocations();
   state.counters["allocs_per_frame"] =
       benchmark::Counter(static_cast<double>(after - before) / static_cast<double>(state.iterations()));
