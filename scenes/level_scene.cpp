@@ -205,6 +205,7 @@ engine::GameObject* buildConfetti(engine::World& w, engine::GameObject* parent, 
     ps->drag = 0.6f;
     ps->maxParticles = 64;
     ps->seed = seed++;
+    ps->preparePool();  // now, not when the level is won
   }
   return o;
 }

@@ -1,5 +1,6 @@
 #include "engine/core/routine.h"
 
+#include <mutex>
 #include <new>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -11,7 +12,6 @@
 #endif
 #ifdef COLORPOUR_ASAN
 #include <sanitizer/asan_interface.h>
-// A frame on the free list is poisoned, so a routine used after its end is still caught.
 #define COLORPOUR_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
 #define COLORPOUR_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
 #else
@@ -29,10 +29,15 @@ struct FreeFrame {
   FreeFrame* next;
 };
 
-// Per thread (routines run on the main thread; a test's own thread gets its own lists). Plain
-// pointers, so nothing is torn down at exit while a late routine might still give a frame back; the
-// kept frames stay reachable from here.
-thread_local constinit FreeFrame* freeFrames[kSizes] = {};
+// Plain pointers, so nothing is torn down at exit while a late routine might still give a frame back;
+// the kept frames stay reachable from here (a leak checker sees them). Routines run on the main
+// thread, the lock only keeps another thread's routine safe.
+constinit FreeFrame* freeFrames[kSizes] = {};
+std::mutex freeFramesLock;
+
+// A kept frame is poisoned for ASan but for its link, so that a routine used after its end is caught
+// and the leak checker still follows the list.
+constexpr std::size_t kLink = sizeof(FreeFrame) < 16 ? 16 : sizeof(FreeFrame);
 
 std::size_t sizeClass(std::size_t bytes) { return (bytes + kStep - 1) / kStep; }
 
@@ -41,11 +46,14 @@ std::size_t sizeClass(std::size_t bytes) { return (bytes + kStep - 1) / kStep; }
 void* takeRoutineFrame(std::size_t bytes) {
   const std::size_t k = sizeClass(bytes);
   if (k == 0 || k > kSizes) return ::operator new(bytes);
-  FreeFrame*& head = freeFrames[k - 1];
-  if (FreeFrame* f = head) {
-    COLORPOUR_UNPOISON(f, k * kStep);
-    head = f->next;
-    return f;
+  {
+    std::lock_guard lock(freeFramesLock);
+    FreeFrame*& head = freeFrames[k - 1];
+    if (FreeFrame* f = head) {
+      COLORPOUR_UNPOISON(f, k * kStep);
+      head = f->next;
+      return f;
+    }
   }
   return ::operator new(k * kStep);
 }
@@ -58,9 +66,10 @@ void giveBackRoutineFrame(void* frame, std::size_t bytes) noexcept {
     return;
   }
   auto* f = static_cast<FreeFrame*>(frame);
+  std::lock_guard lock(freeFramesLock);
   f->next = freeFrames[k - 1];
   freeFrames[k - 1] = f;
-  COLORPOUR_POISON(f, k * kStep);
+  COLORPOUR_POISON(reinterpret_cast<char*>(f) + kLink, k * kStep - kLink);
 }
 
 }  // namespace engine::detail

@@ -13,10 +13,20 @@ namespace engine {
 
 bool Button::click() {
   if (!interactable || !isActiveAndEnabled()) return false;
-  // Copy: a listener may change the list (or reload the scene).
-  auto listeners = onClick;
-  for (auto& fn : listeners)
+  // A copy: a listener may change the list (or reload the scene). A click from inside a listener of
+  // the same button takes a copy of its own.
+  if (clicking_) {
+    auto listeners = onClick;
+    for (auto& fn : listeners)
+      if (fn) fn();
+    return true;
+  }
+  clicking_ = true;
+  running_ = onClick;
+  for (auto& fn : running_)
     if (fn) fn();
+  running_.clear();
+  clicking_ = false;
   return true;
 }
 

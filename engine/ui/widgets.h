@@ -84,6 +84,10 @@ class Button : public Component {
   bool click();
   // Widgets tinted by it keep a link to it.
   void onDestroy() override { bumpLinkEpoch(); }
+
+ private:
+  std::vector<std::function<void()>> running_;  // the listeners of the click being run (kept: no allocation)
+  bool clicking_ = false;
 };
 
 class Toggle : public Component {

@@ -9,6 +9,7 @@ namespace game {
 
 void MoveRecorder::start() {
   gc = GameController::instance.get();
+  moveList.reserve(kMovesReserved);
   if (uIToolZone) uIToolZone->RefreshUndoUI();
 }
 

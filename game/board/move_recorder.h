@@ -30,6 +30,7 @@ class MoveRecorder : public engine::Component {
   GameController* gc = nullptr;
   UIToolZone* uIToolZone = nullptr;
   std::vector<TubeMoveRecord> moveList;
+  static constexpr std::size_t kMovesReserved = 256;  // room made when the level starts
   bool undoAllowed = true;
 
   // At the moment a source's stream stops.
