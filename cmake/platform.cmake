@@ -1,4 +1,5 @@
-# Desktop: GLFW window with an OpenGL ES 2.0 context through EGL, OpenAL for sound.
+# Desktop: GLFW window with an OpenGL ES 2.0 context through EGL, OpenAL for sound, each library
+# opened at its first call.
 # Web (Emscripten): the browser provides WebGL, OpenAL and GLFW emulation.
 if(EMSCRIPTEN)
   set(CP_PLATFORM_LIBS "")
@@ -23,8 +24,17 @@ else()
   pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
   # zlib packs the PNGs the art tools and screenshots write.
   find_package(ZLIB REQUIRED)
-  set(CP_PLATFORM_LIBS PkgConfig::GLFW3 PkgConfig::OPENAL PkgConfig::GLESV2 PkgConfig::EGL)
-  set(CP_RENDER_LIBS PkgConfig::GLESV2 PkgConfig::EGL ZLIB::ZLIB)
+  # The window, GL and sound libraries: their headers only. The program opens the libraries themselves
+  # when it first calls them, so the tools and headless runs never load them
+  # (engine/platform/desktop_libraries.cpp).
+  add_library(cp_desktop_headers INTERFACE)
+  foreach(_lib GLFW3 GLESV2 EGL OPENAL)
+    target_include_directories(cp_desktop_headers INTERFACE ${${_lib}_INCLUDE_DIRS})
+    target_compile_options(cp_desktop_headers INTERFACE ${${_lib}_CFLAGS_OTHER})
+  endforeach()
+  target_link_libraries(cp_desktop_headers INTERFACE ${CMAKE_DL_LIBS})
+  set(CP_PLATFORM_LIBS cp_desktop_headers)
+  set(CP_RENDER_LIBS cp_desktop_headers ZLIB::ZLIB)
   function(cp_platform_executable target)
   endfunction()
 endif()

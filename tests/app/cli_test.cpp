@@ -1,6 +1,7 @@
 // The command line as a user meets it: help, version, mistakes, and broken content.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,8 +18,8 @@ struct Result {
   std::string out;
 };
 
-Result run(const std::string& args) {
-  const std::string cmd = std::string(COLORPOUR_BINARY) + " " + args + " 2>&1";
+Result run(const std::string& args, const std::string& env = {}) {
+  const std::string cmd = env + " " + std::string(COLORPOUR_BINARY) + " " + args + " 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   std::string out;
   char buf[4096];
@@ -36,6 +37,34 @@ TEST(CommandLine, HelpAndVersionTellTheTruth) {
   const Result version = run("--version");
   EXPECT_EQ(version.code, 0);
   EXPECT_EQ(version.out.rfind("colorpour ", 0), 0u);
+}
+
+// GLFW, EGL, OpenGL ES and OpenAL, and the X11 and ALSA libraries beneath them, are opened by the
+// first call that needs them: the offline commands and a headless game never load them; drawing does.
+TEST(CommandLine, OnlyDrawingOrSoundLoadsTheWindowGlAndSoundLibraries) {
+  const fs::path dir = fs::temp_directory_path() / ("colorpour-cli-libs-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / "frame.txt") << "{\"cmd\":\"frames\",\"n\":1}\n{\"cmd\":\"quit\"}\n";
+  const std::string data = " --data-dir '" + (dir / "data").string() + "'";
+  const char* libraries[] = {"libglfw.so", "libEGL.so", "libGLESv2.so", "libopenal.so", "libX11.so", "libasound.so"};
+  // The system's loader names every library it looks for ("find library=libc.so.6").
+  auto loaded = [](const Result& r, const char* library) {
+    return r.out.find(std::string("find library=") + library) != std::string::npos;
+  };
+  for (const std::string& args : {std::string("--version"), std::string("--solve levels:3"), std::string("--check-content"),
+                                 "--headless --driver" + data + " < '" + (dir / "frame.txt").string() + "'"}) {
+    const Result r = run(args, "LD_DEBUG=libs");
+    EXPECT_EQ(r.code, 0) << args << ": " << r.out.substr(r.out.size() - std::min<std::size_t>(r.out.size(), 2000));
+    ASSERT_TRUE(loaded(r, "libc.so")) << "the loader did not report: " << r.out.substr(0, 500);
+    for (const char* library : libraries) EXPECT_FALSE(loaded(r, library)) << args << " loads " << library;
+  }
+  const Result shot = run("--screenshot '" + (dir / "shot.png").string() + "' --frames 1" + data, "LD_DEBUG=libs");
+  if (shot.code == 0) {
+    EXPECT_TRUE(loaded(shot, "libEGL.so"));
+    EXPECT_TRUE(loaded(shot, "libGLESv2.so"));
+  }
+  fs::remove_all(dir);
 }
 
 TEST(CommandLine, MistakesExitWithCodeTwoAndSayWhy) {
