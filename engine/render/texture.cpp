@@ -134,6 +134,15 @@ Texture::Texture(ImageRgba image, std::string path) : path_(std::move(path)) {
 Texture::Texture(int width, int height, std::string path, std::string file)
     : width_(std::max(1, width)), height_(std::max(1, height)), path_(std::move(path)), file_(std::move(file)) {}
 
+Texture::Texture(int width, int height, std::string path, std::function<void(std::vector<std::uint8_t>&)> make)
+    : width_(std::max(1, width)), height_(std::max(1, height)), path_(std::move(path)), make_(std::move(make)) {}
+
+void Texture::makePixels() const {
+  const auto make = std::exchange(make_, nullptr);
+  pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0);
+  make(pixels_);
+}
+
 void Texture::decodeAhead() const {
 #ifndef __EMSCRIPTEN__
   if (file_.empty() || ahead_) return;

@@ -3,6 +3,7 @@
 // by the renderer's backend. Pixel coordinates have their origin at the top-left corner of the image,
 // x to the right, y down; rows are stored top first.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,9 @@ class Texture {
   // renderer's) never decodes. A file that then fails to decode leaves it transparent black, said once
   // in the error log.
   Texture(int width, int height, std::string path, std::string file);
+  // A texture whose pixels `make` writes (into width * height * 4 bytes of transparent black) the first
+  // time anything reads or writes them, as for an image file above.
+  Texture(int width, int height, std::string path, std::function<void(std::vector<std::uint8_t>& rgba)> make);
 
   int width() const { return width_; }
   int height() const { return height_; }
@@ -39,8 +43,8 @@ class Texture {
     decode();
     return pixels_;
   }
-  // Whether the pixels are in memory (false until a texture of a file is first read).
-  bool decoded() const { return file_.empty(); }
+  // Whether the pixels are in memory (false until a texture of a file, or made on demand, is first read).
+  bool decoded() const { return file_.empty() && !make_; }
   // Starts decoding the file on a background thread, so that its pixels are ready by the time they
   // are first read: that read then waits for the decode to finish, or decodes at once when no thread
   // has taken it up yet. Nothing to do for a texture whose pixels are in memory, nor in a build
@@ -69,14 +73,17 @@ class Texture {
  private:
   void decode() const {
     if (!file_.empty()) decodeFile();
+    if (make_) makePixels();
   }
   void decodeFile() const;
+  void makePixels() const;
 
   int width_ = 1;
   int height_ = 1;
   std::string path_;
   mutable std::string file_;  // the image file still to decode, or empty
   mutable std::shared_ptr<Decode> ahead_;  // its decode on a background thread, once asked for
+  mutable std::function<void(std::vector<std::uint8_t>&)> make_;  // the pixels still to make, or empty
   mutable std::vector<std::uint8_t> pixels_;
   std::uint32_t version_ = 1;
 };

@@ -1,8 +1,11 @@
 #include "engine/ui/font.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+
+#include "engine/core/log.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
@@ -25,6 +28,70 @@ uint32_t next(std::string_view s, std::size_t& i) {
   }
   return cp;
 }
+
+constexpr int kPadding = 2, kOversample = 2;
+
+// The pack of every glyph's box into a side x side atlas, as stbtt_PackFontRange makes it, without
+// drawing: true with each glyph's place and metrics in `packed` when all fit.
+bool placeGlyphs(const stbtt_fontinfo& info, float bakeSize, int side, std::vector<stbtt_packedchar>& packed) {
+  stbtt_pack_context pc;
+  if (!stbtt_PackBegin(&pc, nullptr, side, side, 0, kPadding, nullptr)) return false;
+  stbtt_PackSetOversampling(&pc, kOversample, kOversample);
+  stbtt_pack_range range{};
+  range.font_size = bakeSize;
+  range.first_unicode_codepoint_in_range = kFirst;
+  range.num_chars = kCount;
+  range.chardata_for_range = packed.data();
+  std::vector<stbrp_rect> rects(kCount);
+  const int n = stbtt_PackFontRangesGatherRects(&pc, &info, &range, 1, rects.data());
+  stbtt_PackFontRangesPackRects(&pc, rects.data(), n);
+  stbtt_PackEnd(&pc);
+  // What stbtt_PackFontRangesRenderIntoRects records for each glyph besides its pixels.
+  const float scale = stbtt_ScaleForPixelHeight(&info, bakeSize);
+  const float shift = -static_cast<float>(kOversample - 1) / (2.0f * kOversample);
+  const float recip = 1.0f / kOversample;
+  int missing = -1;
+  for (int j = 0; j < kCount; ++j) {
+    stbrp_rect r = rects[static_cast<std::size_t>(j)];
+    stbtt_packedchar& bc = packed[static_cast<std::size_t>(j)];
+    if (r.was_packed && r.w != 0 && r.h != 0) {
+      const int glyph = stbtt_FindGlyphIndex(&info, kFirst + j);
+      r.x += kPadding;
+      r.y += kPadding;
+      r.w -= kPadding;
+      r.h -= kPadding;
+      int advance = 0, lsb = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+      stbtt_GetGlyphHMetrics(&info, glyph, &advance, &lsb);
+      stbtt_GetGlyphBitmapBox(&info, glyph, scale * kOversample, scale * kOversample, &x0, &y0, &x1, &y1);
+      bc.x0 = static_cast<unsigned short>(r.x);
+      bc.y0 = static_cast<unsigned short>(r.y);
+      bc.x1 = static_cast<unsigned short>(r.x + r.w);
+      bc.y1 = static_cast<unsigned short>(r.y + r.h);
+      bc.xadvance = scale * static_cast<float>(advance);
+      bc.xoff = static_cast<float>(x0) * recip + shift;
+      bc.yoff = static_cast<float>(y0) * recip + shift;
+      bc.xoff2 = static_cast<float>(x0 + r.w) * recip + shift;
+      bc.yoff2 = static_cast<float>(y0 + r.h) * recip + shift;
+      if (glyph == 0) missing = j;
+    } else if (r.was_packed && r.w == 0 && r.h == 0 && missing >= 0) {
+      bc = packed[static_cast<std::size_t>(missing)];  // another character the font lacks
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+std::vector<Font::Glyph> glyphsOf(const std::vector<stbtt_packedchar>& packed, int width, int height) {
+  std::vector<Font::Glyph> glyphs(kCount);
+  for (int i = 0; i < kCount; ++i) {
+    float x = 0, y = 0;
+    stbtt_aligned_quad q;
+    stbtt_GetPackedQuad(packed.data(), width, height, i, &x, &y, &q, 0);
+    glyphs[static_cast<std::size_t>(i)] = {q.x0, q.y0, q.x1, q.y1, q.s0, q.t0, q.s1, q.t1,
+                                           packed[static_cast<std::size_t>(i)].xadvance};
+  }
+  return glyphs;
+}
 }  // namespace
 
 std::unique_ptr<Font> Font::load(const std::filesystem::path& ttf, std::string& error, float bakeSize) {
@@ -33,7 +100,9 @@ std::unique_ptr<Font> Font::load(const std::filesystem::path& ttf, std::string& 
     error = ttf.string() + ": cannot open the font";
     return nullptr;
   }
-  std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto font = std::unique_ptr<Font>(new Font());
+  std::vector<unsigned char>& data = font->ttf_;
+  data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   // The rasteriser trusts its input, so look at the signature before handing it over.
   auto tagIs = [&](const char* t) { return data.size() >= 12 && std::equal(t, t + 4, data.begin()); };
   const bool signature = tagIs("\x00\x01\x00\x00") || tagIs("true") || tagIs("OTTO");
@@ -42,7 +111,6 @@ std::unique_ptr<Font> Font::load(const std::filesystem::path& ttf, std::string& 
     error = ttf.string() + ": not a TrueType font";
     return nullptr;
   }
-  auto font = std::unique_ptr<Font>(new Font());
   font->bakeSize_ = bakeSize;
   int asc = 0, desc = 0, gap = 0;
   stbtt_GetFontVMetrics(&info, &asc, &desc, &gap);
@@ -53,13 +121,7 @@ std::unique_ptr<Font> Font::load(const std::filesystem::path& ttf, std::string& 
 
   std::vector<stbtt_packedchar> packed(kCount);
   for (int side = 512; side <= 4096; side *= 2) {
-    font->atlas_.assign(static_cast<std::size_t>(side) * static_cast<std::size_t>(side), 0);
-    stbtt_pack_context pc;
-    if (!stbtt_PackBegin(&pc, font->atlas_.data(), side, side, 0, 2, nullptr)) break;
-    stbtt_PackSetOversampling(&pc, 2, 2);
-    const int ok = stbtt_PackFontRange(&pc, data.data(), 0, bakeSize, kFirst, kCount, packed.data());
-    stbtt_PackEnd(&pc);
-    if (ok) {
+    if (placeGlyphs(info, bakeSize, side, packed)) {
       font->atlasW_ = font->atlasH_ = side;
       break;
     }
@@ -68,14 +130,38 @@ std::unique_ptr<Font> Font::load(const std::filesystem::path& ttf, std::string& 
     error = ttf.string() + ": the glyphs do not fit an atlas";
     return nullptr;
   }
-  font->glyphs_.resize(kCount);
-  for (int i = 0; i < kCount; ++i) {
-    float x = 0, y = 0;
-    stbtt_aligned_quad q;
-    stbtt_GetPackedQuad(packed.data(), font->atlasW_, font->atlasH_, i, &x, &y, &q, 0);
-    font->glyphs_[static_cast<std::size_t>(i)] = {q.x0, q.y0, q.x1, q.y1, q.s0, q.t0, q.s1, q.t1, packed[static_cast<std::size_t>(i)].xadvance};
-  }
+  font->glyphs_ = glyphsOf(packed, font->atlasW_, font->atlasH_);
   return font;
+}
+
+const std::vector<std::uint8_t>& Font::atlas() const {
+  if (!drawn_) drawAtlas();
+  return atlas_;
+}
+
+void Font::drawAtlas() const {
+  drawn_ = true;
+  atlas_.assign(static_cast<std::size_t>(atlasW_) * static_cast<std::size_t>(atlasH_), 0);
+  std::vector<stbtt_packedchar> packed(kCount);
+  stbtt_pack_context pc;
+  int ok = stbtt_PackBegin(&pc, atlas_.data(), atlasW_, atlasH_, 0, kPadding, nullptr);
+  if (ok) {
+    stbtt_PackSetOversampling(&pc, kOversample, kOversample);
+    ok = stbtt_PackFontRange(&pc, ttf_.data(), 0, bakeSize_, kFirst, kCount, packed.data());
+    stbtt_PackEnd(&pc);
+  }
+  if (!ok) {
+    Log::error("font atlas not drawn: the glyphs no longer fit");
+    return;
+  }
+  // Drawing places the glyphs where loading did; should they ever differ, text follows the drawing.
+  std::vector<Glyph> drawn = glyphsOf(packed, atlasW_, atlasH_);
+  if (!std::equal(drawn.begin(), drawn.end(), glyphs_.begin(), glyphs_.end(), [](const Glyph& a, const Glyph& b) {
+        return std::memcmp(&a, &b, sizeof(Glyph)) == 0;
+      })) {
+    Log::error("font atlas: the drawn glyphs stand elsewhere than laid out; text follows the drawing");
+    glyphs_ = std::move(drawn);
+  }
 }
 
 float Font::layoutImpl(std::string_view s, float size, Vec2 origin, std::vector<GlyphQuad>* out) const {

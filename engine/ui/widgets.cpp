@@ -133,14 +133,16 @@ void Text::setDefaultFont(std::shared_ptr<Font> font) {
   s.font = std::move(font);
   s.atlas.reset();
   if (!s.font) return;
-  const int w = s.font->atlasWidth(), h = s.font->atlasHeight();
-  ImageRgba img;
-  img.width = w;
-  img.height = h;
-  img.pixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 255);
-  const auto& alpha = s.font->atlas();
-  for (std::size_t i = 0; i < alpha.size(); ++i) img.pixels[i * 4 + 3] = alpha[i];
-  s.atlas = std::make_shared<Texture>(std::move(img), "font-atlas");
+  // White glyphs in the atlas's alpha, drawn when the texture's pixels are first read (a headless run
+  // never reads them).
+  s.atlas = std::make_shared<Texture>(s.font->atlasWidth(), s.font->atlasHeight(), "font-atlas",
+                                      [font = s.font](std::vector<std::uint8_t>& rgba) {
+                                        const auto& alpha = font->atlas();
+                                        for (std::size_t i = 0; i < alpha.size(); ++i) {
+                                          rgba[i * 4] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = 255;
+                                          rgba[i * 4 + 3] = alpha[i];
+                                        }
+                                      });
 }
 
 const std::shared_ptr<Font>& Text::defaultFont() { return fontState().font; }
