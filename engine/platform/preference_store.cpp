@@ -355,6 +355,14 @@ std::vector<PrefEntry> PreferenceStore::entries() const {
   return out;
 }
 
+std::optional<PreferenceStore::FileStamp> PreferenceStore::stampOf(const std::filesystem::path& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return FileStamp{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                   static_cast<std::uint64_t>(st.st_size),
+                   static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
 bool PreferenceStore::save() {
   const std::string path = file_.string();
   auto fail = [&](const std::string& reason) {
@@ -370,6 +378,13 @@ bool PreferenceStore::save() {
   } catch (const nlohmann::json::exception& e) {
     return fail(std::string("a key or text is not valid UTF-8 (") + e.what() + ")");
   }
+
+  if (onDiskStamp_ && bytes == onDiskBytes_ && stampOf(file_) == onDiskStamp_) {
+    unsaved_ = false;  // the file holds this already
+    if (savedListener()) savedListener()();
+    return true;
+  }
+  onDiskStamp_.reset();
 
   const std::filesystem::path dir = directoryOf(file_);
   if (const int err = makeDirectories(dir); err != 0) {
@@ -402,6 +417,8 @@ bool PreferenceStore::save() {
     ::close(dirFd);
     if (!synced) return fail("cannot flush directory " + dir.string() + ": " + errnoText(err));
   }
+  onDiskStamp_ = stampOf(file_);
+  onDiskBytes_ = std::move(bytes);
   unsaved_ = false;
   if (savedListener()) savedListener()();
   return true;
@@ -420,6 +437,7 @@ void PreferenceStore::load() {
   values_.clear();
   unsaved_ = false;
   saveRefused_ = false;
+  onDiskStamp_.reset();
   removeStaleTemporaries();
 
   const std::string path = file_.string();
@@ -429,7 +447,11 @@ void PreferenceStore::load() {
     case ReadResult::Missing:
       return;
     case ReadResult::Read:
-      if (decodeFile(bytes, values_, reason)) return;
+      if (decodeFile(bytes, values_, reason)) {
+        onDiskStamp_ = stampOf(file_);
+        onDiskBytes_ = std::move(bytes);
+        return;
+      }
       values_.clear();
       break;
     case ReadResult::Failed:

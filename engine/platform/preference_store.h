@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -69,7 +70,8 @@ class PreferenceStore {
   bool unsaved() const { return unsaved_; }
 
   // Writes everything to the file. On failure: one error line naming the file and the reason, false,
-  // and the values in memory are kept.
+  // and the values in memory are kept. When the file already holds exactly what would be written (as
+  // this store last read or wrote it, and untouched since), nothing is written.
   bool save();
   // Forgets the values in memory and loads the file again.
   void reload();
@@ -90,6 +92,17 @@ class PreferenceStore {
 
   std::filesystem::path file_;
   std::map<std::string, Value, std::less<>> values_;
+  // Which file the path names and when it last changed.
+  struct FileStamp {
+    std::uint64_t device = 0, inode = 0, size = 0;
+    std::int64_t modifiedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+  };
+  static std::optional<FileStamp> stampOf(const std::filesystem::path& file);
+  // The file as this store last read or wrote it (none: unknown), so a save that would write the
+  // same bytes over it again writes nothing.
+  std::optional<FileStamp> onDiskStamp_;
+  std::string onDiskBytes_;
   // The file on disk could neither be read nor moved aside; saving would destroy it.
   bool saveRefused_ = false;
   bool unsaved_ = false;

@@ -169,6 +169,36 @@ TEST_F(PreferenceStoreTest, NothingReachesTheFileBeforeSave) {
   EXPECT_FALSE(other.hasKey("a"));
 }
 
+// A save rewrites the file (a new one renamed into place) only when it would change: not when the file
+// already holds what this store read or last wrote, unless something else replaced or removed it since.
+TEST_F(PreferenceStoreTest, ASaveOverWhatTheFileHoldsRewritesItOnlyWhenSomethingChanged) {
+  auto inode = [this] {
+    struct stat st {};
+    return ::stat(file_.c_str(), &st) == 0 ? st.st_ino : 0;
+  };
+  {
+    PreferenceStore store(file_);
+    store.setInt("a", 1);
+    ASSERT_TRUE(store.save());
+    const auto first = inode();
+    ASSERT_TRUE(store.save());
+    EXPECT_EQ(inode(), first);
+    store.setInt("a", 2);
+    ASSERT_TRUE(store.save());
+    EXPECT_NE(inode(), first);
+  }
+  const auto written = inode();
+  PreferenceStore store(file_);
+  EXPECT_TRUE(store.save());
+  EXPECT_EQ(inode(), written);
+  fs::remove(file_);
+  EXPECT_TRUE(store.save());
+  EXPECT_EQ(PreferenceStore(file_).getInt("a"), 2);
+  writeBytes(file_, "{\"format\":1,\"entries\":{\"a\":{\"int\":7}}}");  // another writer's file
+  EXPECT_TRUE(store.save());
+  EXPECT_EQ(PreferenceStore(file_).getInt("a"), 2);
+}
+
 TEST_F(PreferenceStoreTest, SavedValuesComeBackExactly) {
   const float kFloats[] = {0.1f,
                            -0.0f,
