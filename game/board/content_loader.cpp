@@ -1,6 +1,7 @@
 #include "game/board/content_loader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <fstream>
 #include <initializer_list>
@@ -534,7 +535,12 @@ class QuickLevelScan {
     std::int32_t required = 0;
   };
 
-  QuickLevelScan(std::string_view text, const ColorDatabase& colors) : p_(text.data()), end_(p_ + text.size()), colors_(colors) {}
+  QuickLevelScan(std::string_view text, const ColorDatabase& colors) : p_(text.data()), end_(p_ + text.size()), colors_(colors) {
+    for (const ColorData* c : colors.colorDatas) {
+      if (c != nullptr && c->id >= 0 && c->id < kDirectIds && byId_[static_cast<std::size_t>(c->id)] == nullptr)
+        byId_[static_cast<std::size_t>(c->id)] = c;  // the first record of an id, as getColorById finds
+    }
+  }
 
   std::optional<std::vector<Entry>> levels(bool wrapped) {
     std::vector<Entry> out;
@@ -597,23 +603,29 @@ class QuickLevelScan {
     out = static_cast<std::int32_t>(v);
     return true;
   }
+  const ColorData* color(std::int32_t id) const {
+    return id >= 0 && id < kDirectIds ? byId_[static_cast<std::size_t>(id)] : colors_.getColorById(id);
+  }
+  // The tubes are gathered first, so each list is made once at its final size.
   bool tubes(LevelData& level) {
     if (!take('[') || peek(']')) return false;  // a level needs a filled tube
+    tubes_.clear();
     do {
-      TubeData tube;
+      Tube& tube = tubes_.emplace_back();
       if (!take('[')) return false;
       if (!peek(']')) {
         do {
           std::int32_t id = 0;
-          if (!integer(id) || tube.colorDatas.size() == 4) return false;
-          const ColorData* color = colors_.getColorById(id);
-          if (color == nullptr) return false;
-          tube.colorDatas.push_back(color);
+          if (!integer(id) || tube.size == 4) return false;
+          tube.colors[tube.size] = color(id);
+          if (tube.colors[tube.size++] == nullptr) return false;
         } while (take(','));
       }
       if (!take(']')) return false;
-      level.tubeDatas.push_back(std::move(tube));
     } while (take(','));
+    level.tubeDatas.resize(tubes_.size());
+    for (std::size_t i = 0; i < tubes_.size(); ++i)
+      level.tubeDatas[i].colorDatas.assign(tubes_[i].colors, tubes_[i].colors + tubes_[i].size);
     return take(']');
   }
   bool level(LevelData& level) {
@@ -659,9 +671,17 @@ class QuickLevelScan {
     return take('}') && seen[0] && seen[1];
   }
 
+  static constexpr std::int32_t kDirectIds = 256;
+  struct Tube {
+    const ColorData* colors[4];
+    std::size_t size = 0;
+  };
+
   const char* p_;
   const char* end_;
   const ColorDatabase& colors_;
+  std::array<const ColorData*, kDirectIds> byId_{};  // colour records by id, for the usual ids
+  std::vector<Tube> tubes_;                         // the level being read
 };
 
 // The whole text of a regular file; false when it is anything else or cannot be read.
