@@ -302,19 +302,28 @@ int proveContentMain(const fs::path& contentDir, std::ostream& out, std::ostream
 }
 
 int solveMain(const std::string& arg, const fs::path& contentDir, std::ostream& out, std::ostream& err) {
+  // A level needs the palette its colour ids name, and a shipped one its own list; nothing else of
+  // the content is read.
   std::vector<game::ContentError> errors;
-  const std::unique_ptr<game::Content> content = game::loadContent(contentDir, errors);
-  if (content == nullptr) {
+  auto refuse = [&](const std::string& why) {
     for (const game::ContentError& e : errors) err << e.toString() << '\n';
-    err << "cannot solve " << arg << ": the content under " << contentDir.string() << " does not load\n";
+    err << "cannot solve " << arg << ": " << why << '\n';
     return 1;
-  }
+  };
+  const std::unique_ptr<game::Content> content = game::loadPaletteOnly(contentDir, errors);
+  if (content == nullptr) return refuse("the palette under " + contentDir.string() + " does not load");
 
   std::optional<game::LevelData> fromFile;
+  std::optional<std::vector<const game::LevelData*>> list;
   const game::LevelData* level = nullptr;
   const std::size_t colon = arg.rfind(':');
   const std::string listName = colon == std::string::npos ? "" : arg.substr(0, colon);
-  if (listName == "levels" || listName == "lucky" || listName == "challenge" || listName == "daily") {
+  const char* listFile = listName == "levels"      ? game::kLevelsFile
+                         : listName == "lucky"     ? game::kLuckyFile
+                         : listName == "challenge" ? game::kChallengeFile
+                         : listName == "daily"     ? game::kDailyFile
+                                                   : nullptr;
+  if (listFile != nullptr) {
     const std::string indexText = arg.substr(colon + 1);
     std::size_t index = 0;
     const auto [end, ec] = std::from_chars(indexText.data(), indexText.data() + indexText.size(), index);
@@ -322,33 +331,21 @@ int solveMain(const std::string& arg, const fs::path& contentDir, std::ostream& 
       err << "cannot solve " << arg << ": \"" << indexText << "\" is not a level index\n";
       return 1;
     }
-    const game::LevelDatabase& db = content->levelDatabase();
-    std::size_t size = 0;
-    if (listName == "levels") size = db.levels.size();
-    if (listName == "lucky") size = db.luckyChallengeLevels.size();
-    if (listName == "challenge") size = db.challengeLevels.size();
-    if (listName == "daily") size = db.dailyLevels.size();
-    if (index >= size) {
-      err << "cannot solve " << arg << ": the " << listName << " list has " << size << " levels\n";
+    list = game::loadLevelList(contentDir, listFile, *content, errors);
+    if (!list) return refuse("the " + listName + " list does not load");
+    if (index >= list->size()) {
+      err << "cannot solve " << arg << ": the " << listName << " list has " << list->size() << " levels\n";
       return 1;
     }
-    if (listName == "levels") level = db.levels[index];
-    if (listName == "lucky") level = db.luckyChallengeLevels[index].levelData;
-    if (listName == "challenge") level = db.challengeLevels[index].levelData;
-    if (listName == "daily") level = db.dailyLevels[index];
+    level = (*list)[index];
   } else {
     std::error_code ec;
     if (!std::filesystem::exists(arg, ec)) {
       err << "cannot solve " << arg << ": no such level file, and not one of levels:N, lucky:N, challenge:N, daily:N\n";
       return 1;
     }
-    std::vector<game::ContentError> faults;
-    fromFile = game::readLevelFile(arg, *content, faults);
-    if (!fromFile) {
-      for (const game::ContentError& f : faults) err << f.toString() << '\n';
-      err << "cannot solve " << arg << ": the level breaks the content rules\n";
-      return 1;
-    }
+    fromFile = game::readLevelFile(arg, *content, errors);
+    if (!fromFile) return refuse("the level breaks the content rules");
     level = &*fromFile;
   }
 

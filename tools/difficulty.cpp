@@ -13,7 +13,7 @@ double casualWinRate(const Puzzle& puzzle, int players, std::uint64_t seed, int 
   using namespace packed;
   if (players <= 0 || Solver::supports(puzzle)) return 0.0;
   const Encoded e = encode(puzzle);
-  const auto& info = tubeTable();
+  const auto& info = tubeTable(e.colours);
   const KeyMaker keys(e.n);
   std::vector<std::uint64_t> key(static_cast<std::size_t>(keys.words()));
   std::vector<Pour> moves;

@@ -32,8 +32,12 @@ struct TubeInfo {
   bool valid = false;         // layers contiguous from the bottom
 };
 
-// Facts about every possible tube code, computed once with the pour rules.
-const std::vector<TubeInfo>& tubeTable();
+using TubeTable = std::array<TubeInfo, 65536>;
+
+// Facts about tube codes, worked out with the pour rules: the entries of every code whose layers hold
+// colours 1..`colours` (and no layer) are filled the first time a board of that many colours asks, so a
+// small board pays only for its own few codes. Safe to call from several threads.
+const TubeTable& tubeTable(int colours);
 
 struct State {
   std::array<Code, kMaxTubes> code{};
@@ -51,7 +55,7 @@ struct Pour {
 };
 
 // Applies a pour the rules accepted; `amount` layers of the source's top colour move.
-inline State applyPour(const State& s, const Pour& p, const std::vector<TubeInfo>& info) {
+inline State applyPour(const State& s, const Pour& p, const TubeTable& info) {
   State r = s;
   const Code src = s.code[p.source];
   const Code dst = s.code[p.target];
@@ -73,7 +77,7 @@ inline State applyPour(const State& s, const Pour& p, const std::vector<TubeInfo
 // Every pour worth trying from `s`, best first. Pruned, because they cannot change what is
 // reachable: sources and targets that duplicate an earlier tube's content (empty tubes included),
 // and pouring a one-colour tube whole into an empty tube unless that completes it.
-inline void generateMoves(const State& s, int n, const std::vector<TubeInfo>& info, std::vector<Pour>& out) {
+inline void generateMoves(const State& s, int n, const TubeTable& info, std::vector<Pour>& out) {
   out.clear();
   for (int i = 0; i < n; ++i) {
     const Code sc = s.code[static_cast<std::size_t>(i)];

@@ -18,7 +18,7 @@ static_assert(kMaxTubes == Solver::kMaxTubes && kMaxColours == Solver::kMaxColou
 // (a colour with r layers left needs ceil(r / 4) tubes in the end).
 class LowerBound {
  public:
-  LowerBound(const Encoded& e, const std::vector<TubeInfo>& info) : info_(info), n_(e.n), required_(e.required) {
+  LowerBound(const Encoded& e, const TubeTable& info) : info_(info), n_(e.n), required_(e.required) {
     std::vector<int> layers(static_cast<std::size_t>(e.colours) + 1, 0);
     int completable = 0;
     for (int t = 0; t < e.n; ++t) {
@@ -58,7 +58,7 @@ class LowerBound {
   }
 
  private:
-  const std::vector<TubeInfo>& info_;
+  const TubeTable& info_;
   int n_;
   int required_;
   int colours_ = 0;
@@ -67,7 +67,7 @@ class LowerBound {
 
 // Best-first search over states; weight 1 is A*, a larger weight trades optimality for speed.
 Solver::Result bestFirst(const Encoded& e, std::uint64_t maxStates, int weight) {
-  const auto& info = tubeTable();
+  const auto& info = tubeTable(e.colours);
   Solver::Result result;
   const LowerBound bound(e, info);
   const KeyMaker keys(e.n);
@@ -177,7 +177,7 @@ Solver::Result Solver::solve(const Puzzle& puzzle) const {
   Result result;
   if (supports(puzzle)) return result;
   const Encoded e = encode(puzzle);
-  const auto& info = tubeTable();
+  const auto& info = tubeTable(e.colours);
   if (won(e.root, e.required)) {
     result.outcome = Outcome::Solved;
     return result;

@@ -904,6 +904,24 @@ std::unique_ptr<Content> loadContent(const std::filesystem::path& contentDir,
   return content;
 }
 
+std::unique_ptr<Content> loadPaletteOnly(const std::filesystem::path& contentDir, std::vector<ContentError>& errors) {
+  const std::size_t before = errors.size();
+  auto content = std::make_unique<Content>();
+  if (!loadPalette(contentDir, *content, errors) || errors.size() != before) return nullptr;
+  return content;
+}
+
+std::optional<std::vector<const LevelData*>> loadLevelList(const std::filesystem::path& contentDir,
+                                                           const char* relative, Content& content,
+                                                           std::vector<ContentError>& errors) {
+  const std::size_t before = errors.size();
+  const std::string_view name = relative;
+  const bool wrapped = name == kLuckyFile || name == kChallengeFile;
+  LevelFile list = loadLevelFile(contentDir, relative, wrapped, content, true, errors);
+  if (!list.read || errors.size() != before) return std::nullopt;
+  return std::move(list.levels);
+}
+
 std::optional<LevelData> readLevelFile(const std::filesystem::path& file, const Content& content,
                                        std::vector<ContentError>& errors) {
   FileReader r(file.generic_string(), errors);

@@ -59,6 +59,17 @@ inline constexpr const char* kAdsFile = "ads.json";  // the ad settings, see ser
 std::unique_ptr<Content> loadContent(const std::filesystem::path& contentDir,
                                      std::vector<ContentError>& errors);
 
+// Only what reading levels needs: a Content holding the palette alone, checked as loadContent checks
+// it; nullptr after appending its problems to `errors`.
+std::unique_ptr<Content> loadPaletteOnly(const std::filesystem::path& contentDir, std::vector<ContentError>& errors);
+
+// One shipped level list (kLevelsFile, kLuckyFile, kChallengeFile or kDailyFile) read and checked entry
+// by entry as loadContent reads it, against `content`'s palette; its levels, kept in `content`, in list
+// order. None after appending every problem to `errors`. The rules between lists are not judged.
+std::optional<std::vector<const LevelData*>> loadLevelList(const std::filesystem::path& contentDir,
+                                                           const char* relative, Content& content,
+                                                           std::vector<ContentError>& errors);
+
 // One <level> alone in its own file (the solver's input), read and checked as the level lists are.
 // Returns none after appending every problem to `errors`.
 std::optional<LevelData> readLevelFile(const std::filesystem::path& file, const Content& content,
