@@ -24,7 +24,7 @@ namespace app {
 
 std::unique_ptr<GameApp> GameApp::create(const AppConfig& config, std::string& error) {
   std::vector<game::ContentError> errors;
-  auto content = game::loadContent(config.contentDir, errors);
+  auto content = game::loadContent(config.contentDir, errors, game::MainList::CountOnly);
   if (!content) {
     error = "colorpour: the game's content is broken:\n";
     for (const auto& e : errors) error += "  " + e.toString() + "\n";

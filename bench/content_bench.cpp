@@ -1,5 +1,6 @@
-// Start-up work measured alone: reading and checking every content file (palette, items, the four
-// level lists, the ad settings), as the game does before its first frame.
+// Start-up work measured alone: reading and checking the content files (palette, items, the level
+// lists, the ad settings) as the game does before its first frame (the main list only counted), and as
+// the content check and the tools do (every entry of every list).
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -8,10 +9,10 @@
 
 namespace {
 
-void BM_LoadContent(benchmark::State& state) {
+void BM_LoadContent(benchmark::State& state, game::MainList mainList) {
   for (auto _ : state) {
     std::vector<game::ContentError> errors;
-    auto content = game::loadContent(COLORPOUR_SOURCE_CONTENT, errors);
+    auto content = game::loadContent(COLORPOUR_SOURCE_CONTENT, errors, mainList);
     if (!content) {
       state.SkipWithError(errors.empty() ? "content not loaded" : errors.front().toString().c_str());
       return;
@@ -19,6 +20,9 @@ void BM_LoadContent(benchmark::State& state) {
     benchmark::DoNotOptimize(content);
   }
 }
-BENCHMARK(BM_LoadContent)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_LoadContent, play, game::MainList::CountOnly)
+    ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_LoadContent, every_entry, game::MainList::Read)
+    ->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

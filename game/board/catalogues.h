@@ -85,7 +85,9 @@ struct SpecialTube {
 };
 
 struct LevelDatabase {
-  std::vector<const LevelData*> levels;  // only its count is read (the last-level test)
+  // Only its count is read (the last-level test); the game's own content holds null records here
+  // (see loadContent's MainList::CountOnly).
+  std::vector<const LevelData*> levels;
   std::vector<ChallengeLevel> challengeLevels;
   std::vector<const LevelData*> dailyLevels;
   std::vector<LuckyChallengeLevel> luckyChallengeLevels;  // the main progression

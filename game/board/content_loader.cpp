@@ -684,6 +684,71 @@ class QuickLevelScan {
   std::vector<Tube> tubes_;                         // the level being read
 };
 
+// The characters that open or close a string, an object or a list.
+constexpr auto kListMark = [] {
+  std::array<bool, 256> mark{};
+  for (const char c : {'"', '{', '}', '[', ']'}) mark[static_cast<unsigned char>(c)] = true;
+  return mark;
+}();
+
+// How many entries a {"levels": [{...}, ...]} text holds, from its brackets and strings alone; none
+// when the text is not plainly of that shape (the full reader then says what is wrong).
+std::optional<std::size_t> countListEntries(std::string_view text) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  auto space = [&] {
+    while (p != end && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t')) ++p;
+  };
+  auto take = [&](char c) {
+    space();
+    if (p == end || *p != c) return false;
+    ++p;
+    return true;
+  };
+  if (!take('{') || !take('"')) return std::nullopt;
+  constexpr std::string_view kKey = "levels\"";
+  if (static_cast<std::size_t>(end - p) < kKey.size() || std::string_view(p, kKey.size()) != kKey) return std::nullopt;
+  p += kKey.size();
+  if (!take(':') || !take('[')) return std::nullopt;
+  std::size_t count = 0;
+  if (!take(']')) {
+    for (;;) {
+      if (!take('{')) return std::nullopt;  // every entry is an object
+      ++count;
+      // The brackets open inside the entry, one bit each (1: '{'); deeper nesting is left to the full reader.
+      std::uint64_t braces = 1;
+      int depth = 1;
+      while (depth > 0) {
+        while (p != end && !kListMark[static_cast<unsigned char>(*p)]) ++p;
+        if (p == end) return std::nullopt;
+        const char c = *p++;
+        if (c == '"') {
+          while (p != end && *p != '"') {
+            if (static_cast<unsigned char>(*p) < 0x20) return std::nullopt;
+            p += *p == '\\' && p + 1 != end ? 2 : 1;
+          }
+          if (p == end) return std::nullopt;
+          ++p;
+        } else if (c == '{' || c == '[') {
+          if (depth == 64) return std::nullopt;
+          braces = braces << 1 | (c == '{' ? 1U : 0U);
+          ++depth;
+        } else {  // '}' or ']'
+          if (((braces & 1U) != 0) != (c == '}')) return std::nullopt;
+          braces >>= 1;
+          --depth;
+        }
+      }
+      if (take(']')) break;
+      if (!take(',')) return std::nullopt;
+    }
+  }
+  if (!take('}')) return std::nullopt;
+  space();
+  if (p != end) return std::nullopt;
+  return count;
+}
+
 // The whole text of a regular file; false when it is anything else or cannot be read.
 bool readWholeFile(const fs::path& path, std::string& text) {
   std::error_code ec;
@@ -837,13 +902,21 @@ void loadAdSettings(const fs::path& dir, Content& content, std::vector<ContentEr
 }  // namespace
 
 std::unique_ptr<Content> loadContent(const std::filesystem::path& contentDir,
-                                     std::vector<ContentError>& errors) {
+                                     std::vector<ContentError>& errors, MainList mainList) {
   const std::size_t before = errors.size();
   auto content = std::make_unique<Content>();
   const bool paletteKnown = loadPalette(contentDir, *content, errors);
   loadItems(contentDir, *content, errors);
 
-  const LevelFile levels = loadLevelFile(contentDir, kLevelsFile, false, *content, paletteKnown, errors);
+  LevelFile levels;
+  if (std::string text; mainList == MainList::CountOnly && readWholeFile(contentDir / kLevelsFile, text)) {
+    if (const std::optional<std::size_t> count = countListEntries(text)) {
+      levels.read = true;
+      levels.levels.assign(*count, nullptr);
+      levels.requiredLevels.assign(*count, 0);
+    }
+  }
+  if (!levels.read) levels = loadLevelFile(contentDir, kLevelsFile, false, *content, paletteKnown, errors);
   const LevelFile lucky = loadLevelFile(contentDir, kLuckyFile, true, *content, paletteKnown, errors);
   const LevelFile challenge =
       loadLevelFile(contentDir, kChallengeFile, true, *content, paletteKnown, errors);
@@ -851,7 +924,7 @@ std::unique_ptr<Content> loadContent(const std::filesystem::path& contentDir,
 
   // The game indexes these lists directly: the main list decides when every level is done, and the
   // fever mode plays its stored entry (0 until a card is chosen).
-  for (const auto& [list, name] : {std::pair{&levels, kLevelsFile}, std::pair{&challenge, kChallengeFile}}) {
+  for (const auto& [list, name] : {std::pair{static_cast<const LevelFile*>(&levels), kLevelsFile}, std::pair{&challenge, kChallengeFile}}) {
     if (list->read && list->levels.empty()) {
       errors.push_back({displayPath(contentDir, name), "levels", "the list needs at least 1 level (has 0)"});
     }

@@ -56,8 +56,14 @@ inline constexpr const char* kAdsFile = "ads.json";  // the ad settings, see ser
 // at least two daily levels; at least as many lucky entries as levels, and lucky entries 0 and 1
 // (the tutorial) present with at least 2 and 3 tubes; the ad settings (optional: defaults) with a known provider, four
 // non-empty ad-unit identifiers and house settings in range.
+//
+// How much of the main list (kLevelsFile) to read. Play reads only how many levels it has: with
+// CountOnly its entries are counted by their brackets (a file that is not plainly a list of objects
+// is read in full, so its faults are named as always) and `levels` holds one null record per entry;
+// the content check and the tools read every entry.
+enum class MainList { Read, CountOnly };
 std::unique_ptr<Content> loadContent(const std::filesystem::path& contentDir,
-                                     std::vector<ContentError>& errors);
+                                     std::vector<ContentError>& errors, MainList mainList = MainList::Read);
 
 // Only what reading levels needs: a Content holding the palette alone, checked as loadContent checks
 // it; nullptr after appending its problems to `errors`.

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -224,6 +225,43 @@ TEST_F(ContentCopy, EveryWayOfWritingAListReadsTheSameLevels) {
     ASSERT_EQ(game::levelDataToJson(*a.luckyChallengeLevels[i].levelData),
               game::levelDataToJson(*b.luckyChallengeLevels[i].levelData)) << "lucky " << i;
     ASSERT_EQ(a.luckyChallengeLevels[i].requiredLevel, b.luckyChallengeLevels[i].requiredLevel) << "lucky " << i;
+  }
+}
+
+// Play counts the main list's entries without reading them: a fault inside an entry is the content
+// check's to name, but a file that is not plainly a list of entries is read in full and refused as always.
+TEST_F(ContentCopy, PlayCountsTheMainListAndReadsInFullOnlyWhatIsNotPlainlyAList) {
+  struct Case {
+    const char* name;
+    std::string text;     // levels.json
+    const char* refused;  // by play; empty: play loads it
+    std::size_t count;
+  };
+  const std::string entry = R"({"tubeDatas": [[0, 0, 0, 0]], "empetyTubeCount": 1, "tubeToComplete": 0})";
+  const std::string odd = R"({"tubeDatas": [[0, 99, "]}\"[{"]], "empetyTubeCount": 1, "tubeToComplete": 0})";
+  const Case cases[] = {
+      {"an entry breaking a rule", "{\"levels\": [" + entry + ", " + odd + ", " + entry + "]}\n", "", 3},
+      {"no entries", R"({"levels": [ ]})", "levels/levels.json: levels: the list needs at least 1 level (has 0)", 0},
+      {"an entry that is not an object", "{\"levels\": [" + entry + ", 7]}", "levels/levels.json: levels[1]: expected an object", 0},
+      {"brackets that do not close", "{\"levels\": [" + entry + ", {\"tubeDatas\": [[0]}]}", "levels/levels.json: invalid JSON", 0},
+      {"another key", "{\"levels\": [" + entry + "], \"extra\": 1}", "levels/levels.json: extra: unknown key", 0},
+      {"text after the list", "{\"levels\": [" + entry + "]} x", "levels/levels.json: invalid JSON", 0},
+  };
+  for (const Case& c : cases) {
+    writeText(game::kLevelsFile, c.text);
+    errors_.clear();
+    const auto played = game::loadContent(dir_, errors_, game::MainList::CountOnly);
+    if (*c.refused == '\0') {
+      ASSERT_NE(played, nullptr) << c.name << "\n" << allErrors(errors_);
+      const auto& levels = played->levelDatabase().levels;
+      EXPECT_EQ(levels.size(), c.count) << c.name;
+      EXPECT_EQ(std::count(levels.begin(), levels.end(), nullptr), static_cast<std::ptrdiff_t>(c.count)) << c.name;
+      EXPECT_EQ(load(), nullptr) << c.name;  // the full read names the fault
+      EXPECT_THAT(allErrors(errors_), testing::HasSubstr("levels/levels.json: levels[1].tubeDatas[0][1]: unknown colour id 99"));
+    } else {
+      EXPECT_EQ(played, nullptr) << c.name;
+      EXPECT_THAT(allErrors(errors_), testing::HasSubstr(c.refused)) << c.name;
+    }
   }
 }
 
