@@ -95,14 +95,17 @@ std::vector<Font::Glyph> glyphsOf(const std::vector<stbtt_packedchar>& packed, i
 }  // namespace
 
 std::unique_ptr<Font> Font::load(const std::filesystem::path& ttf, std::string& error, float bakeSize) {
-  std::ifstream in(ttf, std::ios::binary);
+  std::ifstream in(ttf, std::ios::binary | std::ios::ate);
   if (!in) {
     error = ttf.string() + ": cannot open the font";
     return nullptr;
   }
   auto font = std::unique_ptr<Font>(new Font());
   std::vector<unsigned char>& data = font->ttf_;
-  data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  const std::streamoff size = in.tellg();
+  data.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()))) data.clear();
   // The rasteriser trusts its input, so look at the signature before handing it over.
   auto tagIs = [&](const char* t) { return data.size() >= 12 && std::equal(t, t + 4, data.begin()); };
   const bool signature = tagIs("\x00\x01\x00\x00") || tagIs("true") || tagIs("OTTO");

@@ -243,9 +243,9 @@ TEST_F(ContentCopy, PlayCountsTheMainListAndReadsInFullOnlyWhatIsNotPlainlyAList
       {"an entry breaking a rule", "{\"levels\": [" + entry + ", " + odd + ", " + entry + "]}\n", "", 3},
       {"no entries", R"({"levels": [ ]})", "levels/levels.json: levels: the list needs at least 1 level (has 0)", 0},
       {"an entry that is not an object", "{\"levels\": [" + entry + ", 7]}", "levels/levels.json: levels[1]: expected an object", 0},
-      {"brackets that do not close", "{\"levels\": [" + entry + ", {\"tubeDatas\": [[0]}]}", "levels/levels.json: invalid JSON", 0},
+      {"brackets that do not close", "{\"levels\": [" + entry + ", {\"tubeDatas\": [[0]}]}", "levels/levels.json: line 1, column 105: invalid JSON", 0},
       {"another key", "{\"levels\": [" + entry + "], \"extra\": 1}", "levels/levels.json: extra: unknown key", 0},
-      {"text after the list", "{\"levels\": [" + entry + "]} x", "levels/levels.json: invalid JSON", 0},
+      {"text after the list", "{\"levels\": [" + entry + "]} x", "levels/levels.json: line 1, column 88: invalid JSON", 0},
   };
   for (const Case& c : cases) {
     writeText(game::kLevelsFile, c.text);
