@@ -42,7 +42,8 @@ std::string helpText() {
          "  --check-content        check every content file and prove every level solvable; exit 1\n"
          "                         on any fault, naming the file and the entry\n"
          "  --solve FILE|LIST:N    print a solution of a level file, or of entry N of a shipped list\n"
-         "                         (levels, lucky, challenge, daily)\n"
+         "                         (levels, lucky, challenge, daily); reads only the palette and\n"
+         "                         that level or list, and names any fault in them by file and entry\n"
          "\n"
          "Exit codes: 0 success, 1 failure, 2 bad command line.\n";
 }
