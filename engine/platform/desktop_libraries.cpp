@@ -87,6 +87,11 @@ decltype(F) call(Library& lib, const char* name) {
 
 extern "C" {
 #include "engine/platform/desktop_libraries_calls.inc"
+
+// GLFW's native access (glfw3native.h), declared as the window declares it: that header would want
+// each platform's own headers.
+struct _XDisplay* glfwGetX11Display(void);
+struct _XDisplay* glfwGetX11Display(void) { return call<&glfwGetX11Display>(glfw, "glfwGetX11Display")(); }
 }
 
 #endif
