@@ -61,7 +61,14 @@ std::unique_ptr<OpenALSoundPlayer> OpenALSoundPlayer::open(const std::filesystem
       error = "the audio device gave no sound sources";
       return nullptr;
     }
+    alGenBuffers(kStreamBuffers, v.queue);
+    if (alGetError() != AL_NO_ERROR) {
+      for (unsigned& b : v.queue) b = 0;
+      error = "the audio device gave no buffers to stream music through";
+      return nullptr;
+    }
   }
+  player->scratch_.resize(static_cast<std::size_t>(kStreamFrames) * 2);
   for (Voice& v : player->effects_) {
     alGenSources(1, &v.source);
     if (alGetError() != AL_NO_ERROR) {
@@ -97,41 +104,82 @@ OpenALSoundPlayer::~OpenALSoundPlayer() {
       alSourceStop(group[i].source);
       alSourcei(group[i].source, AL_BUFFER, 0);
       alDeleteSources(1, &group[i].source);
+      group[i].stream.close();
     }
   }
+  for (Voice& v : music_)
+    if (v.queue[0]) alDeleteBuffers(kStreamBuffers, v.queue);
   for (auto& [path, c] : clips_)
     if (c.buffer) alDeleteBuffers(1, &c.buffer);
 }
 
-const OpenALSoundPlayer::Clip* OpenALSoundPlayer::clip(std::string_view path) {
-  if (auto it = clips_.find(path); it != clips_.end()) return it->second.buffer ? &it->second : nullptr;
-  Clip& c = clips_[std::string(path)];
+const OpenALSoundPlayer::Clip* OpenALSoundPlayer::clip(std::string_view path, bool music) {
+  auto it = clips_.find(path);
+  if (it == clips_.end()) it = clips_.emplace(std::string(path), Clip{}).first;
+  Clip& c = it->second;
+  if (c.failed) return nullptr;
+  if (c.buffer || (music && !c.packed.empty())) return &c;
+  const auto fail = [&](const std::string& why) -> const Clip* {
+    Log::error("Sound clip " + std::string(path) + " cannot be played: " + why);
+    c.failed = true;
+    return nullptr;
+  };
   std::string error;
-  auto sound = loadSound(contentDir_ / std::filesystem::path(path), error);
+  std::vector<uint8_t> bytes;
+  if (!c.packed.empty()) {
+    bytes = c.packed;  // streamed as music before, now wanted whole as an effect
+  } else if (!readSoundFile(contentDir_ / std::filesystem::path(path), bytes, error)) {
+    return fail(error);
+  }
+  if (music && isOggStream(bytes)) {
+    VorbisStream probe;
+    if (!probe.open(bytes, error)) return fail(std::string(path) + ": " + error);
+    c.packed = std::move(bytes);
+    return &c;
+  }
+  auto sound = decodeSound(bytes, error);
   if (sound && sound->frames() == 0) {
-    error = std::string(path) + " holds no samples";
+    error = "it holds no samples";
     sound.reset();
   }
-  if (!sound) {
-    Log::error("Sound clip " + std::string(path) + " cannot be played: " + error);
-    return nullptr;
-  }
+  if (!sound) return fail(std::string(path) + ": " + error);
   alGetError();
   alGenBuffers(1, &c.buffer);
   if (alGetError() != AL_NO_ERROR) {
     c.buffer = 0;
-    Log::error("Sound clip " + std::string(path) + " cannot be played: no buffer for it");
-    return nullptr;
+    return fail("no buffer for it");
   }
   alBufferData(c.buffer, sound->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, sound->samples.data(),
                static_cast<ALsizei>(sound->samples.size() * sizeof(int16_t)), sound->sampleRate);
   if (alGetError() != AL_NO_ERROR) {
     alDeleteBuffers(1, &c.buffer);
     c.buffer = 0;
-    Log::error("Sound clip " + std::string(path) + " cannot be played: the device refused its samples");
-    return nullptr;
+    return fail("the device refused its samples");
   }
   return &c;
+}
+
+bool OpenALSoundPlayer::fill(Voice& v, unsigned buffer) {
+  const int channels = v.stream.channels();
+  const std::size_t frames = v.stream.read(scratch_.data(), kStreamFrames, v.looping);
+  if (frames == 0) return false;
+  alBufferData(buffer, channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, scratch_.data(),
+               static_cast<ALsizei>(frames * static_cast<std::size_t>(channels) * sizeof(int16_t)), v.stream.sampleRate());
+  return true;
+}
+
+void OpenALSoundPlayer::feed(Voice& v) {
+  ALint processed = 0;
+  alGetSourcei(v.source, AL_BUFFERS_PROCESSED, &processed);
+  for (; processed > 0; --processed) {
+    ALuint buffer = 0;
+    alSourceUnqueueBuffers(v.source, 1, &buffer);
+    if (fill(v, buffer)) alSourceQueueBuffers(v.source, 1, &buffer);
+  }
+  ALint state = AL_STOPPED, queued = 0;
+  alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+  alGetSourcei(v.source, AL_BUFFERS_QUEUED, &queued);
+  if (state == AL_STOPPED && queued > 0) alSourcePlay(v.source);  // ran dry: on from where it stopped
 }
 
 int OpenALSoundPlayer::nextId() {
@@ -143,10 +191,26 @@ int OpenALSoundPlayer::nextId() {
 int OpenALSoundPlayer::start(Voice& v, const Clip& c, float volume, bool looping, float fadeIn) {
   alGetError();
   alSourceStop(v.source);
-  alSourcei(v.source, AL_BUFFER, static_cast<ALint>(c.buffer));
-  alSourcei(v.source, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
-  v.volume = sanitiseVolume(volume);
+  alSourcei(v.source, AL_BUFFER, 0);
+  v.stream.close();
   v.looping = looping;
+  if (c.buffer) {
+    alSourcei(v.source, AL_BUFFER, static_cast<ALint>(c.buffer));
+    alSourcei(v.source, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
+  } else {
+    // Streamed: the queue loops, not the source.
+    std::string error;
+    if (!v.stream.open(c.packed, error)) return -1;
+    alSourcei(v.source, AL_LOOPING, AL_FALSE);
+    int queued = 0;
+    while (queued < kStreamBuffers && fill(v, v.queue[queued])) ++queued;
+    if (queued == 0) {
+      v.stream.close();
+      return -1;
+    }
+    alSourceQueueBuffers(v.source, queued, v.queue);
+  }
+  v.volume = sanitiseVolume(volume);
   fadeIn = sanitiseSeconds(fadeIn);
   v.fade = fadeIn > 0 ? 0.0f : 1.0f;
   v.fadeRate = fadeIn > 0 ? 1.0f / fadeIn : 0.0f;
@@ -168,6 +232,7 @@ void OpenALSoundPlayer::applyGain(const Voice& v, float global) const {
 void OpenALSoundPlayer::release(Voice& v) const {
   alSourceStop(v.source);
   alSourcei(v.source, AL_BUFFER, 0);
+  v.stream.close();
   v.id = -1;
   v.fadeRate = 0;
 }
@@ -184,7 +249,7 @@ void OpenALSoundPlayer::beginFadeOut(Voice& v, float seconds, float global) {
 }
 
 int OpenALSoundPlayer::playMusic(std::string_view path, float volume, bool looping, float fadeIn, float fadeOut) {
-  const Clip* c = clip(path);
+  const Clip* c = clip(path, true);
   if (!c) return -1;
   if (current_ >= 0) {
     Voice& old = music_[current_];
@@ -210,7 +275,7 @@ int OpenALSoundPlayer::playMusic(std::string_view path, float volume, bool loopi
 }
 
 int OpenALSoundPlayer::playEffect(std::string_view path, float volume, bool looping) {
-  const Clip* c = clip(path);
+  const Clip* c = clip(path, false);
   if (!c) return -1;
   int slot = -1;
   for (int i = 0; i < effectVoices_ && slot < 0; ++i)
@@ -267,9 +332,10 @@ void OpenALSoundPlayer::setEffectsVolume(float v) {
 
 bool OpenALSoundPlayer::step(Voice& v, float dt, float global) {
   if (v.id < 0) return false;
+  if (v.stream.isOpen()) feed(v);
   ALint state = AL_STOPPED;
   alGetSourcei(v.source, AL_SOURCE_STATE, &state);
-  if (state == AL_STOPPED) {  // a one-shot that has run out
+  if (state == AL_STOPPED) {  // a one-shot that has run out (a stream: its queue played to the end)
     release(v);
     return false;
   }

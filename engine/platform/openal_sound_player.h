@@ -1,13 +1,17 @@
 #pragma once
 // The desktop sound player, over OpenAL.
 //
-// Clips are WAV or Ogg Vorbis files named by their path under the content folder ("sounds/bgm.ogg"). Each is decoded
-// into one OpenAL buffer the first time it is asked for and kept for the player's life; a clip that
-// cannot be loaded says so in one error line, the first time only, and every later play of it returns -1.
+// Clips are WAV or Ogg Vorbis files named by their path under the content folder ("sounds/bgm.ogg"). An
+// effect is decoded into one OpenAL buffer the first time it is asked for and kept for the player's
+// life. Music in Ogg Vorbis is kept packed and streamed: each playing piece decodes about a second
+// ahead into a few queued buffers, refilled in update(), so starting a long piece costs a millisecond,
+// not the tens a whole decode takes. A clip that cannot be loaded says so in one error line, the first
+// time only, and every later play of it returns -1.
 //
 // Music: one piece at a time. A new piece starts at once (rising from silence over its fade-in) while the
 // piece it replaces falls silent over the fade-out it was started with; stopMusic fades with the time it
-// is given. A fade of 0 seconds is immediate. Looping music loops sample-exactly.
+// is given. A fade of 0 seconds is immediate. Looping music loops sample-exactly; a streamed piece whose
+// buffers ran dry (a frame held up for longer than they last) starts again where it stopped.
 // Effects: a fixed pool of voices. When every voice is busy, the oldest non-looping effect is cut off
 // for the new one (or the oldest looping one when all loop).
 // Loudness of a voice: its clip volume x its fade x the global music or effects volume. Volume changes
@@ -19,7 +23,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "engine/platform/sound_file.h"
 #include "engine/platform/sound_player.h"
 
 namespace engine {
@@ -63,12 +69,20 @@ class OpenALSoundPlayer : public SoundPlayer {
   int effectVoiceCount() const { return effectVoices_; }
   std::size_t cachedClips() const { return clips_.size(); }
 
+  // A streamed piece's queue: buffers of kStreamFrames frames each.
+  static constexpr int kStreamBuffers = 4;
+  static constexpr int kStreamFrames = 8192;
+
  private:
   struct Clip {
-    unsigned buffer = 0;  // 0: could not be loaded
+    unsigned buffer = 0;          // the whole clip decoded (effects, and music that is not Vorbis)
+    std::vector<uint8_t> packed;  // Vorbis music, decoded as it plays
+    bool failed = false;          // said once; every later play returns -1
   };
   struct Voice {
     unsigned source = 0;
+    VorbisStream stream;  // open while a packed piece plays on this voice
+    unsigned queue[kStreamBuffers] = {};  // music voices only
     int id = -1;  // -1: free
     uint64_t started = 0;
     float volume = 1;
@@ -81,8 +95,12 @@ class OpenALSoundPlayer : public SoundPlayer {
   struct Device;
   OpenALSoundPlayer(std::filesystem::path contentDir, std::unique_ptr<Device> device);
 
-  const Clip* clip(std::string_view path);
+  const Clip* clip(std::string_view path, bool music);
   int nextId();
+  // Decodes the stream's next frames into `buffer`; false when nothing is left (a piece that does not loop).
+  bool fill(Voice& v, unsigned buffer);
+  // Refills the buffers the source has played and queues them again; restarts a source that ran dry.
+  void feed(Voice& v);
   int start(Voice& v, const Clip& c, float volume, bool looping, float fadeIn);
   void applyGain(const Voice& v, float global) const;
   void release(Voice& v) const;
@@ -101,6 +119,7 @@ class OpenALSoundPlayer : public SoundPlayer {
   float musicVolume_ = 1, effectsVolume_ = 1;
   int nextId_ = 1;
   uint64_t serial_ = 0;
+  std::vector<int16_t> scratch_;  // one stream buffer's samples, decoded before they go to OpenAL
 };
 
 }  // namespace engine

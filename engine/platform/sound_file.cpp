@@ -17,10 +17,6 @@ namespace engine {
 
 namespace {
 
-bool startsWith(std::span<const uint8_t> bytes, const char (&tag)[5]) {
-  return bytes.size() >= 4 && std::memcmp(bytes.data(), tag, 4) == 0;
-}
-
 const char* vorbisError(int code) {
   switch (code) {
     case VORBIS_outofmem: return "out of memory";
@@ -37,75 +33,120 @@ const char* vorbisError(int code) {
 
 }  // namespace
 
-std::optional<PcmSound> decodeVorbis(std::span<const uint8_t> bytes, std::string& error) {
+bool isOggStream(std::span<const uint8_t> bytes) { return bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0; }
+
+bool VorbisStream::open(std::span<const uint8_t> bytes, std::string& error) {
+  close();
   if (bytes.size() > kMaxWavFileBytes) {
     error = "too large (" + std::to_string(bytes.size()) + " bytes)";
-    return std::nullopt;
+    return false;
   }
   int code = 0;
-  stb_vorbis* v = stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &code, nullptr);
-  if (!v) {
+  decoder_ = stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &code, nullptr);
+  if (!decoder_) {
     error = vorbisError(code);
-    return std::nullopt;
+    return false;
   }
-  const stb_vorbis_info info = stb_vorbis_get_info(v);
-  PcmSound sound;
-  sound.channels = info.channels;
-  sound.sampleRate = static_cast<int>(info.sample_rate);
+  const stb_vorbis_info info = stb_vorbis_get_info(decoder_);
   if (info.channels < 1 || info.channels > 2 || info.sample_rate == 0) {
-    stb_vorbis_close(v);
     error = info.channels > 2 ? std::to_string(info.channels) + " channels (mono or stereo only)" : "no sample rate";
-    return std::nullopt;
+    close();
+    return false;
   }
-  // The length the last page gives is a hint only (the data decides); it sizes the first allocation.
-  const unsigned hinted = stb_vorbis_stream_length_in_samples(v);
-  sound.samples.reserve(std::min<std::size_t>(static_cast<std::size_t>(hinted) * info.channels, kMaxDecodedSamples));
-  short chunk[4096];
-  const int perCall = static_cast<int>(std::size(chunk));
+  channels_ = info.channels;
+  sampleRate_ = static_cast<int>(info.sample_rate);
+  return true;
+}
+
+void VorbisStream::close() {
+  if (decoder_) stb_vorbis_close(decoder_);
+  decoder_ = nullptr;
+  channels_ = sampleRate_ = 0;
+}
+
+std::size_t VorbisStream::read(int16_t* out, std::size_t frames, bool loop) {
+  if (!decoder_) return 0;
+  std::size_t done = 0;
+  bool rewound = false;  // a stream that gives nothing even from its start must not spin
+  while (done < frames) {
+    const std::size_t want = std::min<std::size_t>(frames - done, 1u << 20);
+    const int got = stb_vorbis_get_samples_short_interleaved(decoder_, channels_, out + done * channels_,
+                                                             static_cast<int>(want) * channels_);
+    if (got > 0) {
+      done += static_cast<std::size_t>(got);
+      rewound = false;
+      continue;
+    }
+    if (!loop || rewound || !stb_vorbis_seek_start(decoder_)) break;
+    rewound = true;
+  }
+  return done;
+}
+
+std::string VorbisStream::damage() const {
+  if (!decoder_) return {};
+  const int code = stb_vorbis_get_error(decoder_);
+  return code == VORBIS__no_error ? std::string() : vorbisError(code);
+}
+
+std::optional<PcmSound> decodeVorbis(std::span<const uint8_t> bytes, std::string& error) {
+  VorbisStream stream;
+  if (!stream.open(bytes, error)) return std::nullopt;
+  PcmSound sound;
+  sound.channels = stream.channels();
+  sound.sampleRate = stream.sampleRate();
+  int16_t chunk[4096];
+  const std::size_t perRead = std::size(chunk) / static_cast<std::size_t>(sound.channels);
   for (;;) {
-    const int frames = stb_vorbis_get_samples_short_interleaved(v, info.channels, chunk, perCall);
-    if (frames <= 0) break;
-    const std::size_t n = static_cast<std::size_t>(frames) * static_cast<std::size_t>(info.channels);
+    const std::size_t frames = stream.read(chunk, perRead, false);
+    if (frames == 0) break;
+    const std::size_t n = frames * static_cast<std::size_t>(sound.channels);
     if (sound.samples.size() + n > kMaxDecodedSamples) {
-      stb_vorbis_close(v);
       error = "longer than " + std::to_string(kMaxDecodedSamples / 2 / 48000 / 60) + " minutes";
       return std::nullopt;
     }
     sound.samples.insert(sound.samples.end(), chunk, chunk + n);
   }
-  const int failed = stb_vorbis_get_error(v);
-  stb_vorbis_close(v);
-  if (sound.samples.empty() && failed != VORBIS__no_error) {
-    error = vorbisError(failed);
+  if (sound.samples.empty()) {
+    const std::string why = stream.damage();
+    error = why.empty() ? "no audio in the stream" : why;
     return std::nullopt;
   }
   return sound;
 }
 
 std::optional<PcmSound> decodeSound(std::span<const uint8_t> bytes, std::string& error) {
-  if (startsWith(bytes, "RIFF")) return decodeWav(bytes, error);
-  if (startsWith(bytes, "OggS")) return decodeVorbis(bytes, error);
+  if (bytes.size() >= 4 && std::memcmp(bytes.data(), "RIFF", 4) == 0) return decodeWav(bytes, error);
+  if (isOggStream(bytes)) return decodeVorbis(bytes, error);
   error = "neither a WAV nor an Ogg Vorbis file";
   return std::nullopt;
 }
 
-std::optional<PcmSound> loadSound(const std::filesystem::path& file, std::string& error) {
+bool readSoundFile(const std::filesystem::path& file, std::vector<uint8_t>& bytes, std::string& error) {
+  bytes.clear();
   std::error_code ec;
   const std::uintmax_t size = std::filesystem::file_size(file, ec);
   if (ec) {
     error = "cannot read " + file.string() + ": " + ec.message();
-    return std::nullopt;
+    return false;
   }
   if (size > kMaxWavFileBytes) {
     error = file.string() + " is too large (" + std::to_string(size) + " bytes)";
-    return std::nullopt;
+    return false;
   }
   std::ifstream in(file, std::ios::binary);
-  std::vector<uint8_t> bytes(static_cast<std::size_t>(size));
+  bytes.resize(static_cast<std::size_t>(size));
   if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
     error = "cannot read " + file.string();
-    return std::nullopt;
+    bytes.clear();
+    return false;
   }
+  return true;
+}
+
+std::optional<PcmSound> loadSound(const std::filesystem::path& file, std::string& error) {
+  std::vector<uint8_t> bytes;
+  if (!readSoundFile(file, bytes, error)) return std::nullopt;
   auto sound = decodeSound(bytes, error);
   if (!sound) error = file.string() + ": " + error;
   return sound;

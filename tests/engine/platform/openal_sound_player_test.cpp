@@ -51,6 +51,8 @@ class OpenALPlayerTest : public testing::Test {
     ASSERT_TRUE(saveWav(dir_ / "sounds/stereo.wav", tone(3.0, 2), error)) << error;
     PcmSound empty;
     ASSERT_TRUE(saveWav(dir_ / "sounds/empty.wav", empty, error)) << error;
+    // A short Vorbis clip (0.09 s): as music it streams, many loops to a buffer.
+    fs::copy_file(fs::path(COLORPOUR_TEST_CONTENT) / "sounds/button.ogg", dir_ / "sounds/tick.ogg");
     std::FILE* f = std::fopen((dir_ / "sounds/garbage.wav").c_str(), "wb");
     std::fputs("this is not a sound", f);
     std::fclose(f);
@@ -229,6 +231,36 @@ TEST_F(OpenALPlayerTest, AFullPoolCutsTheOldestOneShotBeforeAnyLoop) {
   EXPECT_TRUE(player_->isPlaying(newest));
   EXPECT_FALSE(player_->isPlaying(loops.front()));
   EXPECT_EQ(player_->playingEffects(), voices);
+}
+
+// Vorbis music streams through a queue of buffers refilled by update(): a looping piece plays on far
+// past its length, one that does not loop ends and frees its voice, and a piece whose queue ran dry
+// because nothing called update() for a while plays on once update() runs again.
+TEST_F(OpenALPlayerTest, StreamedMusicLoopsEndsAndRecoversFromRunningDry) {
+  const int loop = player_->playMusic("sounds/tick.ogg", 0.5f, true, 0, 0);
+  ASSERT_GE(loop, 0);
+  EXPECT_FLOAT_EQ(player_->gainOf(loop), 0.5f);
+  for (int i = 0; i < 30; ++i) {  // 0.3 s: three times the clip
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    player_->update(0.01f);
+  }
+  EXPECT_TRUE(player_->isPlaying(loop));
+
+  // The whole queue lasts 4 x 8192 frames at 44.1 kHz, 0.74 s; a second without update() outlasts it.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  player_->update(0.01f);
+  EXPECT_TRUE(player_->isPlaying(loop));
+  EXPECT_EQ(player_->currentMusic(), loop);
+
+  const int once = player_->playMusic("sounds/tick.ogg", 1, false, 0, 0);
+  ASSERT_GE(once, 0);
+  EXPECT_TRUE(runUntil([&] { return player_->playingMusic() == 0; }));
+  EXPECT_FALSE(player_->isPlaying(once));
+  EXPECT_EQ(player_->currentMusic(), -1);
+  EXPECT_EQ(player_->cachedClips(), 1u);
+  // The same clip as an effect is decoded whole.
+  EXPECT_GE(player_->playEffect("sounds/tick.ogg", 1, false), 0);
+  EXPECT_EQ(errorsMentioning("tick.ogg"), 0u);
 }
 
 TEST(OpenALPlayerFactory, NoDeviceGivesASilentPlayerAfterOneLogLine) {

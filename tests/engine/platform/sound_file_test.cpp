@@ -95,5 +95,35 @@ TEST_F(SoundFiles, DamagedStreamsAreRefusedOrCutAtTheDamage) {
   EXPECT_FALSE(loadSound(dir / "missing.ogg", error));
 }
 
+// Music streams through its loop's end into its start with no sample missing or added: the frames
+// read across the seam are the whole piece and then its beginning again.
+TEST_F(SoundFiles, AStreamReadsOnThroughItsLoopSampleForSample) {
+  const std::vector<uint8_t> bytes = bytesOf(fs::path(COLORPOUR_TEST_CONTENT) / "sounds/victory.ogg");
+  std::string error;
+  auto whole = decodeVorbis(bytes, error);
+  ASSERT_TRUE(whole) << error;
+  const std::size_t n = whole->frames();
+
+  VorbisStream stream;
+  ASSERT_TRUE(stream.open(bytes, error)) << error;
+  EXPECT_EQ(stream.sampleRate(), whole->sampleRate);
+  std::vector<int16_t> read(n + 5000);
+  std::size_t got = 0;
+  while (got < read.size()) {  // in pieces of the size the player uses, as it does
+    const std::size_t k = stream.read(read.data() + got, std::min<std::size_t>(8192, read.size() - got), true);
+    ASSERT_GT(k, 0u);
+    got += k;
+  }
+  EXPECT_TRUE(std::equal(whole->samples.begin(), whole->samples.end(), read.begin()));
+  EXPECT_TRUE(std::equal(read.begin() + static_cast<std::ptrdiff_t>(n), read.end(), whole->samples.begin()));
+
+  // Not looping, it stops at the end.
+  ASSERT_TRUE(stream.open(bytes, error)) << error;
+  EXPECT_EQ(stream.read(read.data(), read.size(), false), n);
+  EXPECT_EQ(stream.read(read.data(), read.size(), false), 0u);
+  EXPECT_FALSE(stream.open(std::vector<uint8_t>{'O', 'g', 'g', 'S', 0, 0}, error));
+  EXPECT_FALSE(stream.isOpen());
+}
+
 }  // namespace
 }  // namespace engine
