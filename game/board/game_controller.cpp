@@ -152,7 +152,9 @@ void GameController::setUpMode(GameMode mode) {
       remove(dailyChallengeButton);
       remove(challengeButton);
       setInteractable(luckyChallengeButton.get(), false);
-      show(luckyChallengeQuitButton, true);
+      // Its Quit leads back to the main levels, which are these same levels unless the player chose the
+      // mystery mode (stored 3): in the main progression it would only reload the level.
+      show(luckyChallengeQuitButton, prefs().getInt(keys.gameMode, 0) == static_cast<int32_t>(GameMode::LuckyChallenge));
       if (levelText) show(&levelText->gameObject(), true);
       show(skipButton, false);
       if (luckyChallengeCon) luckyChallengeCon->isActive = true;

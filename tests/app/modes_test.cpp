@@ -186,6 +186,24 @@ TEST(ModeControls, TheModeRowsDailyEntryHonoursThePopupsLock) {
   }
 }
 
+TEST(ModeControls, TheMysteryQuitShowsOnlyWhenTheMysteryModeWasChosen) {
+  // From best level 2 the main progression plays the mystery levels too; there the Quit would only
+  // reload the level, so it shows only when the player chose the mystery mode.
+  struct Case {
+    int stored;
+    bool quit;
+  };
+  for (const Case c : {Case{0, false}, Case{3, true}}) {
+    Game g(manyLevels());
+    player(g, 5);
+    g.launch();
+    g.gc().switchGameMode(c.stored);
+    g.frames(2);
+    ASSERT_EQ(g.gc().gameMode, GameMode::LuckyChallenge);
+    EXPECT_EQ(object(g, "LuckyChallengeQuitButton")->activeInHierarchy(), c.quit) << "stored " << c.stored;
+  }
+}
+
 TEST(ModeControls, QuitButtonsAndTheBoardEntriesLeadSomewhere) {
   // Each mode's quit button goes back to the main levels; the popup's fever and mystery entries open
   // their boards (closing the popup), from which a card plays its mode.
