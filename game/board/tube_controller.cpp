@@ -349,9 +349,13 @@ engine::Routine TubeController::moveBottleBack() {
   const bool tutorial = GameManager::instance && GameManager::instance->userData &&
                         GameManager::instance->userData->isTutorial;
   if (tutorial) {
-    // The tutorial alone taps tubes: the hand shows again and the collider stays off.
-    if (gc && gc->tutorialController && gc->tutorialController->pointer)
-      if (auto* hand = gc->tutorialController->pointer->iconPointer) hand->setActive(true);
+    // The tutorial alone taps tubes: the hand shows again (unless this pour won the level) and the
+    // collider stays off.
+    TutorialController* tutor = gc ? gc->tutorialController : nullptr;
+    if (tutor && gc->completedTube >= gc->tubesToComplete)
+      tutor->levelWon();
+    else if (tutor && tutor->pointer)
+      if (auto* hand = tutor->pointer->iconPointer) hand->setActive(true);
   } else {
     setColliderEnabled(true);
   }

@@ -17,6 +17,7 @@
 #include "game/board/tube_display_spawner.h"
 #include "game/shell/panel_builder.h"
 #include "game/shell/play_sfx_when_click.h"
+#include "services/ads.h"
 
 namespace game {
 namespace {
@@ -148,6 +149,11 @@ LevelBoardParts buildBoard(engine::World& w, engine::GameObject* canvas, const B
   engine::GameObject* page = panels::stretched(w, holder, (std::string(look.name) + "Panel").c_str());
   page->addComponent<engine::Image>()->color = kPage;
   page->addComponent<engine::PointerBlocker>();
+  // The page's colour goes on under the ad banner's band (the banner, when one shows, draws above).
+  engine::GameObject* band = w.createObject("Band", page);
+  panels::rectAt(band, {0.5f, 0}, {0, -services::kBannerReserve}, {0, services::kBannerReserve});
+  band->getComponent<engine::RectTransform>()->setAnchors({0, 0}, {1, 0});
+  band->addComponent<engine::Image>()->color = kPage;
   panels::label(topAnchored(w, page, "Title", {0.5f, 1}, {0, -70}, {700, 110}), look.title, 84);
   panels::label(topAnchored(w, page, "Subtitle", {0.5f, 1}, {0, -172}, {700, 60}), look.subtitle, 42)->color =
       {0.78f, 0.82f, 1, 0.85f};

@@ -40,6 +40,12 @@ void TutorialController::OnClickPointer() {
   UpdateTutorialStep(step);
 }
 
+void TutorialController::levelWon() {
+  if (step != 7) return;
+  step = 8;
+  UpdateTutorialStep(step);
+}
+
 void TutorialController::UpdateHintText(int32_t index) {
   if (textHint && index >= 0 && index < static_cast<int32_t>(hints.size()))
     textHint->text = hints[static_cast<std::size_t>(index)];

@@ -28,6 +28,9 @@ class TutorialController : public engine::Component {
   // pouring or being poured into), so the tap a step performs always lands on a tube at rest.
   bool pointerTakesTap() const;
   void UpdateTutorialStep(int32_t _step);
+  // The pour that won a tutorial level has come home: the last step's hand and stale hint give way to
+  // the closing one (step 8) instead of pointing at the finished tube.
+  void levelWon();
   void UpdateHintText(int32_t index);
   void DisableAllTubeCollider();
 

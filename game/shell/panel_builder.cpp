@@ -5,6 +5,7 @@
 #include "engine/render/sorting_group.h"
 #include "engine/ui/pointer_blocker.h"
 #include "game/shell/play_sfx_when_click.h"
+#include "services/ads.h"
 
 namespace game::panels {
 
@@ -60,6 +61,12 @@ engine::Button* button(engine::World& w, engine::GameObject* parent, const char*
   return o->addComponent<engine::Button>();
 }
 
+void dimAlsoTheBannerBand(engine::GameObject* o) {
+  auto* rt = o->getComponent<engine::RectTransform>();
+  rt->setSizeDelta({0, services::kBannerReserve});
+  rt->setAnchoredPosition({0, -services::kBannerReserve / 2});
+}
+
 Modal modal(engine::World& w, engine::GameObject* canvas, const char* name, engine::Vec2 size, float closeSeconds,
             float openDelay) {
   Modal m;
@@ -71,6 +78,9 @@ Modal modal(engine::World& w, engine::GameObject* canvas, const char* name, engi
   m.panel = stretched(w, m.holder, panelName.c_str());
   m.panel->addComponent<engine::PointerBlocker>();  // the board behind a modal takes no taps
   engine::GameObject* backdrop = stretched(w, m.panel, "Backdrop");
+  // Down over the ad banner's band too (the banner, when one shows, draws above it): no strip of the
+  // board left undimmed at the bottom.
+  dimAlsoTheBannerBand(backdrop);
   backdrop->addComponent<engine::Image>()->color = kBackdrop;
   backdrop->addComponent<engine::SortingGroup>()->sortingOrder = kBackdropOrder;
   m.dialog = centred(w, m.panel, "Dialog", size, 0);

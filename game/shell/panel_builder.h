@@ -16,6 +16,8 @@ engine::RectTransform* rectAt(engine::GameObject* o, engine::Vec2 anchor, engine
 engine::GameObject* stretched(engine::World& w, engine::GameObject* parent, const char* name);
 // A child of `size`, centred `y` above its parent's centre.
 engine::GameObject* centred(engine::World& w, engine::GameObject* parent, const char* name, engine::Vec2 size, float y);
+// Stretches `o` (a child filling a panel in the banner-safe area) down over the ad banner's band.
+void dimAlsoTheBannerBand(engine::GameObject* o);
 // A label on `o` (which needs a rectangle).
 engine::Text* label(engine::GameObject* o, const std::string& text, float size);
 // A glass pill with a label that clicks on release and plays the click sound on press.

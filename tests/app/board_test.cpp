@@ -580,7 +580,11 @@ TEST(Tutorial, TheSecondLevelMarksTheRightAndWrongTargets) {
   EXPECT_EQ(g.gc().completedTube, 2);
   EXPECT_EQ(g.gc().gameResultCon->levelCompleteCount, 1);
   for (std::size_t i = 0; i < 3; ++i) EXPECT_FALSE(g.tube(i).collider->enabled()) << "tube " << i;
-  p->release();  // 8 hides the hand and marks; a hidden pointer takes no further tap
+  // The winning pour home, the closing step shows by itself: no hand over the finished tube, no "Pour
+  // it!" left over; the hidden pointer takes no further tap.
+  EXPECT_EQ(tut->currentStep(), 8);
+  EXPECT_FALSE(p->iconPointer->activeSelf());
+  EXPECT_EQ(tut->textHint->text, tut->hints.at(8));
   p->release();
   EXPECT_EQ(tut->currentStep(), 8);
 }
