@@ -12,7 +12,7 @@ namespace {
 constexpr engine::Vec2 kCardSize{880, 760};
 constexpr engine::Vec2 kRowSize{760, 80};
 constexpr float kTitleY = 270, kFirstRowY = 150, kRowStep = 92, kCloseY = -270;
-constexpr float kKeysWidth = 250;
+constexpr float kKeysWidth = 200;  // room for "F1 or ?", the longest line ending well inside the card
 
 struct Row {
   const char* keys;

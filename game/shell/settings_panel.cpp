@@ -20,11 +20,10 @@ constexpr engine::Vec2 kDialogSize{820, 1420};
 constexpr engine::Vec2 kRowSize{640, 130};
 constexpr float kTitleY = 575, kMusicY = 400, kSfxY = 250, kAnalyticsY = 100, kRemindersY = -50, kShopY = -220,
                 kResetY = -370, kCloseY = -550;
-// The question asked before all progress is erased: above the settings panel.
+// The question asked before all progress is erased: over the settings panel.
 constexpr engine::Vec2 kConfirmSize{720, 540};
 constexpr engine::Vec2 kConfirmButtonSize{270, 130};
 constexpr float kQuestionY = 140, kQuestionNoteY = 40, kConfirmButtonsY = -140, kConfirmButtonsX = 155;
-constexpr int kConfirmSortingOrder = 5100;
 constexpr engine::Color kEraseColour{1.0f, 0.55f, 0.55f, 1};
 
 engine::RectTransform* rectOf(engine::GameObject* o) { return o->addComponent<engine::RectTransform>(); }
@@ -91,7 +90,7 @@ SettingsPanelParts buildSettingsPanel(engine::World& w, engine::GameObject* canv
 
   // Erasing everything is asked first.
   const panels::Modal ask = panels::modal(w, canvas, "ResetConfirm", kConfirmSize, static_cast<float>(MainUI::kCloseSeconds));
-  ask.holder->getComponent<engine::SortingGroup>()->sortingOrder = kConfirmSortingOrder;
+  panels::bringToFront(*ask.holder);  // over the settings card, which its backdrop dims
   panels::label(panels::centred(w, ask.dialog, "ResetQuestion", {kConfirmSize.x - 60, 110}, kQuestionY),
                 "Erase all progress?", 64);
   panels::label(panels::centred(w, ask.dialog, "ResetNote", {kConfirmSize.x - 60, 80}, kQuestionNoteY),

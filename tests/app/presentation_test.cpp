@@ -8,6 +8,7 @@
 #include "engine/anim/alpha_group.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "game/shell/house_links.h"
 #include "harness.h"
 
 using testing_support::feverGame;
@@ -78,6 +79,47 @@ TEST(Presentation, TheSettingsCardIsWholeAndOverTheBoardFromItsFirstFrame) {
     EXPECT_LT(backdrop.last, card.first) << "frame " << f;
     const engine::GameObject& dialog = g->app().renderer().drawOrder()[static_cast<std::size_t>(card.first)]->gameObject();
     EXPECT_FLOAT_EQ(engine::AlphaGroup::effectiveAlpha(dialog), 1.0f) << "frame " << f;
+  }
+}
+
+TEST(Presentation, APanelOpenedOverAnotherComesAboveItsCardAndDimsIt) {
+  // The reset question over the settings; the mode popup from an ad's link over a won fever level's card.
+  struct Case {
+    const char* name;
+    const char* under;  // the panel showing first
+    const char* over;   // the one opened over it
+  };
+  for (const Case c : {Case{"reset", "SettingsPanel", "ResetConfirmPanel"}, Case{"ad link", "FeverModeCompletePanel", "SelectModePopupPanel"}}) {
+    SCOPED_TRACE(c.name);
+    auto g = feverGame(R"({"tubeDatas": [[0, 0, 0], [0]], "empetyTubeCount": 0, "tubeToComplete": 1})");
+    if (std::string(c.name) == "reset") {
+      ASSERT_TRUE(g->click("SettingsButton"));
+      g->frames(30);
+      ASSERT_TRUE(g->click("ResetButton"));
+    } else {
+      g->tap(1);
+      g->tap(0);
+      g->frames(150);  // won, the result card shown
+      ASSERT_TRUE(game::HouseLinks::instance->open("mode/fever"));
+    }
+    g->frames(30);
+    const auto part = [&](const char* panel, const char* child) {
+      Span s;
+      const auto& order = g->app().renderer().drawOrder();
+      for (int i = 0; i < static_cast<int>(order.size()); ++i) {
+        const engine::GameObject* o = &order[static_cast<std::size_t>(i)]->gameObject();
+        if (under(o, panel) && under(o, child)) {
+          if (s.first < 0) s.first = i;
+          s.last = i;
+        }
+      }
+      return s;
+    };
+    const Span underCard = part(c.under, "Dialog"), overBackdrop = part(c.over, "Backdrop"), overCard = part(c.over, "Dialog");
+    ASSERT_GE(underCard.first, 0);
+    ASSERT_GE(overCard.first, 0);
+    EXPECT_GT(overBackdrop.first, underCard.last);
+    EXPECT_GT(overCard.first, overBackdrop.last);
   }
 }
 
