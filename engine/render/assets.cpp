@@ -27,13 +27,27 @@ void Assets::clear() {
   imports_.clear();
   missingSprites_.clear();
   importsLoaded_ = false;
+  decodingAhead_.clear();
 }
 
 void Assets::setDecodeAhead(bool on) {
   decodeAhead_ = on;
   if (on)
     for (const auto& [path, tex] : textures_)
-      if (tex) tex->decodeAhead();
+      if (tex && !tex->decoded()) {
+        tex->decodeAhead();
+        decodingAhead_.push_back(tex);
+      }
+}
+
+std::shared_ptr<Texture> Assets::takeDecodedAhead() {
+  while (!decodingAhead_.empty()) {
+    std::shared_ptr<Texture> t = decodingAhead_.front().lock();
+    if (t && !t->pixelsReady()) return nullptr;
+    decodingAhead_.pop_front();
+    if (t) return t;
+  }
+  return nullptr;
 }
 
 std::shared_ptr<Texture> Assets::texture(std::string_view path) {
@@ -45,7 +59,10 @@ std::shared_ptr<Texture> Assets::texture(std::string_view path) {
   const std::string file = (root_ / std::filesystem::path(std::string(path))).string();
   if (int w = 0, h = 0; readImageSize(file, w, h, &error)) {
     tex = std::make_shared<Texture>(w, h, std::string(path), file);
-    if (decodeAhead_) tex->decodeAhead();
+    if (decodeAhead_) {
+      tex->decodeAhead();
+      decodingAhead_.push_back(tex);
+    }
   } else
     Log::error("image " + std::string(path) + " not loaded: " + error);
   textures_.emplace(std::string(path), tex);

@@ -11,6 +11,7 @@
 //   { "images/bg_pack_a.png": { "pixelsPerUnit": 66.6667, "pivot": [0.5, 0.5],
 //                               "sprites": { "sunset": [0, 0, 720, 1280], "aurora": [720, 0, 720, 1280] } } }
 // The sheet's pivot and pixelsPerUnit apply to each of its sprites.
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -57,6 +58,10 @@ class Assets {
   // that first shows them. Turning it on also starts those asked for before. Off unless turned on: the
   // null renderer never reads pixels.
   void setDecodeAhead(bool on);
+  // The oldest texture decoded ahead whose pixels are now ready, taken off the list of those decoding
+  // (so each comes once): a renderer sends it to the GPU before it is first drawn. Null while the oldest
+  // is still decoding.
+  std::shared_ptr<Texture> takeDecodedAhead();
 
  private:
   struct Import {
@@ -73,6 +78,7 @@ class Assets {
   std::set<std::string, std::less<>> missingSprites_;  // said once each
   bool importsLoaded_ = false;
   bool decodeAhead_ = false;
+  std::deque<std::weak_ptr<Texture>> decodingAhead_;  // in the order they were asked for
 };
 
 }  // namespace engine

@@ -20,6 +20,7 @@ class GlBackend final : public RenderBackend {
   bool isNull() const override { return false; }
   void submit(const FrameData& frame) override;
   bool readPixels(ImageRgba& out) override;
+  void prepare(const Texture& t) override { bindTexture(&t); }
   // The context this backend drew with is gone (a browser may lose it): its GL objects are forgotten
   // without being deleted. Draw on with a new backend once the context is back; textures and shaders
   // are then made again from the pixels and sources the assets keep.

@@ -58,6 +58,8 @@ class RenderBackend {
   virtual void submit(const FrameData& frame) = 0;
   // The framebuffer's pixels after the last submit (top row first). False when nothing is drawn.
   virtual bool readPixels(ImageRgba& out) = 0;
+  // Sends a texture to the GPU ahead of its first draw (nothing to do for a backend without one).
+  virtual void prepare(const Texture&) {}
 };
 
 class NullBackend final : public RenderBackend {

@@ -231,6 +231,10 @@ void Renderer::draw(World& world) {
   }
   stats_.drawCalls = static_cast<int>(frame_.commands.size());
   backend_->submit(frame_);
+  // One image decoded ahead goes to the GPU after each frame, so a panel that shows many at once does
+  // not send them all in its first frame.
+  if (!isNull())
+    if (const std::shared_ptr<Texture> next = assets_->takeDecodedAhead()) backend_->prepare(*next);
 }
 
 bool Renderer::saveScreenshot(const std::string& pngPath) {

@@ -152,6 +152,17 @@ void Texture::decodeAhead() const {
 #endif
 }
 
+bool Texture::pixelsReady() const {
+  if (file_.empty()) return true;
+#ifndef __EMSCRIPTEN__
+  if (ahead_) {
+    std::lock_guard lock(ahead_->mutex);
+    return ahead_->stage == Decode::Stage::Done;
+  }
+#endif
+  return false;
+}
+
 void Texture::decodeFile() const {
   ImageRgba img;
   std::string error;

@@ -50,6 +50,8 @@ class Texture {
   // has taken it up yet. Nothing to do for a texture whose pixels are in memory, nor in a build
   // without threads (the browser's), where the first read decodes.
   void decodeAhead() const;
+  // Whether reading the pixels now would not wait: they are in memory or their background decode is done.
+  bool pixelsReady() const;
   struct Decode;  // the bookkeeping of a background decode
 
   Color getPixel(int x, int y) const;  // transparent black outside the texture

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/world.h"
+#include "engine/render/assets.h"
 #include "game/board/database_controller.h"
 #include "game/progress/game_manager.h"
 #include "game/progress/shop_save.h"
@@ -61,6 +62,9 @@ void ShopUI::SpawnItems() {
     tiles_.push_back(tile);
     if (item->itemType == ItemType::Background) listBGItem.push_back(tile);
     else if (item->itemType == ItemType::Tube) listTubeItem.push_back(tile);
+    // Every tab's pictures are asked for now, not when their tab first shows: in a run that draws,
+    // they then decode on background threads while the open tab is looked at.
+    engine::Assets::shared().sprite(item->icon.empty() ? item->sprite : item->icon);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include <unistd.h>
 
@@ -244,6 +245,32 @@ TEST_F(ContentDir, TexturesDecodedAheadEndAsThoseDecodedOnTheirFirstRead) {
       assets.clear();
     }
   }
+}
+
+// What was decoded ahead comes out once each, oldest first, for the renderer to send to the GPU.
+TEST_F(ContentDir, TexturesDecodedAheadAreHandedOutOnceEachInTheOrderAskedFor) {
+  const Texture t = numbered();
+  for (const char* name : {"images/a.png", "images/b.png", "images/c.png"})
+    ASSERT_TRUE(writePng((root / name).string(), 4, 3, t.pixels()));
+  Assets assets(root);
+  auto a = assets.texture("images/a.png");
+  EXPECT_EQ(assets.takeDecodedAhead(), nullptr);  // off: nothing decodes ahead
+  assets.setDecodeAhead(true);
+  auto b = assets.texture("images/b.png");
+  auto c = assets.texture("images/c.png");
+  assets.texture("images/b.png");  // asked for again: still once
+  std::vector<std::shared_ptr<Texture>> out;
+  while (out.size() < 3) {
+    if (auto next = assets.takeDecodedAhead()) {
+      EXPECT_TRUE(next->pixelsReady());
+      out.push_back(next);
+    } else {
+      std::this_thread::yield();
+    }
+  }
+  EXPECT_EQ(out, (std::vector<std::shared_ptr<Texture>>{a, b, c}));
+  EXPECT_EQ(assets.takeDecodedAhead(), nullptr);
+  EXPECT_EQ(c->pixels(), t.pixels());
 }
 
 TEST_F(ContentDir, SpritesTakeTheirImportSettings) {
