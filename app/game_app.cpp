@@ -181,11 +181,19 @@ void GameApp::setRenderBackend(std::unique_ptr<engine::RenderBackend> backend) {
 void GameApp::installDeadEndProver() {
   // The exact solver, on a small budget: shipped boards are decided in well under a millisecond, and a
   // position it cannot decide in time is simply not called lost.
-  game::DeadEndWatcher::prover = [](const std::vector<std::vector<int>>& tubes, int toComplete) -> std::optional<bool> {
-    const tools::Puzzle puzzle{tubes, toComplete};
+  // It runs after every move: the puzzle and the search keep their room from one call to the next.
+  struct Kept {
+    tools::Puzzle puzzle;
+    tools::Solver::Workspace search;
+  };
+  game::DeadEndWatcher::prover = [kept = std::make_shared<Kept>()](const std::vector<std::vector<int>>& tubes,
+                                                                  int toComplete) -> std::optional<bool> {
+    tools::Puzzle& puzzle = kept->puzzle;
+    puzzle.tubes = tubes;
+    puzzle.tubesToComplete = toComplete;
     if (tools::Solver::supports(puzzle)) return std::nullopt;
     const tools::Solver solver(tools::Solver::Limits{kDeadEndStateBudget});
-    switch (solver.solve(puzzle).outcome) {
+    switch (solver.solve(puzzle, kept->search).outcome) {
       case tools::Solver::Outcome::Solved: return true;
       case tools::Solver::Outcome::Unsolvable: return false;
       default: return std::nullopt;

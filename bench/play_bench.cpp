@@ -1,7 +1,8 @@
 // Heap allocations of what happens in play besides pours, one counter per case, in this order, on a
 // fever-mode board played headless with silent sound (the goal for each case in play is none; a
 // level's start builds its scene and may allocate):
-//   allocs_undo          the undo booster after a pour, and the frames it animates
+//   allocs_pour          a pour from the taps until it has settled, the dead-end check included
+//   allocs_undo          the undo booster after that pour, and the frames it animates
 //   allocs_speed_up      the speed-up booster and a pour made while it runs
 //   allocs_level_end     the two pours that complete the level, through the win effects and panel
 //   allocs_next_level    the result panel's next button: the scene reloads and the board is placed
@@ -69,7 +70,7 @@ void BM_PlayAllocations(benchmark::State& state) {
     game::GameController::instance->switchGameMode(1);
     frames(40);
     auto gc = [] { return game::GameController::instance.get(); };
-    // Everything once before counting: a first pour, a first panel (fonts' glyphs, caches).
+    // A pour and an undo once before counting (what is made on first use only is not counted).
     auto counted = [&](const char* name, int watch, auto&& play) {
       const long before = benchAllocations();
       benchWatchAllocations(watch);
@@ -80,6 +81,13 @@ void BM_PlayAllocations(benchmark::State& state) {
     tap(*gc(), 1);
     tap(*gc(), 3);
     frames(150);
+    click(*app, "UndoButton");
+    frames(120);
+    counted("allocs_pour", 2, [&] {
+      tap(*gc(), 1);
+      tap(*gc(), 3);
+      frames(150);
+    });
     counted("allocs_undo", 3, [&] {
       if (!click(*app, "UndoButton")) state.SkipWithError("no UndoButton");
       frames(120);

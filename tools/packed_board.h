@@ -115,7 +115,14 @@ inline void generateMoves(const State& s, int n, const TubeTable& info, std::vec
                      static_cast<std::uint8_t>(amount), static_cast<std::int16_t>(score)});
     }
   }
-  std::stable_sort(out.begin(), out.end(), [](const Pour& a, const Pour& b) { return a.score > b.score; });
+  // Best first, equal scores in the order made: an insertion sort in place (the lists are short, and
+  // std::stable_sort takes a buffer from the heap each time).
+  for (std::size_t i = 1; i < out.size(); ++i) {
+    const Pour p = out[i];
+    std::size_t j = i;
+    for (; j > 0 && out[j - 1].score < p.score; --j) out[j] = out[j - 1];
+    out[j] = p;
+  }
 }
 
 // Canonical key of a state: the codes of the tubes still in play, largest first, completed tubes
@@ -171,6 +178,15 @@ class StateTable {
   explicit StateTable(int words) : words_(words) { rehash(1U << 12); }
 
   std::size_t size() const { return size_; }
+  // Empty again, for keys of `words` words, keeping the room it has.
+  void reset(int words) {
+    if (words != words_) {
+      words_ = words;
+      keys_.assign(capacity_ * static_cast<std::size_t>(words_), 0);
+    }
+    std::fill(tags_.begin(), tags_.end(), 0U);
+    size_ = 0;
+  }
 
   // Returns the slot's value pointer and whether the key was new (its value is then `value`).
   std::pair<std::uint32_t*, bool> insert(const std::uint64_t* key, std::uint32_t value) {
@@ -229,14 +245,22 @@ inline Encoded encode(const Puzzle& p) {
   Encoded e;
   e.n = static_cast<int>(p.tubes.size());
   e.required = p.tubesToComplete;
-  std::vector<int> dense;  // puzzle colour -> dense index
+  // Puzzle colour -> dense index; the colours of a board are small indexes, larger ones are rare.
+  std::array<int, 64> small;
+  small.fill(-1);
+  std::vector<int> large;
+  auto dense = [&](int c) -> int& {
+    if (c < static_cast<int>(small.size())) return small[static_cast<std::size_t>(c)];
+    const auto k = static_cast<std::size_t>(c) - small.size();
+    if (k >= large.size()) large.resize(k + 1, -1);
+    return large[k];
+  };
   for (std::size_t t = 0; t < p.tubes.size(); ++t) {
     Code code = 0;
     for (std::size_t i = 0; i < p.tubes[t].size(); ++i) {
-      const int c = p.tubes[t][i];
-      if (static_cast<std::size_t>(c) >= dense.size()) dense.resize(static_cast<std::size_t>(c) + 1, -1);
-      if (dense[static_cast<std::size_t>(c)] < 0) dense[static_cast<std::size_t>(c)] = e.colours++;
-      code = static_cast<Code>(code | ((dense[static_cast<std::size_t>(c)] + 1) << (4 * i)));
+      int& d = dense(p.tubes[t][i]);
+      if (d < 0) d = e.colours++;
+      code = static_cast<Code>(code | ((d + 1) << (4 * i)));
     }
     e.root.code[t] = code;
   }

@@ -1,6 +1,7 @@
 #include "tools/solver.h"
 
 #include <algorithm>
+#include <array>
 #include <queue>
 
 #include "game/board/pour_rules.h"
@@ -144,7 +145,30 @@ Solver::Result bestFirst(const Encoded& e, std::uint64_t maxStates, int weight) 
   return result;
 }
 
+// A state on the depth-first search's stack, with its moves in the pour list.
+struct SearchFrame {
+  State state;
+  std::size_t begin, end, next;  // its moves in `pours`
+  Move via;                      // the move that led here
+};
+
 }  // namespace
+
+struct Solver::Workspace::Parts {
+  StateTable table{1};
+  std::vector<std::uint64_t> key;
+  std::vector<SearchFrame> stack;
+  std::vector<Pour> pours, scratch;
+  Result result;
+};
+
+Solver::Workspace::Workspace() : parts_(std::make_unique<Parts>()) {
+  // Room for the searches of a board (the lists grow past it when a search needs more).
+  parts_->stack.reserve(256);
+  parts_->pours.reserve(2048);
+  parts_->scratch.reserve(256);
+}
+Solver::Workspace::~Workspace() = default;
 
 const char* outcomeName(Solver::Outcome outcome) {
   switch (outcome) {
@@ -159,22 +183,32 @@ std::optional<std::string> Solver::supports(const Puzzle& puzzle) {
   if (static_cast<int>(puzzle.tubes.size()) > kMaxTubes) {
     return "more than " + std::to_string(kMaxTubes) + " tubes";
   }
-  std::vector<int> seen;
+  std::array<int, kMaxColours> seen{};
+  int distinct = 0;
   for (const auto& t : puzzle.tubes) {
     if (static_cast<int>(t.size()) > game::rules::kCapacity) return "a tube holds more than four layers";
     for (int c : t) {
       if (c < 0) return "a negative colour index";
-      if (std::find(seen.begin(), seen.end(), c) == seen.end()) seen.push_back(c);
+      if (std::find(seen.begin(), seen.begin() + distinct, c) != seen.begin() + distinct) continue;
+      if (distinct == kMaxColours) return "more than " + std::to_string(kMaxColours) + " distinct colours";
+      seen[static_cast<std::size_t>(distinct++)] = c;
     }
-  }
-  if (static_cast<int>(seen.size()) > kMaxColours) {
-    return "more than " + std::to_string(kMaxColours) + " distinct colours";
   }
   return std::nullopt;
 }
 
 Solver::Result Solver::solve(const Puzzle& puzzle) const {
-  Result result;
+  Workspace ws;
+  return solve(puzzle, ws);
+}
+
+const Solver::Result& Solver::solve(const Puzzle& puzzle, Workspace& ws) const {
+  Workspace::Parts& w = *ws.parts_;
+  Result& result = w.result;
+  result.outcome = Outcome::OutOfBudget;
+  result.moves.clear();
+  result.optimal = false;
+  result.states = result.expanded = result.deadEnds = 0;
   if (supports(puzzle)) return result;
   const Encoded e = encode(puzzle);
   const auto& info = tubeTable(e.colours);
@@ -183,17 +217,15 @@ Solver::Result Solver::solve(const Puzzle& puzzle) const {
     return result;
   }
   const KeyMaker keys(e.n);
-  StateTable table(keys.words());
-  std::vector<std::uint64_t> key(static_cast<std::size_t>(keys.words()));
-
-  struct Frame {
-    State state;
-    std::size_t begin, end, next;  // its moves in `pours`
-    Move via;                      // the move that led here
-  };
-  std::vector<Frame> stack;
-  std::vector<Pour> pours;
-  std::vector<Pour> scratch;
+  StateTable& table = w.table;
+  table.reset(keys.words());
+  std::vector<std::uint64_t>& key = w.key;
+  key.assign(static_cast<std::size_t>(keys.words()), 0);
+  std::vector<SearchFrame>& stack = w.stack;
+  std::vector<Pour>& pours = w.pours;
+  std::vector<Pour>& scratch = w.scratch;
+  stack.clear();
+  pours.clear();
 
   auto push = [&](const State& s, Move via) {
     generateMoves(s, e.n, info, scratch);
@@ -207,7 +239,7 @@ Solver::Result Solver::solve(const Puzzle& puzzle) const {
   table.insert(key.data(), 0);
   push(e.root, {});
   while (!stack.empty()) {
-    Frame& f = stack.back();
+    SearchFrame& f = stack.back();
     if (f.next == f.end) {
       pours.resize(f.begin);
       stack.pop_back();

@@ -18,6 +18,7 @@
 // Limits of the state encoding: at most kMaxTubes tubes and kMaxColours distinct colours, at most four
 // layers per tube (see supports()).
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,6 +47,22 @@ class Solver {
     std::uint64_t deadEnds = 0;      // solve only: states left with every move tried and failed
   };
 
+  // What solve() keeps between searches: its visited set, stack, move lists and result keep their
+  // room, so a caller that searches again and again (the dead-end check after each move) allocates
+  // only when a search needs more room than every one before it.
+  class Workspace {
+   public:
+    Workspace();
+    ~Workspace();
+    Workspace(const Workspace&) = delete;
+    Workspace& operator=(const Workspace&) = delete;
+
+   private:
+    friend class Solver;
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+  };
+
   Solver() = default;
   explicit Solver(Limits limits) : limits_(limits) {}
 
@@ -55,6 +72,8 @@ class Solver {
 
   // Both searches expect a puzzle that supports() accepts; any other gives OutOfBudget at once.
   Result solve(const Puzzle& puzzle) const;
+  // The same search in `ws`; the result is the workspace's, kept until its next search.
+  const Result& solve(const Puzzle& puzzle, Workspace& ws) const;
   Result solveShortest(const Puzzle& puzzle) const;
 
  private:

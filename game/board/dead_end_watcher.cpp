@@ -44,9 +44,19 @@ bool DeadEndWatcher::settled(const GameController& gc) const {
 std::vector<std::vector<int>> DeadEndWatcher::position(const GameController& gc) {
   std::vector<engine::Color> palette;
   std::vector<std::vector<int>> tubes;
+  position(gc, palette, tubes);
+  return tubes;
+}
+
+void DeadEndWatcher::position(const GameController& gc, std::vector<engine::Color>& palette,
+                              std::vector<std::vector<int>>& tubes) {
+  palette.clear();
+  std::size_t n = 0;
   for (const TubeController* t : gc.tubes) {
     if (t->isCompleted) continue;
-    std::vector<int> layers;
+    if (n == tubes.size()) tubes.emplace_back().reserve(TubeController::kCapacity);
+    std::vector<int>& layers = tubes[n++];
+    layers.clear();
     for (int i = 0; i < t->numberOfColorsInBottle; ++i) {
       const engine::Color& c = t->bottleColors[static_cast<std::size_t>(i)];
       std::size_t k = 0;
@@ -54,16 +64,20 @@ std::vector<std::vector<int>> DeadEndWatcher::position(const GameController& gc)
       if (k == palette.size()) palette.push_back(c);
       layers.push_back(static_cast<int>(k));
     }
-    tubes.push_back(std::move(layers));
   }
-  return tubes;
+  tubes.resize(n);
+}
+
+const std::vector<std::vector<int>>& DeadEndWatcher::keptPosition(const GameController& gc) const {
+  position(gc, palette_, position_);
+  return position_;
 }
 
 bool DeadEndWatcher::evaluate(const GameController& gc) const {
   if (noUsefulPour(gc)) return true;
   const int left = gc.tubesToComplete - gc.completedTube;
   if (!prover || left <= 0) return false;
-  const std::optional<bool> winnable = prover(position(gc), left);
+  const std::optional<bool> winnable = prover(keptPosition(gc), left);
   return winnable.has_value() && !*winnable;
 }
 
@@ -90,7 +104,7 @@ void DeadEndWatcher::update() {
     startChecked_ = true;
     startWinnable_ = true;
     if (prover) {
-      const std::optional<bool> w = prover(position(*gc), gc->tubesToComplete - gc->completedTube);
+      const std::optional<bool> w = prover(keptPosition(*gc), gc->tubesToComplete - gc->completedTube);
       startWinnable_ = w.value_or(true);
     }
   }

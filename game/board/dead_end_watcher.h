@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/color.h"
 #include "engine/core/object.h"
 
 namespace game {
@@ -36,6 +37,11 @@ class DeadEndWatcher : public engine::Component {
   static std::vector<std::vector<int>> position(const GameController& gc);
 
  private:
+  // position() into lists kept from one look to the next (a look after every move allocates nothing).
+  static void position(const GameController& gc, std::vector<engine::Color>& palette, std::vector<std::vector<int>>& tubes);
+  const std::vector<std::vector<int>>& keptPosition(const GameController& gc) const;
+  mutable std::vector<engine::Color> palette_;
+  mutable std::vector<std::vector<int>> position_;
   bool startChecked_ = false, startWinnable_ = false;
   bool settled(const GameController& gc) const;
   bool evaluate(const GameController& gc) const;

@@ -203,6 +203,45 @@ TEST(Solver, GivesUpWhenTheBudgetRunsOut) {
   EXPECT_LE(r.states, 5U);
 }
 
+// One workspace carried from search to search (the dead-end check does so after every move) answers
+// each exactly as a fresh search does: boards of other sizes, budgets and outcomes in between.
+TEST(Solver, AWorkspaceUsedBeforeSearchesAsAFreshOne) {
+  struct Case {
+    Puzzle puzzle;
+    std::uint64_t budget;
+  };
+  std::vector<Case> cases = {{puzzle({"0011", "1100", ""}, 2), 1000},
+                             {puzzle({"0101", "1010"}, 2), 1000},
+                             {puzzle({"00", "00", "1221", "1221"}, 2), 1000},
+                             {puzzle({"0011", "221", "0", "2210"}, 1), 1000},
+                             {puzzle({"0000", "1111", ""}, 2), 1000}};
+  Puzzle big;
+  tools::Rng rng(3);
+  std::vector<int> bag;
+  for (int c = 0; c < 12; ++c) bag.insert(bag.end(), 4, c);
+  for (std::size_t i = bag.size() - 1; i > 0; --i) std::swap(bag[i], bag[rng.below(i + 1)]);
+  for (int t = 0; t < 12; ++t) big.tubes.emplace_back(bag.begin() + 4 * t, bag.begin() + 4 * t + 4);
+  big.tubes.emplace_back();
+  big.tubes.emplace_back();
+  big.tubesToComplete = 12;
+  cases.insert(cases.begin() + 2, {big, 50});
+  cases.push_back({big, 20000});
+  for (bool reversed : {false, true}) {
+    if (reversed) std::reverse(cases.begin(), cases.end());
+    Solver::Workspace ws;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      const Solver solver(Solver::Limits{cases[i].budget});
+      const Solver::Result fresh = solver.solve(cases[i].puzzle);
+      const Solver::Result& kept = solver.solve(cases[i].puzzle, ws);
+      EXPECT_EQ(kept.outcome, fresh.outcome) << i;
+      EXPECT_EQ(kept.moves, fresh.moves) << i;
+      EXPECT_EQ(kept.states, fresh.states) << i;
+      EXPECT_EQ(kept.expanded, fresh.expanded) << i;
+      EXPECT_EQ(kept.deadEnds, fresh.deadEnds) << i;
+    }
+  }
+}
+
 TEST(Solver, ReportsWhatItCannotEncode) {
   EXPECT_FALSE(Solver::supports(puzzle({"0123", ""}, 1)).has_value());
   EXPECT_TRUE(Solver::supports(puzzle({"01234"}, 0)).has_value());
