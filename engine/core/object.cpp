@@ -102,16 +102,10 @@ Vec3 Transform::lossyScale() const {
 
 // ---- Component --------------------------------------------------------------------------------------
 
-Transform& Component::transform() const { return owner_->transform(); }
-World& Component::world() const { return owner_->world(); }
 
 RoutineId Component::startRoutine(Routine r) { return world().startRoutine(*this, std::move(r)); }
 void Component::stopRoutine(RoutineId id) { world().stopRoutine(id); }
 void Component::stopAllRoutines() { world().stopRoutines(*this); }
-
-bool Component::isActiveAndEnabled() const {
-  return enabled_ && !destroyPending_ && !owner_->destroyPending() && owner_->activeInHierarchy();
-}
 
 void Component::setEnabled(bool on) {
   if (enabled_ == on) return;

@@ -250,4 +250,10 @@ class GameObject : public Object {
   std::vector<std::unique_ptr<Component>> components_;
 };
 
+inline Transform& Component::transform() const { return owner_->transform(); }
+inline World& Component::world() const { return owner_->world(); }
+inline bool Component::isActiveAndEnabled() const {
+  return enabled_ && !destroyPending_ && !owner_->destroyPending() && owner_->activeInHierarchy();
+}
+
 }  // namespace engine

@@ -19,12 +19,6 @@ std::uint64_t& nextSerial() {
 }
 }  // namespace
 
-std::uint8_t colorByte(float v) {
-  if (!(v > 0)) return 0;
-  if (v >= 1) return 255;
-  return static_cast<std::uint8_t>(v * 255.0f + 0.5f);
-}
-
 void QuadSink::sprite(const Affine2& m, const Sprite& s, Color tint, bool flipX, bool flipY) {
   if (!s.texture || s.rect.width <= 0 || s.rect.height <= 0) return;
   const Vec2 lo = s.localMin(), hi = s.localMax();

@@ -36,10 +36,13 @@ class QuadSink {
  public:
   explicit QuadSink(std::vector<Vertex>& v) : v_(v) {}
   // Room for one quad (four vertices to fill, bottom-left, bottom-right, top-right, top-left).
-  Vertex* push() {
-    v_.resize(v_.size() + 4);
-    return &v_[v_.size() - 4];
+  Vertex* push() { return push(1); }
+  // Room for `quads` quads in a row; what is not filled is given back with unpush.
+  Vertex* push(std::size_t quads) {
+    v_.resize(v_.size() + 4 * quads);
+    return &v_[v_.size() - 4 * quads];
   }
+  void unpush(std::size_t quads) { v_.resize(v_.size() - 4 * quads); }
   // A sprite's rectangle under `m`, tinted.
   void sprite(const Affine2& m, const Sprite& s, Color tint, bool flipX = false, bool flipY = false);
   std::size_t vertexCount() const { return v_.size(); }
@@ -48,7 +51,12 @@ class QuadSink {
   std::vector<Vertex>& v_;
 };
 
-std::uint8_t colorByte(float v);
+// A colour channel 0..1 as a byte, rounded (NaN and below 0 give 0).
+inline std::uint8_t colorByte(float v) {
+  if (!(v > 0)) return 0;
+  if (v >= 1) return 255;
+  return static_cast<std::uint8_t>(v * 255.0f + 0.5f);
+}
 
 class Drawable : public Component {
  public:

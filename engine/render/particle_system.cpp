@@ -135,21 +135,34 @@ void ParticleSystem::writeQuads(QuadSink& out, float alpha) const {
   const float th = textured ? static_cast<float>(s.texture->height()) : 1;
   const float u0 = textured ? s.rect.x / tw : 0, u1 = textured ? (s.rect.x + s.rect.width) / tw : 1;
   const float vT = textured ? s.rect.y / th : 0, vB = textured ? (s.rect.y + s.rect.height) / th : 1;
+  // Room for every particle at once; those faded out give theirs back at the end.
+  Vertex* v = out.push(particles_.size());
+  std::size_t unused = 0;
+  const float us[4] = {u0, u1, u1, u0}, vs[4] = {vB, vB, vT, vT};
+  const float lx[4] = {0, 1, 1, 0}, ly[4] = {0, 0, 1, 1};
   for (const Particle& p : particles_) {
     const float life = p.age / p.lifetime;
     const float a = p.color.a * alpha * (fadeOut ? 1 - life : 1);
-    if (a <= 0) continue;
+    if (a <= 0) {
+      ++unused;
+      continue;
+    }
     const float size = p.size * (1 + (endSizeFactor - 1) * life);
     const Vec2 c = local.apply(p.position);
-    const float rad = p.rotation * kDegToRad, cs = std::cos(rad) * size / 2, sn = std::sin(rad) * size / 2;
+    // Unturned particles (most) skip the turn: cos 0 and sin 0 are exact.
+    float cs = size / 2, sn = 0;
+    if (p.rotation != 0) {
+      const float rad = p.rotation * kDegToRad;
+      cs = std::cos(rad) * size / 2;
+      sn = std::sin(rad) * size / 2;
+    }
     const Vec2 ax{cs, sn}, ay{-sn, cs};
     const Vec2 pts[4] = {c - ax - ay, c + ax - ay, c + ax + ay, c - ax + ay};
-    const float us[4] = {u0, u1, u1, u0}, vs[4] = {vB, vB, vT, vT};
-    const float lx[4] = {0, 1, 1, 0}, ly[4] = {0, 0, 1, 1};
     const std::uint8_t r = colorByte(p.color.r), g = colorByte(p.color.g), b = colorByte(p.color.b), ab = colorByte(a);
-    Vertex* v = out.push();
     for (int k = 0; k < 4; ++k) v[k] = {pts[k].x, pts[k].y, us[k], vs[k], r, g, b, ab, lx[k], ly[k], 0, 0};
+    v += 4;
   }
+  out.unpush(unused);
 }
 
 }  // namespace engine
