@@ -43,6 +43,8 @@ class QuadSink {
     return &v_[v_.size() - 4 * quads];
   }
   void unpush(std::size_t quads) { v_.resize(v_.size() - 4 * quads); }
+  // Quads written before, copied in as they are.
+  void append(const std::vector<Vertex>& quads) { v_.insert(v_.end(), quads.begin(), quads.end()); }
   // A sprite's rectangle under `m`, tinted.
   void sprite(const Affine2& m, const Sprite& s, Color tint, bool flipX = false, bool flipY = false);
   std::size_t vertexCount() const { return v_.size(); }

@@ -149,12 +149,41 @@ const std::shared_ptr<Font>& Text::defaultFont() { return fontState().font; }
 
 const Texture* Text::drawTexture() const { return fontState().atlas.get(); }
 
+bool Text::Written::madeFrom(const Font* f, const Text& t, Vec2 o, Vec2 ax, Vec2 ay, const Rect& r,
+                             const Color& c) const {
+  return valid && font == f && fontSize == t.fontSize && alignment == t.alignment && shadow == t.shadow &&
+         origin == o && axisX == ax && axisY == ay && rect == r && color.r == c.r && color.g == c.g &&
+         color.b == c.b && color.a == c.a && text == t.text;
+}
+
 void Text::writeQuads(QuadSink& out, float alpha) const {
   const FontState& s = fontState();
   if (!s.font || text.empty()) return;
   Vec2 o, ax, ay;
   Rect r;
   if (!worldRect(links_.complete(*this), o, ax, ay, r) || r.width <= 0 || r.height <= 0) return;
+  Color c = stateTint(links_, color);
+  c.a *= alpha;
+  if (!written_.madeFrom(s.font.get(), *this, o, ax, ay, r, c)) {
+    Written& w = written_;
+    w.font = s.font.get();
+    w.text.assign(text);  // in the room it has: no allocation once it held a text this long
+    w.fontSize = fontSize;
+    w.alignment = alignment;
+    w.shadow = shadow;
+    w.origin = o, w.axisX = ax, w.axisY = ay;
+    w.rect = r;
+    w.color = c;
+    w.valid = true;
+    w.quads.clear();
+    QuadSink sink(written_.quads);
+    writeQuadsNow(sink, o, ax, ay, r, c);
+  }
+  out.append(written_.quads);
+}
+
+void Text::writeQuadsNow(QuadSink& out, Vec2 o, Vec2 ax, Vec2 ay, const Rect& r, Color c) const {
+  const FontState& s = fontState();
   // Lay out in canvas units (y down from the rectangle's top), then map into the world rectangle.
   static thread_local std::vector<GlyphQuad> glyphs;
   glyphs.clear();
@@ -166,14 +195,12 @@ void Text::writeQuads(QuadSink& out, float alpha) const {
   const float y = (r.height - lineH) / 2;
   s.font->layout(text, fontSize, {x, y}, glyphs);
   const Vec2 ux = ax * (1.0f / r.width), uy = ay * (1.0f / r.height);
-  auto emit = [&](Vec2 shift, Color c) {
+  auto emit = [&](Vec2 shift, Color tint) {
     for (const GlyphQuad& g : glyphs) {
       const Vec2 corner = o + ux * (g.x0 + shift.x) + uy * (r.height - g.y1 - shift.y);
-      quad(out, corner, ux * (g.x1 - g.x0), uy * (g.y1 - g.y0), g.u0, g.v0, g.u1, g.v1, c);
+      quad(out, corner, ux * (g.x1 - g.x0), uy * (g.y1 - g.y0), g.u0, g.v0, g.u1, g.v1, tint);
     }
   };
-  Color c = stateTint(links_, color);
-  c.a *= alpha;
   if (shadow) emit({fontSize * 0.04f, fontSize * 0.07f}, Color{0.05f, 0.05f, 0.12f, 0.45f * c.a});
   emit({0, 0}, c);
 }

@@ -42,7 +42,25 @@ class Text : public Drawable {
   void onLinksRefreshed() override { links_.refresh(*this); }
 
  private:
+  // The quads last written and everything they were made from. writeQuads compares the inputs with
+  // these (the only place the quads are remade): while all of them are the same, the quads are
+  // copied out again, without laying the text out.
+  struct Written {
+    const Font* font = nullptr;
+    std::string text;
+    float fontSize = 0;
+    TextAnchor alignment = TextAnchor::Center;
+    bool shadow = false;
+    Vec2 origin, axisX, axisY;
+    Rect rect;
+    Color color;
+    bool valid = false;
+    std::vector<Vertex> quads;
+    bool madeFrom(const Font* f, const Text& t, Vec2 o, Vec2 ax, Vec2 ay, const Rect& r, const Color& c) const;
+  };
+  void writeQuadsNow(QuadSink& out, Vec2 o, Vec2 ax, Vec2 ay, const Rect& r, Color c) const;
   mutable UiLinks links_;
+  mutable Written written_;
 };
 
 class Image : public Drawable {
