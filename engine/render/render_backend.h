@@ -16,11 +16,13 @@ namespace engine {
 class Material;
 class Texture;
 
+// Plain data with no defaults of its own, so that making room for quads is a clear to zero and not a
+// constructor per vertex; every writer fills all of a vertex.
 struct Vertex {
-  float x = 0, y = 0;                // world
-  float u = 0, v = 0;                // texture, (0,0) top left
-  std::uint8_t r = 255, g = 255, b = 255, a = 255;
-  float lx = 0, ly = 0, hx = 0, hy = 0;  // see a_local in shader.h
+  float x, y;           // world
+  float u, v;           // texture, (0,0) top left
+  std::uint8_t r, g, b, a;
+  float lx, ly, hx, hy;  // see a_local in shader.h
 };
 
 enum class StencilMode : std::uint8_t {
