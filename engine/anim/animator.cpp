@@ -78,6 +78,7 @@ const std::string& Animator::currentState() const { return state_ ? state_->name
 void Animator::bind() {
   bindings_.clear();
   first_.clear();
+  links_.clear();
   bound_ = true;
   boundController_ = controller.get();
   state_ = nullptr;
@@ -86,6 +87,18 @@ void Animator::bind() {
   for (const auto& t : controller->transitions)
     if (!t.parameter.empty() && !param(t.parameter))
       params_.push_back({t.parameter, false, false, false});
+  auto stateIndex = [this](const std::string& name) {
+    const AnimatorState* s = controller->find(name);
+    return s ? static_cast<std::size_t>(s - controller->states.data()) : TransitionLink::kNone;
+  };
+  for (const auto& t : controller->transitions) {
+    TransitionLink l;
+    l.from = t.from.empty() ? TransitionLink::kAny : stateIndex(t.from);
+    l.to = stateIndex(t.to);
+    if (const Param* p = t.parameter.empty() ? nullptr : param(t.parameter))
+      l.param = static_cast<std::size_t>(p - params_.data());
+    links_.push_back(l);
+  }
   for (const auto& s : controller->states) {
     first_.push_back(bindings_.size());
     for (const auto& t : s.tracks) {
@@ -198,32 +211,41 @@ bool Animator::runTransitions() {
   if (!controller) return false;
   bool moved = false;
   // A few hops at most per call, so a cycle of always-true conditions cannot spin.
+  // States are entered through find (the first of a name), so a state's place stands for its name.
+  const auto& transitions = controller->transitions;
+  if (links_.size() != transitions.size()) return false;  // not bound to this controller yet
   for (int hop = 0; hop < 4; ++hop) {
-    const AnimatorTransition* fired = nullptr;
-    for (const auto& tr : controller->transitions) {
-      if (!tr.from.empty() && (!state_ || state_->name != tr.from)) continue;
-      const bool toSelf = state_ && state_->name == tr.to;
+    const std::size_t current =
+        state_ ? static_cast<std::size_t>(state_ - controller->states.data()) : TransitionLink::kNone;
+    std::size_t fired = transitions.size();
+    for (std::size_t k = 0; k < transitions.size(); ++k) {
+      const AnimatorTransition& tr = transitions[k];
+      const TransitionLink& l = links_[k];
+      const bool anyState = l.from == TransitionLink::kAny;
+      if (!anyState && (!state_ || current != l.from)) continue;
+      const bool toSelf = state_ && current == l.to;
+      const Param* p = l.param != TransitionLink::kNone ? &params_[l.param] : param(tr.parameter);
       bool ok = false;
       switch (tr.when) {
-        case AnimatorTransition::When::Trigger: ok = isTriggerSet(tr.parameter); break;
-        case AnimatorTransition::When::BoolTrue: ok = getBool(tr.parameter) && !(tr.from.empty() && toSelf); break;
-        case AnimatorTransition::When::BoolFalse: {
-          const Param* p = param(tr.parameter);
-          ok = !(p && p->value) && !(tr.from.empty() && toSelf);
-          break;
-        }
+        case AnimatorTransition::When::Trigger: ok = p && p->trigger && p->value; break;
+        case AnimatorTransition::When::BoolTrue: ok = p && !p->trigger && p->value && !(anyState && toSelf); break;
+        case AnimatorTransition::When::BoolFalse: ok = !(p && p->value) && !(anyState && toSelf); break;
         case AnimatorTransition::When::Finished:
-          ok = state_ && !state_->loop && time_ >= state_->length() && !(tr.from.empty() && toSelf);
+          ok = state_ && !state_->loop && time_ >= state_->length() && !(anyState && toSelf);
           break;
       }
       if (ok) {
-        fired = &tr;
+        fired = k;
         break;
       }
     }
-    if (!fired) break;
-    if (fired->when == AnimatorTransition::When::Trigger) resetTrigger(fired->parameter);
-    enter(controller->find(fired->to));
+    if (fired == transitions.size()) break;
+    const TransitionLink& l = links_[fired];
+    if (transitions[fired].when == AnimatorTransition::When::Trigger) {
+      Param* p = l.param != TransitionLink::kNone ? &params_[l.param] : param(transitions[fired].parameter);
+      if (p && p->trigger) p->value = false;
+    }
+    enter(l.to != TransitionLink::kNone ? &controller->states[l.to] : nullptr);
     moved = true;
   }
   return moved;

@@ -8,6 +8,7 @@
 // one does or it is reset. Unknown names are simply remembered. Enabling the object again starts over
 // from the controller's default state, and so does giving the animator another controller (the rest
 // pose is taken again then).
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -70,7 +71,16 @@ class Animator : public Component {
   float currentValue(const TweenTrack& t, const Binding& b) const;
   void write(const TweenTrack& t, Binding& b, float v);
 
+  // A transition's states and parameter as places in the controller's states and in params_, found
+  // by name when the controller is bound (bind is the one place they are made).
+  struct TransitionLink {
+    static constexpr std::size_t kAny = SIZE_MAX, kNone = SIZE_MAX - 1;
+    std::size_t from = kAny;  // kAny: from any state; kNone: a state the controller does not have
+    std::size_t to = kNone;
+    std::size_t param = kNone;  // kNone: no slot (an empty name)
+  };
   std::vector<Param> params_;
+  std::vector<TransitionLink> links_;  // one per transition of the bound controller
   std::vector<Binding> bindings_;   // flattened: all tracks of all states
   std::vector<std::size_t> first_;  // index of each state's first binding
   const AnimatorState* state_ = nullptr;

@@ -152,3 +152,32 @@ TEST(Animator, TimeScaleAndSpeedShapeTheTween) {
   for (int i = 0; i < 12; ++i) world.step(1.0 / 60);
   EXPECT_NEAR(root->transform().localPosition().y, 1.0f, 1e-5);
 }
+
+// Transitions name their states; another controller with the same names in other places must be
+// followed by name, and a transition from a state the controller lacks never fires.
+TEST(Animator, AnotherControllerIsFollowedByItsOwnStateNames) {
+  auto controller = [](std::vector<std::string> states, std::vector<AnimatorTransition> transitions) {
+    auto c = std::make_shared<AnimatorController>();
+    c->defaultState = "Idle";
+    for (auto& s : states) c->states.push_back({s, {}, true});
+    c->transitions = std::move(transitions);
+    return std::shared_ptr<const AnimatorController>(c);
+  };
+  using W = AnimatorTransition::When;
+  World world;
+  auto* anim = world.createObject("Thing")->addComponent<Animator>();
+  anim->setController(controller({"Idle", "Up"}, {{"Idle", "Up", W::Trigger, "Go"}}));
+  anim->setTrigger("Go");
+  EXPECT_EQ(anim->currentState(), "Up");
+  anim->setController(controller({"Up", "Down", "Idle"},
+                                 {{"Missing", "Up", W::BoolTrue, "On"}, {"Idle", "Down", W::Trigger, "Go"},
+                                  {"Down", "Up", W::BoolFalse, "On"}}));
+  EXPECT_EQ(anim->currentState(), "Idle");
+  anim->setBool("On", true);
+  EXPECT_EQ(anim->currentState(), "Idle");
+  anim->setTrigger("Go");
+  EXPECT_EQ(anim->currentState(), "Down");
+  EXPECT_FALSE(anim->isTriggerSet("Go"));  // used up by the transition
+  anim->setBool("On", false);
+  EXPECT_EQ(anim->currentState(), "Up");
+}
