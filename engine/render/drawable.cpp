@@ -13,6 +13,10 @@ std::vector<Drawable*>& registry() {
   static std::vector<Drawable*> r;
   return r;
 }
+std::uint64_t& registryVersion() {
+  static std::uint64_t v = 1;
+  return v;
+}
 std::uint64_t& nextSerial() {
   static std::uint64_t s = 1;
   return s;
@@ -56,6 +60,7 @@ void Drawable::onEnable() {
   auto& r = registry();
   index_ = r.size();
   r.push_back(this);
+  ++registryVersion();
 }
 
 void Drawable::onDisable() {
@@ -65,6 +70,7 @@ void Drawable::onDisable() {
   r[index_]->index_ = index_;
   r.pop_back();
   index_ = SIZE_MAX;
+  ++registryVersion();
 }
 
 const SortingGroup* Drawable::sortingGroup() const { return group_.get(); }
@@ -113,5 +119,6 @@ float Drawable::groupAlpha() const {
 }
 
 const std::vector<Drawable*>& Drawable::enabledDrawables() { return registry(); }
+std::uint64_t Drawable::enabledVersion() { return registryVersion(); }
 
 }  // namespace engine

@@ -103,8 +103,10 @@ class Drawable : public Component {
   // the groups found when the links were taken.
   float groupAlpha() const;
 
-  // Every drawable currently enabled, in no particular order.
+  // Every drawable currently enabled, in no particular order, and a count that rises whenever one
+  // joins or leaves that list.
   static const std::vector<Drawable*>& enabledDrawables();
+  static std::uint64_t enabledVersion();
 
  private:
   std::uint64_t serial_;

@@ -13,6 +13,18 @@ namespace {
 
 std::uint32_t orderKey(int order) { return static_cast<std::uint32_t>(order) ^ 0x80000000u; }
 
+// A drawable's place in the drawing order: its group's order (or its own), the group, its own order
+// inside the group.
+struct OrderKey {
+  std::uint32_t primary;
+  std::uint64_t group;
+  std::uint32_t local;
+};
+OrderKey orderOf(const Drawable& d) {
+  const SortingGroup* g = d.sortingGroup();
+  return {orderKey(g ? g->sortingOrder : d.sortingOrder), g ? g->serial() : 0, orderKey(g ? d.sortingOrder : 0)};
+}
+
 bool itemLess(const auto& a, const auto& b) {
   if (a.primary != b.primary) return a.primary < b.primary;
   if (a.group != b.group) return a.group < b.group;
@@ -158,12 +170,72 @@ void Renderer::writeMasks(std::uint64_t bits, std::size_t first, std::size_t cou
   }
 }
 
+namespace {
+void sortItems(auto& items) {
+  std::sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return itemLess(a, b); });
+}
+void sortMasks(auto& masks) {
+  std::sort(masks.begin(), masks.end(), [](const auto& a, const auto& b) {
+    return a.scope != b.scope ? a.scope < b.scope : a.mask->serial() < b.mask->serial();
+  });
+}
+}  // namespace
+
+bool Renderer::keptListHolds(const World& world) {
+  if (listWorld_ != &world || listVersion_ != Drawable::enabledVersion() || listSkipped_ != 0) return false;
+  bool itemsMoved = false, masksMoved = false;
+  for (Item& it : items_) {
+    Drawable& d = *it.drawable;
+    if (!d.isActiveAndEnabled()) return false;
+    d.refreshLinksIfStale();
+    const OrderKey k = orderOf(d);
+    if (k.primary != it.primary || k.group != it.group || k.local != it.local) {
+      it.primary = k.primary, it.group = k.group, it.local = k.local;
+      itemsMoved = true;
+    }
+  }
+  for (MaskEntry& m : masks_) {
+    Drawable& d = *m.mask;
+    if (!d.isActiveAndEnabled()) return false;
+    d.refreshLinksIfStale();
+    const OrderKey k = orderOf(d);
+    if (k.group != m.scope) {
+      m.scope = k.group;
+      masksMoved = true;
+    }
+  }
+  if (itemsMoved) sortItems(items_);
+  if (masksMoved) sortMasks(masks_);
+  return true;
+}
+
+void Renderer::takeDrawList(World& world) {
+  if (keptListHolds(world)) return;
+  items_.clear();
+  masks_.clear();
+  listWorld_ = &world;
+  listVersion_ = Drawable::enabledVersion();
+  listSkipped_ = 0;
+  for (Drawable* d : Drawable::enabledDrawables()) {
+    if (&d->world() != &world || !d->isActiveAndEnabled()) {
+      ++listSkipped_;
+      continue;
+    }
+    d->refreshLinksIfStale();
+    const OrderKey k = orderOf(*d);
+    if (d->isMask())
+      masks_.push_back({k.group, d});
+    else
+      items_.push_back({k.primary, k.group, k.local, d->serial(), d});
+  }
+  sortItems(items_);
+  sortMasks(masks_);
+}
+
 void Renderer::draw(World& world) {
   frame_.vertices.clear();
   frame_.commands.clear();
   drawOrder_.clear();
-  items_.clear();
-  masks_.clear();
   stats_ = {};
   drewLast_ = false;
   if (holdFrame && holdFrame()) return;  // nothing drawn: what the last frame held may be gone by now
@@ -173,22 +245,8 @@ void Renderer::draw(World& world) {
   buildProjection(world);
 
   if (frame_.hasCamera) {
-    for (Drawable* d : Drawable::enabledDrawables()) {
-      if (&d->world() != &world || !d->isActiveAndEnabled()) continue;
-      d->refreshLinksIfStale();
-      const SortingGroup* g = d->sortingGroup();
-      const Item it{orderKey(g ? g->sortingOrder : d->sortingOrder), g ? g->serial() : 0, orderKey(g ? d->sortingOrder : 0),
-                    d->serial(), d};
-      if (d->isMask())
-        masks_.push_back({it.group, d});
-      else
-        items_.push_back(it);
-    }
+    takeDrawList(world);
     stats_.drawables = static_cast<int>(items_.size() + masks_.size());
-    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return itemLess(a, b); });
-    std::sort(masks_.begin(), masks_.end(), [](const MaskEntry& a, const MaskEntry& b) {
-      return a.scope != b.scope ? a.scope < b.scope : a.mask->serial() < b.mask->serial();
-    });
 
     // The stencil holds the masks of (scope, bits) under `ref`; a new set takes the next value, and
     // the buffer is cleared when the values run out.

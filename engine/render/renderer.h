@@ -72,14 +72,18 @@ class Renderer : public FrameSystem {
     std::uint64_t group;      // group serial, 0 for none
     std::uint32_t local;      // the drawable's own order inside its group
     std::uint64_t serial;
-    const Drawable* drawable;
+    Drawable* drawable;
   };
   struct MaskEntry {
     std::uint64_t scope;
-    const Drawable* mask;
+    Drawable* mask;
   };
 
   void buildProjection(World& world);
+  // Brings items_ and masks_ up to date for this frame: the kept list when it still holds, sorted
+  // again only if an order changed, or a new list.
+  void takeDrawList(World& world);
+  bool keptListHolds(const World& world);
   void writeMasks(std::uint64_t bits, std::size_t first, std::size_t count, std::uint8_t ref);
   void append(const Drawable& d, const Material* m, const Texture* t, StencilMode mode, std::uint8_t ref);
 
@@ -92,6 +96,11 @@ class Renderer : public FrameSystem {
   FrameData frame_;
   std::vector<Item> items_;
   std::vector<MaskEntry> masks_;
+  // What the kept list was taken from: the world, the enabled list's version, and how many enabled
+  // drawables it left out (of another world, or going this frame).
+  const World* listWorld_ = nullptr;
+  std::uint64_t listVersion_ = 0;
+  std::size_t listSkipped_ = 0;
   std::vector<const Drawable*> drawOrder_;
   Stats stats_;
   bool drewLast_ = false;

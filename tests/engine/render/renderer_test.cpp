@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -387,4 +388,48 @@ TEST_F(NullFrame, ADrawnSpriteFollowsItsParentsMovesEveryFrame) {
   frame();
   EXPECT_NEAR(renderer.lastFrame().vertices[0].x, 2.5f, 1e-5);  // the corner turned a quarter about the root
   EXPECT_NEAR(renderer.lastFrame().vertices[0].y, -0.5f, 1e-5);
+}
+
+// The draw list is kept between frames and sorted again only when an order changed: after each change
+// the kept list must draw what a renderer taking its first list of the world draws.
+TEST_F(NullFrame, TheKeptDrawListFollowsEveryChangeBetweenFrames) {
+  auto* a = world.createObject("A");
+  auto* ga = a->addComponent<SortingGroup>();
+  auto* b = world.createObject("B");
+  b->addComponent<SortingGroup>()->sortingOrder = 1;
+  auto* mask = world.createObject("A.mask", a)->addComponent<SpriteMask>();
+  mask->sprite = Sprite::whole(texB);
+  auto* fillA = sprite("A.fill", 0, nullptr, a);
+  fillA->maskInteraction = MaskInteraction::VisibleInsideMask;
+  auto* fillB = sprite("B.fill", 0, nullptr, b);
+  fillB->maskInteraction = MaskInteraction::VisibleInsideMask;
+  auto* loose = sprite("loose", 2);
+  auto* other = sprite("other", 5);
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  };
+  const std::vector<Case> cases = {
+      {"own order raised", [&] { loose->sortingOrder = 9; }},
+      {"group order raised", [&] { ga->sortingOrder = 7; }},
+      {"the mask moved to the other group", [&] { mask->gameObject().setParent(b); }},
+      {"a loose sprite moved into a group", [&] { loose->gameObject().setParent(a); }},
+      {"a group disabled", [&] { ga->setEnabled(false); }},
+      {"a sprite disabled", [&] { other->setEnabled(false); }},
+      {"a sprite enabled again", [&] { other->setEnabled(true); }},
+      {"a group's object deactivated", [&] { b->setActive(false); }},
+      {"a new sprite", [&] { sprite("new", -1); }},
+      {"a sprite going this frame", [&] { world.destroy(&other->gameObject()); }},
+  };
+  frame();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    Renderer fresh;
+    world.addSystem(&fresh);
+    frame();
+    world.removeSystem(&fresh);
+    ASSERT_EQ(renderer.drawOrder(), fresh.drawOrder());
+    EXPECT_EQ(renderer.lastFrame().commands.size(), fresh.lastFrame().commands.size());
+  }
 }
