@@ -1,6 +1,7 @@
 // Heap allocations of what happens in play besides pours, one counter per case, in this order, on a
 // fever-mode board played headless with silent sound (the goal for each case in play is none; a
 // level's start builds its scene and may allocate):
+//   allocs_start_screen_600_frames, allocs_idle_board_600_frames   ten seconds of each, nothing done
 //   allocs_pour          a pour from the taps until it has settled, the dead-end check included
 //   allocs_undo          the undo booster after that pour, and the frames it animates
 //   allocs_speed_up      the speed-up booster and a pour made while it runs
@@ -66,11 +67,6 @@ void BM_PlayAllocations(benchmark::State& state) {
     auto frames = [&](int n) {
       for (int i = 0; i < n; ++i) app->frame(1.0 / 60);
     };
-    frames(40);
-    game::GameController::instance->switchGameMode(1);
-    frames(40);
-    auto gc = [] { return game::GameController::instance.get(); };
-    // A pour and an undo once before counting (what is made on first use only is not counted).
     auto counted = [&](const char* name, int watch, auto&& play) {
       const long before = benchAllocations();
       benchWatchAllocations(watch);
@@ -78,6 +74,12 @@ void BM_PlayAllocations(benchmark::State& state) {
       benchWatchAllocations(0);
       state.counters[name] = static_cast<double>(benchAllocations() - before);
     };
+    frames(40);
+    counted("allocs_start_screen_600_frames", 10, [&] { frames(600); });
+    game::GameController::instance->switchGameMode(1);
+    frames(40);
+    auto gc = [] { return game::GameController::instance.get(); };
+    // A pour and an undo once before counting (what is made on first use only is not counted).
     tap(*gc(), 1);
     tap(*gc(), 3);
     frames(150);
@@ -88,6 +90,7 @@ void BM_PlayAllocations(benchmark::State& state) {
       tap(*gc(), 3);
       frames(150);
     });
+    counted("allocs_idle_board_600_frames", 11, [&] { frames(600); });
     counted("allocs_undo", 3, [&] {
       if (!click(*app, "UndoButton")) state.SkipWithError("no UndoButton");
       frames(120);
