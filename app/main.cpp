@@ -59,6 +59,9 @@ int main(int argc, char** argv) {
 #ifdef __EMSCRIPTEN__
   // The saved game lives in the browser's storage: bring it into the file system, then start.
   if (!opts->headless) return app::startInBrowser(config);
+#else
+  if (!opts->headless)
+    return app::playWindowed(config, std::cerr, {started, opts->timeFrames, opts->script.value_or("")}, &std::cout);
 #endif
   if (opts->driver) engine::Log::setEcho(true);  // diagnostics on stderr; replies alone on stdout
   auto game = app::GameApp::create(config, error);
@@ -72,8 +75,6 @@ int main(int argc, char** argv) {
     app::Driver driver(*game);
     return driver.run(std::cin, std::cout);
   }
-  if (!opts->headless)
-    return app::playWindowed(*game, std::cerr, {started, opts->timeFrames, opts->script.value_or("")}, &std::cout);
 
   // Headless play: the game runs at 60 frames a second with no window until interrupted.
   std::signal(SIGINT, onSignal);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <future>
 #include <memory>
 #include <ostream>
@@ -304,7 +305,7 @@ AppConfig browserConfig;
 
 }  // namespace
 
-int playWindowed(GameApp& game, std::ostream& err, const WindowedRun&, std::ostream*) {
+int playWindowed(GameApp& game, std::ostream& err) {
   std::string error;
   browser.window = engine::Window::open({}, &error);
   if (!browser.window) {
@@ -386,29 +387,81 @@ int startInBrowser(const AppConfig& config) {
   return 0;
 }
 #else
-int playWindowed(GameApp& game, std::ostream& err, const WindowedRun& run, std::ostream* out) {
-  if (!engine::hasDisplay()) {
-    err << "colorpour: no display found (DISPLAY and WAYLAND_DISPLAY are unset or unusable); run with --headless\n";
-    return 1;
-  }
+int playWindowed(const AppConfig& config, std::ostream& err, const WindowedRun& run, std::ostream* out) {
   std::string error;
   WindowScript script;
   if (!run.script.empty() && !script.load(run.script, error)) {
     err << "colorpour: " << error << "\n";
     return 1;
   }
-  // What the first frame waits for goes on while the window opens: the sound device opens on a thread
-  // of its own (and takes over once the first frame is shown: music asked for before then starts with
-  // it), and the start scene is built first, so that its images decode on background threads.
+  // The window opens where it was left, as big as it was.
+  engine::WindowSettings settings;
+  std::string placeError;
+  if (const auto place = loadWindowPlace(config.dataDir, &placeError)) {
+    settings.width = place->width;
+    settings.height = place->height;
+    settings.hasPosition = true;
+    settings.x = place->x;
+    settings.y = place->y;
+  } else if (!placeError.empty()) {
+    err << "colorpour: " << placeError << "\n";
+  }
+  settings.shown = false;  // until the game is there to draw into it
+
+  // What the first frame waits for goes on while the window opens (on this thread, as the windowing
+  // system wants): the sound device opens on a thread of its own (and takes over once the first frame
+  // is shown; music asked for before then starts with it), and the game is made on another: its
+  // content loaded, the start scene built and its first frame worked out, for the size asked of the
+  // window, so that the scene's images decode on background threads meanwhile. That frame is drawn as
+  // soon as the window is up, unless the window came out another size (a scaled screen, a window
+  // manager's choice): then a frame of that size comes first.
   struct OpenedSound {
     std::unique_ptr<engine::SoundPlayer> player;
     std::string error;
   };
-  std::future<OpenedSound> sound = std::async(std::launch::async, [dir = game.config().contentDir] {
+  std::future<OpenedSound> sound = std::async(std::launch::async, [dir = config.contentDir] {
     OpenedSound s;
     s.player = engine::OpenALSoundPlayer::open(dir, s.error);
     return s;
   });
+  struct MadeGame {
+    std::unique_ptr<GameApp> game;
+    std::string error;
+    WindowScript::Step step;
+    std::ostringstream scriptErr;
+    std::chrono::steady_clock::time_point workedOut;
+  };
+  const engine::Vec2 asked{static_cast<float>(settings.width), static_cast<float>(settings.height)};
+  std::future<MadeGame> making = std::async(std::launch::async, [&config, &script, asked] {
+    MadeGame m;
+    m.game = GameApp::create(config, m.error);
+    if (!m.game) return m;
+    engine::Assets::shared().setDecodeAhead(true);
+    m.game->launch();
+    m.step = script.next(*m.game, m.scriptErr);
+    m.game->world().setScreenSize(asked);
+    m.workedOut = std::chrono::steady_clock::now();
+    m.game->frame(m.step.dt.value_or(0.0));
+    return m;
+  });
+  const bool display = engine::hasDisplay();
+  std::unique_ptr<engine::Window> window = display ? engine::Window::open(settings, &error) : nullptr;
+  MadeGame made = making.get();
+  err << made.scriptErr.str();
+  if (!made.game) {
+    err << made.error;
+    return 1;
+  }
+  if (!display) {
+    err << "colorpour: no display found (DISPLAY and WAYLAND_DISPLAY are unset or unusable); run with --headless\n";
+    return 1;
+  }
+  if (!window) {
+    err << "colorpour: cannot open a window: " << error << "\n";
+    return 1;
+  }
+  GameApp& game = *made.game;
+  WindowScript::Step& step = made.step;
   const auto takeOverSound = [&game, &sound] {
     if (!sound.valid()) return;
     OpenedSound s = sound.get();
@@ -418,43 +471,14 @@ int playWindowed(GameApp& game, std::ostream& err, const WindowedRun& run, std::
     }
     game.takeOverSound(std::move(s.player));
   };
-  engine::Assets::shared().setDecodeAhead(true);
-  game.launch();
-
-  // The window opens where it was left, as big as it was.
-  engine::WindowSettings settings;
-  std::string placeError;
-  if (const auto place = loadWindowPlace(game.config().dataDir, &placeError)) {
-    settings.width = place->width;
-    settings.height = place->height;
-    settings.hasPosition = true;
-    settings.x = place->x;
-    settings.y = place->y;
-  } else if (!placeError.empty()) {
-    err << "colorpour: " << placeError << "\n";
-  }
-  // The first frame is worked out before the window opens, for the size asked of the window: so the
-  // start scene's images are asked for, and decode, while it opens. It is drawn as soon as the window
-  // is up, unless the window came out another size (a scaled screen, a window manager's choice): then
-  // a frame of that size comes first.
-  WindowScript::Step step = script.next(game, err);
-  const engine::Vec2 asked{static_cast<float>(settings.width), static_cast<float>(settings.height)};
-  game.world().setScreenSize(asked);
-  const auto workedOut = std::chrono::steady_clock::now();
-  game.frame(step.dt.value_or(0.0));
-
-  auto window = engine::Window::open(settings, &error);
-  if (!window) {
-    err << "colorpour: cannot open a window: " << error << "\n";
-    return 1;
-  }
+  window->show();
   game.setRenderBackend(std::make_unique<engine::GlBackend>());
   window->setInput(&game.world().input());
   window->setPauseListener([&game](bool paused) { game.pause(paused); });
   std::signal(SIGINT, onInterrupt);
   std::signal(SIGTERM, onInterrupt);
   DesktopLoop loop(*window, game, err);
-  loop.last = workedOut;
+  loop.last = made.workedOut;
   FrameTimes times(run.started);
   int shown = 0;
   // After each frame: false once the run is to end.

@@ -27,7 +27,13 @@ struct WindowedRun {
   int timeFrames = 0;
   std::string script;
 };
-int playWindowed(GameApp& game, std::ostream& err, const WindowedRun& run = {}, std::ostream* out = nullptr);
+#ifdef __EMSCRIPTEN__
+// Plays the game in the page's canvas (the page's animation frames drive it).
+int playWindowed(GameApp& game, std::ostream& err);
+#else
+// Makes the game for `config` and plays it in a window until the window is closed.
+int playWindowed(const AppConfig& config, std::ostream& err, const WindowedRun& run = {}, std::ostream* out = nullptr);
+#endif
 #ifdef __EMSCRIPTEN__
 // Mounts the browser's lasting storage on the data folder, reads it in, then starts the game in the page.
 int startInBrowser(const AppConfig& config);

@@ -155,7 +155,7 @@ std::unique_ptr<Window> Window::open(const WindowSettings& s, std::string* error
   }
 #ifndef __EMSCRIPTEN__
   if (s.hasPosition && titleBarOnAScreen(s.x, s.y, s.width)) glfwSetWindowPos(gw, s.x, s.y);
-  glfwShowWindow(gw);
+  if (s.shown) glfwShowWindow(gw);
 #endif
   std::unique_ptr<Window> w(new Window());
   w->window_ = gw;
@@ -183,6 +183,11 @@ Window::~Window() {
   }
 }
 
+void Window::show() {
+#ifndef __EMSCRIPTEN__
+  glfwShowWindow(window_);
+#endif
+}
 void Window::pollEvents() { glfwPollEvents(); }
 void Window::swapBuffers() { glfwSwapBuffers(window_); }
 void Window::makeCurrent() { glfwMakeContextCurrent(window_); }

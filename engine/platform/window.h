@@ -36,6 +36,8 @@ struct WindowSettings {
   // bar on one of the screens, so a window saved on a screen that is gone opens where the system puts it.
   bool hasPosition = false;
   int x = 0, y = 0;
+  // False: the window opens hidden, until show() (so nothing flashes up for a run that then fails).
+  bool shown = true;
 };
 
 class Window {
@@ -51,6 +53,7 @@ class Window {
   // Told true when the window loses focus or is minimised, false when it is usable again.
   void setPauseListener(std::function<void(bool paused)> fn) { onPause_ = std::move(fn); }
 
+  void show();
   void pollEvents();
   void swapBuffers();
   void makeCurrent();
