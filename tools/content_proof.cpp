@@ -314,7 +314,6 @@ int solveMain(const std::string& arg, const fs::path& contentDir, std::ostream& 
   if (content == nullptr) return refuse("the palette under " + contentDir.string() + " does not load");
 
   std::optional<game::LevelData> fromFile;
-  std::optional<std::vector<const game::LevelData*>> list;
   const game::LevelData* level = nullptr;
   const std::size_t colon = arg.rfind(':');
   const std::string listName = colon == std::string::npos ? "" : arg.substr(0, colon);
@@ -331,13 +330,13 @@ int solveMain(const std::string& arg, const fs::path& contentDir, std::ostream& 
       err << "cannot solve " << arg << ": \"" << indexText << "\" is not a level index\n";
       return 1;
     }
-    list = game::loadLevelList(contentDir, listFile, *content, errors);
-    if (!list) return refuse("the " + listName + " list does not load");
-    if (index >= list->size()) {
-      err << "cannot solve " << arg << ": the " << listName << " list has " << list->size() << " levels\n";
+    const std::optional<game::ListEntry> entry = game::loadLevelListEntry(contentDir, listFile, index, *content, errors);
+    if (!entry) return refuse("the " + listName + " list does not load");
+    if (entry->level == nullptr) {
+      err << "cannot solve " << arg << ": the " << listName << " list has " << entry->count << " levels\n";
       return 1;
     }
-    level = (*list)[index];
+    level = entry->level;
   } else {
     std::error_code ec;
     if (!std::filesystem::exists(arg, ec)) {

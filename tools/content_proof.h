@@ -55,8 +55,9 @@ int proveContentMain(const std::filesystem::path& contentDir, std::ostream& out,
 // contentDir). Prints the winning pours as numbered lines "1. tube 3 -> tube 0" (tube positions as
 // in the level: filled tubes first, then empty ones) and returns 0; a level that cannot be won is
 // reported on `err` with exit code 1, as is any fault of the argument or the level file. Reads only
-// what the level needs: the palette and, for LIST:INDEX, that list (faults elsewhere in the content are
-// the content check's to report).
+// what the level needs: the palette and, for LIST:INDEX, that entry of its list (the whole list when
+// it or the entry needs the full reader to name a fault); faults elsewhere in the content are the
+// content check's to report.
 int solveMain(const std::string& arg, const std::filesystem::path& contentDir, std::ostream& out,
               std::ostream& err);
 

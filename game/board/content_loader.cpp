@@ -691,9 +691,10 @@ constexpr auto kListMark = [] {
   return mark;
 }();
 
-// How many entries a {"levels": [{...}, ...]} text holds, from its brackets and strings alone; none
-// when the text is not plainly of that shape (the full reader then says what is wrong).
-std::optional<std::size_t> countListEntries(std::string_view text) {
+// How many entries a {"levels": [{...}, ...]} text holds, from its brackets and strings alone, and
+// where each one stands in it (when `spans` is given); none when the text is not plainly of that shape
+// (the full reader then says what is wrong).
+std::optional<std::size_t> countListEntries(std::string_view text, std::vector<std::string_view>* spans = nullptr) {
   const char* p = text.data();
   const char* const end = p + text.size();
   auto space = [&] {
@@ -715,6 +716,7 @@ std::optional<std::size_t> countListEntries(std::string_view text) {
     for (;;) {
       if (!take('{')) return std::nullopt;  // every entry is an object
       ++count;
+      const char* const begin = p - 1;
       // The brackets open inside the entry, one bit each (1: '{'); deeper nesting is left to the full reader.
       std::uint64_t braces = 1;
       int depth = 1;
@@ -739,6 +741,7 @@ std::optional<std::size_t> countListEntries(std::string_view text) {
           --depth;
         }
       }
+      if (spans) spans->emplace_back(begin, static_cast<std::size_t>(p - begin));
       if (take(']')) break;
       if (!take(',')) return std::nullopt;
     }
@@ -993,6 +996,27 @@ std::optional<std::vector<const LevelData*>> loadLevelList(const std::filesystem
   LevelFile list = loadLevelFile(contentDir, relative, wrapped, content, true, errors);
   if (!list.read || errors.size() != before) return std::nullopt;
   return std::move(list.levels);
+}
+
+std::optional<ListEntry> loadLevelListEntry(const std::filesystem::path& contentDir, const char* relative,
+                                            std::size_t index, Content& content, std::vector<ContentError>& errors) {
+  const std::string_view name = relative;
+  const bool wrapped = name == kLuckyFile || name == kChallengeFile;
+  // The quick road: the list is plainly written and the entry keeps every rule.
+  if (std::string text; readWholeFile(contentDir / relative, text)) {
+    std::vector<std::string_view> spans;
+    if (countListEntries(text, &spans)) {
+      if (index >= spans.size()) return ListEntry{spans.size(), nullptr};
+      const std::string alone = "{\"levels\": [" + std::string(spans[index]) + "]}";
+      if (auto quick = QuickLevelScan(alone, content.colorDatabase()).levels(wrapped)) {
+        return ListEntry{spans.size(), content.addLevel(std::move(quick->front().level))};
+      }
+    }
+  }
+  // Anything else: the whole list, read by the full reader, which names what is wrong.
+  const std::optional<std::vector<const LevelData*>> list = loadLevelList(contentDir, relative, content, errors);
+  if (!list) return std::nullopt;
+  return ListEntry{list->size(), index < list->size() ? (*list)[index] : nullptr};
 }
 
 std::optional<LevelData> readLevelFile(const std::filesystem::path& file, const Content& content,

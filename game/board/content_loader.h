@@ -76,6 +76,17 @@ std::optional<std::vector<const LevelData*>> loadLevelList(const std::filesystem
                                                            const char* relative, Content& content,
                                                            std::vector<ContentError>& errors);
 
+// Entry `index` of one shipped level list, and how many entries the list has (`level` null when the
+// index lies beyond). Reads only that entry when the list is plainly written and the entry keeps every
+// rule; otherwise reads and checks the whole list as loadLevelList does, and is none after appending
+// every problem to `errors`.
+struct ListEntry {
+  std::size_t count = 0;
+  const LevelData* level = nullptr;
+};
+std::optional<ListEntry> loadLevelListEntry(const std::filesystem::path& contentDir, const char* relative,
+                                            std::size_t index, Content& content, std::vector<ContentError>& errors);
+
 // One <level> alone in its own file (the solver's input), read and checked as the level lists are.
 // Returns none after appending every problem to `errors`.
 std::optional<LevelData> readLevelFile(const std::filesystem::path& file, const Content& content,

@@ -166,6 +166,26 @@ TEST_F(ProofFixture, SolvePrintsNumberedPours) {
   EXPECT_NE(out2.str().find("1. tube 0 -> tube 2\n"), std::string::npos) << out2.str();
 }
 
+// A solve reads what its level needs: a fault in another entry, another list or the items is the
+// content check's to report; a fault in the level itself is named by file and entry.
+TEST_F(ProofFixture, SolveReadsOnlyWhatItsLevelNeeds) {
+  ASSERT_EQ(run(), 0) << err_;
+  write(dir_ / "items.json", "{ broken");
+  write(dir_ / "levels/levels.json", "[]");
+  lucky_.push_back(R"({"tubeDatas": [[0, 42]], "empetyTubeCount": 1, "tubeToComplete": 0})");
+  write(dir_ / "levels/lucky.json", boardList(lucky_));
+  std::ostringstream out, err;
+  EXPECT_EQ(tools::solveMain("lucky:1", dir_, out, err), 0) << err.str();
+  EXPECT_NE(out.str().find("1. tube 0 -> tube 1\n"), std::string::npos) << out.str();
+  std::ostringstream out2, err2;
+  EXPECT_EQ(tools::solveMain("lucky:3", dir_, out2, err2), 1);
+  EXPECT_NE(err2.str().find("lucky.json: levels[3].levelData.tubeDatas[0][1]: unknown colour id 42"), std::string::npos)
+      << err2.str();
+  std::ostringstream out3, err3;
+  EXPECT_EQ(tools::solveMain("levels:0", dir_, out3, err3), 1);
+  EXPECT_NE(err3.str().find("levels.json: expected an object"), std::string::npos) << err3.str();
+}
+
 TEST_F(ProofFixture, SolveExplainsFaults) {
   ASSERT_EQ(run(), 0) << err_;
   struct Case {
