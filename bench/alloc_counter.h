@@ -2,7 +2,7 @@
 #include <cstddef>
 // Heap allocations made by the whole program so far (this benchmark program counts every operator new).
 long benchAllocations();
-// While a watch is set (non-zero: which part of a benchmark runs), every allocation also calls
+// While a watch is set (non-zero: which stage of a benchmark runs), every allocation also calls
 // benchAllocationWatched: a debugger's breakpoint there shows who allocates, and where
 // (`gdb -ex 'break benchAllocationWatched' ...`, then `bt`).
 void benchWatchAllocations(int watch);

@@ -1,5 +1,5 @@
 # Prints a backtrace of every allocation the benchmarks watch (see alloc_counter.h), with the number
-# of the part being watched:
+# of the stage being watched:
 #   gdb -batch -x bench/who-allocates.gdb --args build/benchdbg/bench/colorpour_bench --benchmark_filter=...
 # on a build with debug information.
 set pagination off

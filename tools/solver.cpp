@@ -154,7 +154,7 @@ struct SearchFrame {
 
 }  // namespace
 
-struct Solver::Workspace::Parts {
+struct Solver::Workspace::Kept {
   StateTable table{1};
   std::vector<std::uint64_t> key;
   std::vector<SearchFrame> stack;
@@ -162,11 +162,11 @@ struct Solver::Workspace::Parts {
   Result result;
 };
 
-Solver::Workspace::Workspace() : parts_(std::make_unique<Parts>()) {
+Solver::Workspace::Workspace() : kept_(std::make_unique<Kept>()) {
   // Room for the searches of a board (the lists grow past it when a search needs more).
-  parts_->stack.reserve(256);
-  parts_->pours.reserve(2048);
-  parts_->scratch.reserve(256);
+  kept_->stack.reserve(256);
+  kept_->pours.reserve(2048);
+  kept_->scratch.reserve(256);
 }
 Solver::Workspace::~Workspace() = default;
 
@@ -203,7 +203,7 @@ Solver::Result Solver::solve(const Puzzle& puzzle) const {
 }
 
 const Solver::Result& Solver::solve(const Puzzle& puzzle, Workspace& ws) const {
-  Workspace::Parts& w = *ws.parts_;
+  Workspace::Kept& w = *ws.kept_;
   Result& result = w.result;
   result.outcome = Outcome::OutOfBudget;
   result.moves.clear();

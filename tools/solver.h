@@ -59,8 +59,8 @@ class Solver {
 
    private:
     friend class Solver;
-    struct Parts;
-    std::unique_ptr<Parts> parts_;
+    struct Kept;
+    std::unique_ptr<Kept> kept_;
   };
 
   Solver() = default;
