@@ -204,6 +204,22 @@ TEST(ModeControls, TheMysteryQuitShowsOnlyWhenTheMysteryModeWasChosen) {
   }
 }
 
+TEST(ModeControls, QuittingAMysteryCardGoesBackToTheFrontier) {
+  // A mystery card moves the one index the main levels share with it; Quit goes back to the best level.
+  Game g(manyLevels());
+  player(g, 15);
+  g.launch();
+  g.prefs().setInt("ChallengeLevel3", 4);  // as the card of level 4 stores it
+  g.gc().switchGameMode(3);
+  g.frames(2);
+  ASSERT_EQ(g.gc().level, 4);
+  ASSERT_TRUE(g.click("LuckyChallengeQuitButton"));
+  g.frames(2);
+  EXPECT_EQ(g.gc().gameMode, GameMode::LuckyChallenge);
+  EXPECT_EQ(g.gc().level, 15);
+  EXPECT_EQ(g.prefs().getInt("GameMode"), 0);
+}
+
 TEST(ModeControls, QuitButtonsAndTheBoardEntriesLeadSomewhere) {
   // Each mode's quit button goes back to the main levels; the popup's fever and mystery entries open
   // their boards (closing the popup), from which a card plays its mode.
