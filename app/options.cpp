@@ -51,6 +51,7 @@ std::string helpText() {
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
   Options o;
+  bool framesGiven = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](const char* name) -> std::optional<std::string> {
@@ -125,6 +126,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       o.frames = static_cast<int>(n);
+      framesGiven = true;
     } else if (a == "--time-frames") {
       auto v = value("--time-frames");
       if (!v) return std::nullopt;
@@ -142,6 +144,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       error = "unknown option '" + a + "'";
       return std::nullopt;
     }
+  }
+  if (framesGiven && !o.screenshot) {
+    error = "--frames needs --screenshot (the frames it runs before the picture)";
+    return std::nullopt;
   }
   if (o.driver && !o.headless) {
     error = "--driver needs --headless";

@@ -74,7 +74,8 @@ TEST(CommandLine, MistakesExitWithCodeTwoAndSayWhy) {
   };
   for (Row r : {Row{"--bogus", "unknown option '--bogus'"}, Row{"--seed abc", "--seed needs a whole number"},
                 Row{"--seed -1", "--seed needs a whole number"}, Row{"--data-dir", "--data-dir needs a value"},
-                Row{"--frames 0", "--frames needs a whole number"}, Row{"--driver", "--driver needs --headless"},
+                Row{"--frames 0", "--frames needs a whole number"}, Row{"--frames 5", "--frames needs --screenshot"},
+                Row{"--driver", "--driver needs --headless"},
                 Row{"--time-frames 0", "--time-frames needs a whole number"},
                 Row{"--headless --time-frames 5", "--time-frames needs a window"},
                 Row{"--screenshot x.png --script s.txt", "--script needs a window"}}) {
