@@ -77,21 +77,12 @@ void DailyChallengeController::update() {
 }
 
 void DailyChallengeController::spawn() {
-  if (!spawnBatch() && gc) startRoutine(closeGap());
-}
-
-engine::Routine DailyChallengeController::closeGap() {
-  co_await engine::endOfFrame();  // the slot grid has laid out the slots left by then
-  if (GameController* g = GameController::instance.get()) g->moveTubes();
-}
-
-bool DailyChallengeController::spawnBatch() {
   if (!gc) gc = GameController::instance.get();
-  if (!gc || !DatabaseController::instance || !DatabaseController::instance->colorData) return false;
+  if (!gc || !DatabaseController::instance || !DatabaseController::instance->colorData) return;
   engine::Random& random = world().random();
 
   // 1. Room for a batch, keeping the reserve free; the reserve for the next test is drawn anew.
-  if (gc->tubeCount >= gc->maxTubeCount - spawnSpace) return false;
+  if (gc->tubeCount >= gc->maxTubeCount - spawnSpace) return;
   spawnSpace = random.range(0, maxSpawnCount);
 
   // 2. Colours on no tube of the board, each tube judged by the first-filled entries of its record.
@@ -107,7 +98,7 @@ bool DailyChallengeController::spawnBatch() {
   // 3. The batch, capped by the room left; a single tube is not worth a batch.
   spawnCount = random.range(minSpawnCount, maxSpawnCount);
   if (gc->tubeCount + spawnCount > gc->maxTubeCount) spawnCount = gc->maxTubeCount - gc->tubeCount;
-  if (spawnCount < 2) return false;
+  if (spawnCount < 2) return;
 
   // 4. One new colour per tube, 4 layers of each.
   struct Pick {
@@ -119,7 +110,7 @@ bool DailyChallengeController::spawnBatch() {
     std::erase_if(free, [&](const ColorData* c) {
       return std::any_of(picked.begin(), picked.end(), [c](const Pick& p) { return p.colour == c; });
     });
-    if (free.empty()) return false;
+    if (free.empty()) return;
     picked.push_back({free[static_cast<std::size_t>(random.range(0, static_cast<int32_t>(free.size())))], 4});
   }
 
@@ -150,7 +141,6 @@ bool DailyChallengeController::spawnBatch() {
 
   // 8
   for (std::size_t i = 0; i < batch; ++i) startRoutine(gc->spawnCustomTube(&spawnedTubeDatas_[first + i]));
-  return true;
 }
 
 }  // namespace game

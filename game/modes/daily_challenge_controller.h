@@ -40,8 +40,7 @@ class DailyChallengeController : public engine::Component {
   engine::GameObject* hud = nullptr;
 
   void addScore(int32_t amount);
-  // Refills the board after a completed tube left it. When no batch comes, the tubes left close the
-  // gap instead: they glide to their re-laid slots a frame later, as after a refill.
+  // Refills the board after a completed tube left it.
   void spawn();
   // The day's run is used up.
   void startButtonOnClick();
@@ -56,9 +55,6 @@ class DailyChallengeController : public engine::Component {
 
  private:
   void showScore();
-  // The refill itself; false when it adds nothing.
-  bool spawnBatch();
-  engine::Routine closeGap();
   // The records of the spawned tubes, which keep their addresses for the tubes' whole life.
   std::deque<TubeData> spawnedTubeDatas_;
 };

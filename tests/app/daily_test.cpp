@@ -169,19 +169,19 @@ TEST(DailyRun, ABatchOfThreeBringsThreeNewColoursFourLayersEachNoneSorted) {
   }
 }
 
-TEST(DailyRun, TooFewFreeColoursSpawnNothingAndTheTubesLeftCloseTheGap) {
+TEST(DailyRun, TooFewFreeColoursSpawnNothingAndTheTubesLeftKeepTheirPlaces) {
   // Colours 1-12 stand on the board and the emptied tube held 0: only 0 and 13 are free for a batch of 3.
   auto g = dailyGame(R"({"tubeDatas": [[0, 0, 0], [0], [1, 2, 3, 4], [5, 6, 7, 8], [9, 10, 11, 12]], "empetyTubeCount": 0, "tubeToComplete": 0})");
   daily(*g).minSpawnCount = 3;
   completeTubeZero(*g);
   EXPECT_EQ(g->gc().tubeCount, 4);
   EXPECT_EQ(g->gc().tubes.size(), 4u);
-  // No refill: the four left glide to their re-laid slots rather than leave the sorted tube's place empty.
+  // Without a refill nothing moves the tubes to the re-laid slots: they stay put until the next spawn.
+  std::vector<engine::Vec3> before;
+  for (std::size_t i = 0; i < g->gc().tubes.size(); ++i) before.push_back(g->tube(i).transform().position());
   g->settle();
-  for (std::size_t i = 0; i < g->gc().tubes.size(); ++i) {
-    const auto& t = g->tube(i);
-    EXPECT_LT(engine::distance(t.transform().position(), t.posPoint->transform().position()), 1e-3f) << "tube " << i;
-  }
+  for (std::size_t i = 0; i < g->gc().tubes.size(); ++i)
+    EXPECT_LT(engine::distance(g->tube(i).transform().position(), before[i]), 1e-3f) << "tube " << i;
 }
 
 TEST(DailyResult, OnlyAHigherScoreBecomesTheBestAndIsSavedAtOnce) {
