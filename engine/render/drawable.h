@@ -34,7 +34,7 @@ enum class MaskInteraction { None, VisibleInsideMask, VisibleOutsideMask };
 // Where drawables write their geometry during the renderer's frame.
 class QuadSink {
  public:
-  explicit QuadSink(std::vector<Vertex>& v) : v_(v) {}
+  explicit QuadSink(VertexList& v) : v_(v) {}
   // Room for one quad (four vertices to fill, bottom-left, bottom-right, top-right, top-left).
   Vertex* push() { return push(1); }
   // Room for `quads` quads in a row; what is not filled is given back with unpush.
@@ -44,13 +44,13 @@ class QuadSink {
   }
   void unpush(std::size_t quads) { v_.resize(v_.size() - 4 * quads); }
   // Quads written before, copied in as they are.
-  void append(const std::vector<Vertex>& quads) { v_.insert(v_.end(), quads.begin(), quads.end()); }
+  void append(const VertexList& quads) { v_.insert(v_.end(), quads.begin(), quads.end()); }
   // A sprite's rectangle under `m`, tinted.
   void sprite(const Affine2& m, const Sprite& s, Color tint, bool flipX = false, bool flipY = false);
   std::size_t vertexCount() const { return v_.size(); }
 
  private:
-  std::vector<Vertex>& v_;
+  VertexList& v_;
 };
 
 // A colour channel 0..1 as a byte, rounded (NaN and below 0 give 0).

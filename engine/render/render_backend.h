@@ -5,6 +5,8 @@
 // same components and materials do the same work either way.
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "engine/core/color.h"
@@ -16,14 +18,35 @@ namespace engine {
 class Material;
 class Texture;
 
-// Plain data with no defaults of its own, so that making room for quads is a clear to zero and not a
-// constructor per vertex; every writer fills all of a vertex.
+// Plain data with no defaults of its own: every writer fills all of a vertex.
 struct Vertex {
   float x, y;           // world
   float u, v;           // texture, (0,0) top left
   std::uint8_t r, g, b, a;
   float lx, ly, hx, hy;  // see a_local in shader.h
 };
+
+// An allocator whose new elements are left unset when a list grows (resize), for lists whose writer
+// fills each element right after making room for it: no clearing pass before the real writes.
+template <class T>
+struct UnsetOnGrowth : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = UnsetOnGrowth<U>;
+  };
+  UnsetOnGrowth() = default;
+  template <class U>
+  UnsetOnGrowth(const UnsetOnGrowth<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+using VertexList = std::vector<Vertex, UnsetOnGrowth<Vertex>>;
 
 enum class StencilMode : std::uint8_t {
   None,     // no stencil test
@@ -49,7 +72,7 @@ struct FrameData {
   float matrix[16] = {};     // world -> clip, column major
   float time = 0;            // game seconds (the _Time uniform)
   bool hasCamera = false;    // false: cleared only
-  std::vector<Vertex> vertices;
+  VertexList vertices;
   std::vector<DrawCommand> commands;
 };
 

@@ -47,7 +47,7 @@ Vertex lerpVertex(const Vertex& a, const Vertex& b, float t) {
 
 // Cuts the quads from `start` on to `clip` (world, lower-left corner), in place: a quad outside goes,
 // one across an edge is cut along it. Quads are bottom-left, bottom-right, top-right, top-left.
-void clipQuads(std::vector<Vertex>& v, std::size_t start, const Rect& clip) {
+void clipQuads(VertexList& v, std::size_t start, const Rect& clip) {
   const float x0 = clip.x, x1 = clip.x + clip.width, y0 = clip.y, y1 = clip.y + clip.height;
   std::size_t out = start;
   for (std::size_t q = start; q + 4 <= v.size(); q += 4) {

@@ -55,7 +55,7 @@ class Text : public Drawable {
     Rect rect;
     Color color;
     bool valid = false;
-    std::vector<Vertex> quads;
+    VertexList quads;
     bool madeFrom(const Font* f, const Text& t, Vec2 o, Vec2 ax, Vec2 ay, const Rect& r, const Color& c) const;
   };
   void writeQuadsNow(QuadSink& out, Vec2 o, Vec2 ax, Vec2 ay, const Rect& r, Color c) const;

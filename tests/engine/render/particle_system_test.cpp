@@ -55,7 +55,7 @@ TEST_F(Emitter, StoppedParticlesFadeOutOverTheirLifetimeAndThenGo) {
   EXPECT_NEAR(p.velocity.x, 0, 1e-5);
 
   // Drawn alpha falls with age: the oldest is the faintest.
-  std::vector<Vertex> v;
+  VertexList v;
   QuadSink sink(v);
   ps->writeQuads(sink, 1);
   ASSERT_EQ(v.size(), static_cast<std::size_t>(out) * 4);

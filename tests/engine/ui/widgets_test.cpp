@@ -44,7 +44,7 @@ struct LabelScene {
     world.removeSystem(&renderer);
     world.destroyAll();
   }
-  std::vector<Vertex> frame() {
+  VertexList frame() {
     world.step(1.0 / 60);
     return renderer.lastFrame().vertices;
   }
@@ -58,7 +58,7 @@ struct LabelScene {
   Text* text = nullptr;
 };
 
-bool sameQuads(const std::vector<Vertex>& a, const std::vector<Vertex>& b) {
+bool sameQuads(const VertexList& a, const VertexList& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     const Vertex &p = a[i], &q = b[i];
@@ -107,10 +107,10 @@ TEST_F(Labels, EveryChangeToALabelOrWhatItStandsInReachesTheNextFramesQuads) {
     SCOPED_TRACE(c.what);
     // One scene draws the label, then changes; the other is changed before it first draws.
     LabelScene drawnBefore;
-    const std::vector<Vertex> before = drawnBefore.frame();
+    const VertexList before = drawnBefore.frame();
     ASSERT_FALSE(before.empty());
     c.change(drawnBefore);
-    const std::vector<Vertex> after = drawnBefore.frame();
+    const VertexList after = drawnBefore.frame();
     EXPECT_FALSE(sameQuads(before, after));
     LabelScene fresh;
     c.change(fresh);
