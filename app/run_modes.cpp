@@ -114,7 +114,7 @@ int screenshot(const AppConfig& config, const std::string& file, int frames, std
 
 namespace {
 volatile std::sig_atomic_t interrupted = 0;
-void onInterrupt(int) { interrupted = 1; }
+[[maybe_unused]] void onInterrupt(int) { interrupted = 1; }
 }  // namespace
 
 void FrameTimes::shown(std::chrono::steady_clock::time_point when) {

@@ -105,7 +105,7 @@ class OffscreenSurface {
   struct Egl;
   std::unique_ptr<Egl> egl_;
   int width_ = 0, height_ = 0;
-  unsigned fbo_ = 0, color_ = 0, stencil_ = 0;
+  [[maybe_unused]] unsigned fbo_ = 0, color_ = 0, stencil_ = 0;  // unused in the browser build
 };
 
 }  // namespace engine
