@@ -119,6 +119,15 @@ float Drawable::groupAlpha() const {
 }
 
 const std::vector<Drawable*>& Drawable::enabledDrawables() { return registry(); }
+
+void Drawable::refreshSortingGroupsUnder(const GameObject* root) {
+  for (Drawable* d : registry())
+    for (const GameObject* o = &d->gameObject(); o; o = o->parent())
+      if (o == root) {
+        d->refreshSortingGroup();
+        break;
+      }
+}
 std::uint64_t Drawable::enabledVersion() { return registryVersion(); }
 
 }  // namespace engine

@@ -95,6 +95,9 @@ class Drawable : public Component {
   const SortingGroup* sortingGroup() const;
   const ClipRegion* clipRegion() const;
   void refreshSortingGroup();
+  // Every enabled drawable on `root` or below it looks its group and region up again (a group or
+  // region there came or went).
+  static void refreshSortingGroupsUnder(const GameObject* root);
   // Looks the links up again when a linked kind of component came or went since they were taken.
   void refreshLinksIfStale() {
     if (linkEpoch_ != linkEpoch()) refreshSortingGroup();
