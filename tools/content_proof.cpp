@@ -237,6 +237,17 @@ ProofReport proveContent(const game::Content& content, const fs::path& contentDi
     if (list == "lucky" && e.index < 2) {
       for (const std::string& f : tutorialFaults(puzzles[i], static_cast<int>(e.index))) fail(e, f);
     }
+    if (list == "lucky" && e.index >= 2) {
+      for (std::size_t t = 0; t < e.level->tubeDatas.size(); ++t) {
+        const std::size_t layers = std::min<std::size_t>(4, e.level->tubeDatas[t].colorDatas.size());
+        if (layers > 0 && layers < 4) {
+          fail(e, "tube " + std::to_string(t) + " holds " + std::to_string(layers) +
+                      (layers == 1 ? " layer" : " layers") +
+                      ": on a covered level every filled tube needs four, or it shows no colour at all");
+          break;
+        }
+      }
+    }
     if (list == "lucky" || list == "challenge") {
       if (e.requiredLevel >= mainLength && e.index > 0) {
         fail(e, "requiredLevel " + std::to_string(e.requiredLevel) +

@@ -11,6 +11,8 @@
 //    without winning yet, then into tube 2, which wins, and tube 2 is a wrong first target (it
 //    refuses tube 0's colour, or pouring there first leaves the level unwinnable);
 //  - a board holds at most kMaxBoardTubes tubes;
+//  - every filled tube of a covered level of the main list (entry 2 on) holds four layers: the
+//    covers hide the lowest three layers of a tube, so a shorter tube would show no colour at all;
 //  - a daily level leaves at least kDailyFreeColours palette colours unused for the refills and
 //    holds at most kDailyMaxTubes tubes, so the refill spawner has room;
 //  - the required levels of the challenge board never fall along the list, and every card of both

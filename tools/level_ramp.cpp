@@ -45,6 +45,9 @@ struct Plan {
   int colourLo = 2, colourHi = 2;
   int maxTubes = 16;
   std::int32_t requiredLevel = 0;
+  // Covered boards: every filled tube is full, since a tube of 1 to 3 layers is covered whole and
+  // would show no colour at all.
+  bool fullTubesOnly = false;
 };
 
 enum ListId { kLucky = 0, kLevels = 1, kChallenge = 2, kDaily = 3 };
@@ -53,7 +56,8 @@ LevelShape chooseShape(const std::vector<ShapeStats>& survey, const Plan& plan, 
   std::vector<const ShapeStats*> pool;
   auto inWindow = [&](const ShapeStats& s) {
     // Spread layouts (more filled tubes than colours) only once a board has four colours or more.
-    const bool spreadOk = s.shape.filledTubes == s.shape.colours || s.shape.colours >= 4;
+    const bool full = s.shape.filledTubes == s.shape.colours;
+    const bool spreadOk = full || (s.shape.colours >= 4 && !plan.fullTubesOnly);
     return s.shape.colours >= plan.colourLo && s.shape.colours <= plan.colourHi &&
            s.shape.tubes() <= plan.maxTubes && spreadOk;
   };
@@ -68,7 +72,8 @@ LevelShape chooseShape(const std::vector<ShapeStats>& survey, const Plan& plan, 
     }
     if (near.empty()) {
       for (const ShapeStats& s : survey) {
-        if (s.shape.tubes() <= plan.maxTubes) near.push_back(&s);
+        const bool full = s.shape.filledTubes == s.shape.colours;
+        if (s.shape.tubes() <= plan.maxTubes && (full || !plan.fullTubesOnly)) near.push_back(&s);
       }
     }
     std::stable_sort(near.begin(), near.end(), [&](const ShapeStats* a, const ShapeStats* b) {
@@ -191,6 +196,7 @@ LevelLists LevelRamp::build() const {
     p.colourHi = std::min(options_.maxColours, trend + 1);
     p.maxTubes = std::min(options_.maxTubes, trend + 3);
     p.requiredLevel = i;
+    p.fullTubesOnly = i >= 2;
     return p;
   };
   for (int i = 0; i < n; ++i) plans[kLucky].push_back(mainPlan(i));
@@ -233,7 +239,9 @@ LevelLists LevelRamp::build() const {
         e.level = std::move(*level);
         return e;
       }
-      if (tries > 50) widened = Plan{plan.target, 2, options_.maxColours, plan.maxTubes, plan.requiredLevel};
+      if (tries > 50) {
+        widened = Plan{plan.target, 2, options_.maxColours, plan.maxTubes, plan.requiredLevel, plan.fullTubesOnly};
+      }
     }
   };
 

@@ -7,7 +7,8 @@
 // curves: a target difficulty score (tools/difficulty.h) and a colour trend. Each level takes a shape
 // whose measured scores straddle the target and whose colour count lies near the trend, then the
 // candidate of that shape closest to the target. Every eighth level is a breather at 60 % of the
-// target. `levels` follows the same plan from another seed. Challenge cards sit above the main
+// target. Every filled tube of a covered level (entry 2 on) is full, so each shows its top colour.
+// `levels` follows the same plan from another seed. Challenge cards sit above the main
 // curve at their requiredLevel; daily levels are mid-sized, leave most of the palette free for the
 // refills and stay within the daily board's room. No level repeats anywhere (tubes reordered or
 // colours renamed count as repeats).

@@ -146,6 +146,21 @@ TEST_F(ProofFixture, RejectsBoardRulesOfDailyAndChallengeLists) {
   EXPECT_NE(err_.find("requiredLevel 9 can never be reached"), std::string::npos) << err_;
 }
 
+TEST_F(ProofFixture, RejectsCoveredLevelsWithShortTubes) {
+  // From entry 2 on the main list is covered: a tube of two layers would show only covers. The
+  // tutorial pair (entries 0 and 1) is played uncovered and may hold short tubes.
+  lucky_.push_back(R"({"tubeDatas": [[2, 3, 2, 3], [3, 2, 3], [2]], "empetyTubeCount": 1, "tubeToComplete": 2})");
+  EXPECT_EQ(run(), 1);
+  EXPECT_NE(err_.find("lucky.json: levels[3].levelData: tube 1 holds 3 layers: on a covered level"),
+            std::string::npos) << err_;
+  EXPECT_EQ(err_.find("levels[0]"), std::string::npos) << err_;
+  EXPECT_EQ(err_.find("levels[1]"), std::string::npos) << err_;
+  // The same level is fine in a list played without covers.
+  lucky_.pop_back();
+  levels_.push_back(R"({"tubeDatas": [[2, 3, 2, 3], [3, 2, 3], [2]], "empetyTubeCount": 1, "tubeToComplete": 2})");
+  EXPECT_EQ(run(), 0) << err_;
+}
+
 TEST_F(ProofFixture, FormatErrorsComeFromTheLoader) {
   levels_.push_back(R"({"tubeDatas": [[2, 99]], "empetyTubeCount": 1, "tubeToComplete": 0})");
   EXPECT_EQ(run(), 1);
