@@ -146,20 +146,27 @@ void GameController::setUpMode(GameMode mode) {
   };
   gameMode = mode;
   switch (mode) {
-    case GameMode::LuckyChallenge:
-      level = clampIndex(prefs().getInt(keys.levelGameMode + "3", 0), db.luckyChallengeLevels, "luckyChallengeLevels");
+    case GameMode::LuckyChallenge: {
+      // A card chosen on the mystery board (stored 3) plays that card. Every other way here (a launch,
+      // a Quit, a Next, a skip) is the main progression, which goes on at the player's best level: the
+      // index the cards store is theirs alone.
+      const bool chosenCard = prefs().getInt(keys.gameMode, 0) == static_cast<int32_t>(GameMode::LuckyChallenge);
+      mainProgression = !chosenCard;
+      level = clampIndex(chosenCard ? prefs().getInt(keys.levelGameMode + "3", 0) : user().bestLevel,
+                         db.luckyChallengeLevels, "luckyChallengeLevels");
       levelData = db.luckyChallengeLevels[static_cast<std::size_t>(level)].levelData;
       remove(dailyChallengeButton);
       remove(challengeButton);
       setInteractable(luckyChallengeButton.get(), false);
-      // Its Quit leads back to the main levels, which are these same levels unless the player chose the
-      // mystery mode (stored 3): in the main progression it would only reload the level.
-      show(luckyChallengeQuitButton, prefs().getInt(keys.gameMode, 0) == static_cast<int32_t>(GameMode::LuckyChallenge));
+      // Its Quit leads back to the main levels: only a chosen card has somewhere else to go back from.
+      show(luckyChallengeQuitButton, chosenCard);
       if (levelText) show(&levelText->gameObject(), true);
-      show(skipButton, false);
+      // Skipping is a tool of the main progression; a card chosen from a board is played as it is.
+      show(skipButton, mainProgression);
       if (luckyChallengeCon) luckyChallengeCon->isActive = true;
       services::AnalyticsService::current().logEvent("MysteryMode_Start");
       break;
+    }
     case GameMode::DailyChallenge: {
       const int32_t count = static_cast<int32_t>(db.dailyLevels.size());
       level = world().random().range(1, count);
@@ -188,6 +195,8 @@ void GameController::setUpMode(GameMode mode) {
       services::AnalyticsService::current().logEvent("FeverMode_Start");
       break;
     case GameMode::Default:
+      mainProgression = true;
+      show(skipButton, true);
       level = clampIndex(user().bestLevel, db.luckyChallengeLevels, "luckyChallengeLevels");
       levelData = db.luckyChallengeLevels[static_cast<std::size_t>(level)].levelData;
       if (user().isTutorial) {

@@ -67,6 +67,9 @@ class GameController : public engine::Component {
   ItemSaveData* itemSaveData = nullptr;
   ObjectTemplate explosionPf;
   GameMode gameMode = GameMode::Default;
+  // This load plays the main progression (the tutorial levels, then the mystery list at the best
+  // level), not a mode or card the player chose.
+  bool mainProgression = false;
   engine::Image* background = nullptr;
   std::string tubeBorderSprite;
   std::string tubeFillShader;

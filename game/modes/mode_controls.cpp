@@ -1,10 +1,7 @@
 #include "game/modes/mode_controls.h"
 
-#include "engine/platform/preference_store.h"
 #include "game/board/game_controller.h"
 #include "game/modes/daily_challenge_controller.h"
-#include "game/progress/game_manager.h"
-#include "game/progress/preference_keys.h"
 #include "game/shell/panel_builder.h"
 
 namespace game {
@@ -54,17 +51,9 @@ void wireModeControls(GameController& gc, const TopMenuParts& row, const SelectM
     if (g->dailyChallengeCon) g->dailyChallengeCon->startButtonOnClick();
     g->switchGameMode(static_cast<int32_t>(GameMode::DailyChallenge));
   });
-  for (engine::GameObject* quit : {row.challengeQuitButton, row.dailyChallengeQuitButton})
+  // Back to the main levels, which go on at the player's best level (the level start's rule).
+  for (engine::GameObject* quit : {row.challengeQuitButton, row.dailyChallengeQuitButton, row.luckyChallengeQuitButton})
     onClick(quit, [g] { g->goDefaultGameMode(); });
-  // The mystery cards and the main levels share one stored index: a card chosen from the board moved it
-  // to that card. Back to the main levels is back to the player's frontier, as after a win.
-  onClick(row.luckyChallengeQuitButton, [g] {
-    if (GameManager::instance && GameManager::instance->userData)
-      if (engine::PreferenceStore* store = engine::PreferenceStore::current())
-        store->setInt(PreferenceKeys::keys().levelGameMode + "3",
-                      GameManager::instance->userData->bestLevel);
-    g->goDefaultGameMode();
-  });
 }
 
 void addModeLinks(HouseLinks& links, const SelectModePopupParts& popupParts, const DailyPanelsParts& daily,

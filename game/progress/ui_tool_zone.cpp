@@ -77,7 +77,10 @@ void UIToolZone::RefreshExtraTubeUI() {
   const int32_t added = gc ? gc->extraTubeCount : 0;
   // A full board takes no more tubes, bought or watched for.
   const bool room = !gc || gc->boardHasRoom();
-  if (extraTubeButton) extraTubeButton->interactable = room && (added < 5 || u->extraTubeChance < 1);
+  const bool acts = room && (added < 5 || u->extraTubeChance < 1);
+  if (extraTubeButton) extraTubeButton->interactable = acts;
+  // The badge offers a video: a button that will not act offers nothing.
+  if (!acts && extraTubeByAds) extraTubeByAds->gameObject().setActive(false);
 }
 
 bool UIToolZone::showHintOnce(bool& flag, const char* hint, const engine::Button* button) {

@@ -310,9 +310,11 @@ TEST(Boosters, AFullBoardTakesNoMoreTubes) {
   g->frames(40);
   EXPECT_EQ(g->gc().tubeCount, game::TubePosUI::kMostTubes);
   EXPECT_FALSE(zone(*g).extraTubeButton->interactable);
-  g->player().extraTubeChance = 0;  // with no allowance no ad is offered either
+  g->player().extraTubeChance = 0;  // with no allowance no ad is offered either, and no badge says so
   zone(*g).RefreshUI();
   EXPECT_FALSE(zone(*g).extraTubeButton->interactable);
+  EXPECT_FALSE(zone(*g).extraTubeByAds->gameObject().activeInHierarchy());
+  EXPECT_EQ(zone(*g).extraTubeCountText->text, "");
 }
 
 TEST(Boosters, ExtraTubesComeBackAfterARestartAndAreDroppedAfterAWin) {
@@ -359,10 +361,44 @@ TEST(Boosters, SkippingLevelOneMakesTwoTheBestAndLogsRestartThenSkip) {
   EXPECT_EQ(std::get<int64_t>(events[1].params[0].value), 1);
   EXPECT_EQ(events[1].params[1].name, "GameMode");
   EXPECT_EQ(std::get<std::string>(events[1].params[1].value), "Default");
-  // The reload plays the mystery mode at its own stored index, which the skip leaves alone.
+  // The reload plays the main levels (the mystery list from level 2 on) at the new best level.
   g->frames(40);
   EXPECT_EQ(g->gc().gameMode, game::GameMode::LuckyChallenge);
-  EXPECT_EQ(g->gc().level, 0);
+  EXPECT_EQ(g->gc().level, 2);
+}
+
+TEST(Boosters, SkipShowsWhereverTheMainLevelsArePlayed) {
+  // The main progression: the levels after the tutorial and, from best level 2 on, the mystery list at
+  // the best level. Fever, daily and a mystery card chosen from its board have no skip.
+  struct Case {
+    const char* name;
+    const char* fields;
+    int storedMode;
+    game::GameMode mode;
+    bool skip;
+  };
+  const Case cases[] = {
+      {"first level after the tutorial", R"("bestLevel": 0)", 0, game::GameMode::Default, true},
+      {"main levels from level 2", R"("bestLevel": 3)", 0, game::GameMode::LuckyChallenge, true},
+      {"a mystery card chosen from its board", R"("bestLevel": 3)", 3, game::GameMode::LuckyChallenge, false},
+      {"fever", R"("bestLevel": 3)", 1, game::GameMode::Challenge, false},
+      {"daily", R"("bestLevel": 3)", 2, game::GameMode::DailyChallenge, false},
+  };
+  for (const Case& c : cases) {
+    auto g = launched(c.fields, mainLevels(6));
+    g->gc().switchGameMode(c.storedMode);
+    g->frames(40);
+    ASSERT_EQ(g->gc().gameMode, c.mode) << c.name;
+    const engine::GameObject& skip = *g->gc().skipButton;
+    EXPECT_EQ(skip.activeInHierarchy(), c.skip) << c.name;
+    // The skip it shows works: the next main level follows.
+    if (c.skip && c.mode == game::GameMode::LuckyChallenge) {
+      g->player().isTutorialSkip = false;
+      ASSERT_TRUE(g->click("SkipButton")) << c.name;
+      g->frames(40);
+      EXPECT_EQ(g->gc().level, 4) << c.name;
+    }
+  }
 }
 
 TEST(SpeedUp, StartedAtBestLevelFourRunsThroughFiveAndEndsAtSixAlsoAcrossARelaunch) {

@@ -441,7 +441,7 @@ TEST_F(DriverTest, TheBoosterPanelIsPressedByNameAndShowsItsCountsBadgesAndHint)
     ASSERT_NE(control(before, name), nullptr) << name;
   EXPECT_EQ((*control(before, "UndoCountText"))["text"], "3");
   EXPECT_EQ((*control(before, "UndoByAds"))["active"], false);
-  EXPECT_EQ((*control(before, "SkipButton"))["active"], false);  // only in the main progression's first levels
+  EXPECT_EQ((*control(before, "SkipButton"))["active"], true);  // the main progression (mystery levels from 2 on)
 
   const json& hinted = r[6]["state"];
   EXPECT_NE(std::find(hinted["panels"].begin(), hinted["panels"].end(), "Guide"), hinted["panels"].end());

@@ -180,8 +180,8 @@ TEST(LevelBoards, TheBoardOpensOnThePlayersCurrentCardHighlighted) {
   Lists lists;
   lists.lucky = mysteryList(200);
   Game g(lists);
-  g.setPlayer(R"("bestLevel": 150, "isTutorial": false)");
-  g.prefs().setInt("ChallengeLevel3", 120);
+  g.setPlayer(R"("bestLevel": 120, "isTutorial": false)");
+  g.prefs().setInt("ChallengeLevel3", 90);  // a card chosen earlier: the launch plays the best level
   g.launch();
   ASSERT_EQ(g.gc().level, 120);
   auto& mystery = board<game::LuckyChallengesUI>(g);

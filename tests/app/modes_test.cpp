@@ -220,6 +220,59 @@ TEST(ModeControls, QuittingAMysteryCardGoesBackToTheFrontier) {
   EXPECT_EQ(g.prefs().getInt("GameMode"), 0);
 }
 
+TEST(ModeControls, EveryWayBackToTheMainLevelsResumesAtTheBestLevel) {
+  // Mystery card 17 chosen at best level 20, then a fever card: whichever way the player comes back
+  // to the main levels, they go on at 20. Only the chosen card itself plays 17.
+  Lists lists = manyLevels();
+  while (lists.lucky.size() < 24) lists.lucky.push_back(kOnePour);
+  struct Way {
+    const char* name;
+    void (*back)(Game&);
+  };
+  const Way ways[] = {
+      {"fever Quit", [](Game& g) { ASSERT_TRUE(g.click("ChallengeQuitButton")); }},
+      {"daily Quit",
+       [](Game& g) {
+         g.gc().switchGameMode(2);
+         g.frames(2);
+         ASSERT_EQ(g.gc().gameMode, GameMode::DailyChallenge);
+         ASSERT_TRUE(g.click("DailyChallengeQuitButton"));
+       }},
+      {"a launch",
+       [](Game& g) {
+         g.app().checkpoint();
+         g.app().relaunch();
+       }},
+      {"the mystery card's Next",
+       [](Game& g) {
+         g.gc().switchGameMode(3);
+         g.frames(2);
+         g.tap(0);
+         g.tap(1);
+         g.settle();
+         g.frames(60);
+         ASSERT_TRUE(g.click("MysteryNextButton"));
+       }},
+  };
+  for (const Way& way : ways) {
+    Game g(lists);
+    player(g, 20);
+    g.launch();
+    g.prefs().setInt("ChallengeLevel3", 17);  // as mystery card 17 stores it
+    g.gc().switchGameMode(3);
+    g.frames(2);
+    ASSERT_EQ(g.gc().level, 17) << way.name;
+    g.prefs().setInt("ChallengeLevel1", 1);  // then fever card 1
+    g.gc().switchGameMode(1);
+    g.frames(2);
+    ASSERT_EQ(g.gc().gameMode, GameMode::Challenge) << way.name;
+    way.back(g);
+    g.frames(40);
+    EXPECT_EQ(g.gc().gameMode, GameMode::LuckyChallenge) << way.name;
+    EXPECT_EQ(g.gc().level, 20) << way.name;
+  }
+}
+
 TEST(ModeControls, QuitButtonsAndTheBoardEntriesLeadSomewhere) {
   // Each mode's quit button goes back to the main levels; the popup's fever and mystery entries open
   // their boards (closing the popup), from which a card plays its mode.
