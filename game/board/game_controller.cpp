@@ -27,6 +27,7 @@
 #include "game/progress/tutorial_controller.h"
 #include "game/progress/ui_tool_zone.h"
 #include "game/shell/effect_group.h"
+#include "game/shell/notification_manager.h"
 #include "game/shell/scene_controller.h"
 #include "game/shell/sound_local_assets.h"
 #include "services/analytics.h"
@@ -366,6 +367,8 @@ TubeController* GameController::getTubeByInstanceIndex(int32_t index) const {
 }
 
 void GameController::reset() {
+  // The reminders are cancelled while the store still names them; the start screen schedules new ones.
+  NotificationManager::cancelScheduled();
   prefs().deleteAll();
   // The game manager outlives the reload and every later save point writes its record: it gets a
   // fresh one now, and the store goes to disk at once, so the old progress can never come back.

@@ -40,10 +40,20 @@ void NotificationManager::reschedule(const char* key, int hours, const std::stri
   store->setInt(key, service->sendNotification(n, kChannelId));
 }
 
+void NotificationManager::cancelScheduled() {
+  services::NotificationService* service = services::NotificationService::current();
+  engine::PreferenceStore* store = engine::PreferenceStore::current();
+  if (!service || !store) return;
+  for (const char* key : kKeys) {
+    if (const int32_t id = store->getInt(key, 0); id != 0) service->cancelNotification(id);
+    store->deleteKey(key);
+  }
+}
+
 std::string NotificationManager::keyHolding(int32_t id) {
   const engine::PreferenceStore* store = engine::PreferenceStore::current();
   if (!store || id == 0) return {};
-  for (const char* key : {"Notify", "Notify4", "Notify2", "Notify6"})
+  for (const char* key : kKeys)
     if (store->getInt(key, 0) == id) return key;
   return {};
 }

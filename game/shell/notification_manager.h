@@ -42,6 +42,10 @@ class NotificationManager : public engine::Component {
   static std::string Titles6() { return "Free Booster at a faster pace for 30 mintues"; }
   static std::string Descript6() { return "Speed Up Is Ready"; }
 
+  // Cancels every reminder whose identifier the store holds and clears its key, so that nothing scheduled
+  // is left behind when the keys are about to be forgotten (a reset of all progress).
+  static void cancelScheduled();
+
   // The reminder key that holds `id` in the store, or empty.
   static std::string keyHolding(int32_t id);
 
@@ -49,6 +53,7 @@ class NotificationManager : public engine::Component {
   static void setRemindersAllowed(bool allowed);
 
  private:
+  static constexpr const char* kKeys[] = {"Notify", "Notify4", "Notify2", "Notify6"};
   void reschedule(const char* key, int hours, const std::string& title, const std::string& text);
 };
 

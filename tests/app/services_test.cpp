@@ -1,6 +1,7 @@
 // The analytics family and the reminders in a whole game: launch, relaunch, the player's switches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -74,6 +75,23 @@ TEST(Reminders, EachLaunchReplacesTheFourRemindersMeasuredFromIt) {
   g.frames(40);
   ASSERT_EQ(rec.cancelled().size(), before.size() + 2);
   for (std::size_t i = before.size(); i < rec.cancelled().size(); ++i) EXPECT_NE(rec.cancelled()[i], 0);
+}
+
+TEST(Reminders, AResetOfAllProgressLeavesExactlyFourScheduled) {
+  Game g;
+  g.launch();
+  services::RecordingNotifications& rec = *g.app().recordedNotifications();
+  ASSERT_EQ(rec.scheduled().size(), 4u);
+  for (int reset = 0; reset < 2; ++reset) {
+    g.gc().reset();
+    g.frames(60);  // the start screen schedules the reminders again
+  }
+  std::vector<int32_t> live;
+  for (const auto& s : rec.scheduled())
+    if (std::find(rec.cancelled().begin(), rec.cancelled().end(), s.id) == rec.cancelled().end()) live.push_back(s.id);
+  ASSERT_EQ(live.size(), 4u) << "every reset cancels the reminders it forgets";
+  for (const char* key : {"Notify", "Notify4", "Notify2", "Notify6"})
+    EXPECT_NE(std::find(live.begin(), live.end(), g.prefs().getInt(key)), live.end()) << key;
 }
 
 // Runs the won-level flow and reports whether an interstitial was shown.
