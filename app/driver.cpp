@@ -336,6 +336,7 @@ json Driver::dispatch(const json& cmd) {
     }
     json r = ok();
     r["events"] = list;
+    r["dropped"] = app_.analytics().dropped();
     return r;
   }
   if (name == "remoteConfig") {
@@ -393,6 +394,7 @@ json Driver::dispatch(const json& cmd) {
       list.push_back({{"level", l.level == engine::LogLevel::Error ? "error" : "info"}, {"text", l.text}});
     json r = ok();
     r["log"] = list;
+    r["dropped"] = engine::Log::dropped();
     return r;
   }
   if (name == "screenshot") {

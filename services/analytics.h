@@ -1,13 +1,16 @@
 #pragma once
 // The analytics service the game logs events to: an event name alone, or with an ordered list of typed
 // parameters; user properties; a collection switch. The game runs with a provider chosen at start:
-//   RecordingAnalytics  keeps every event in memory (tests, the automation driver's "events")
+//   RecordingAnalytics  keeps the newest events in memory (tests, the automation driver's "events")
 //   LocalAnalytics      appends collected events to events.jsonl in the data folder (local_analytics.h)
 // A provider may throw from any call; the game's analytics manager catches what it passes on.
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -49,9 +52,11 @@ class AnalyticsService {
 
 class RecordingAnalytics : public AnalyticsService {
  public:
-  void logEvent(std::string_view name) override { events_.push_back({std::string(name), {}}); }
+  static constexpr std::size_t kKeptEvents = 10000;
+
+  void logEvent(std::string_view name) override { keep({std::string(name), {}}); }
   void logEvent(std::string_view name, const std::vector<EventParam>& params) override {
-    events_.push_back({std::string(name), params});
+    keep({std::string(name), params});
   }
   void setUserProperty(std::string_view name, std::string_view value) override {
     userProperties_[std::string(name)] = std::string(value);
@@ -59,14 +64,29 @@ class RecordingAnalytics : public AnalyticsService {
   void setAnalyticsCollectionEnabled(bool on) override { collectionEnabled_ = on; }
   void setConsent(bool granted) override { consent_ = granted; }
 
-  const std::vector<AnalyticsEvent>& events() const { return events_; }
+  // The events logged, oldest first: the newest kKeptEvents of them, so a long run stays flat.
+  const std::deque<AnalyticsEvent>& events() const { return events_; }
+  // How many older events were let go to keep that window (since the last clear).
+  std::size_t dropped() const { return dropped_; }
   const std::map<std::string, std::string>& userProperties() const { return userProperties_; }
   bool collectionEnabled() const { return collectionEnabled_; }
   bool consent() const { return consent_; }
-  void clear() { events_.clear(); }
+  void clear() {
+    events_.clear();
+    dropped_ = 0;
+  }
 
  private:
-  std::vector<AnalyticsEvent> events_;
+  void keep(AnalyticsEvent e) {
+    if (events_.size() >= kKeptEvents) {
+      events_.pop_front();
+      ++dropped_;
+    }
+    events_.push_back(std::move(e));
+  }
+
+  std::deque<AnalyticsEvent> events_;
+  std::size_t dropped_ = 0;
   std::map<std::string, std::string> userProperties_;
   bool collectionEnabled_ = true;
   bool consent_ = true;

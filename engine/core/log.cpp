@@ -5,7 +5,8 @@
 namespace engine {
 namespace {
 struct LogState {
-  std::vector<LogLine> lines;
+  std::deque<LogLine> lines;
+  std::size_t dropped = 0;
   bool echo = true;
 };
 LogState& state() {
@@ -19,6 +20,10 @@ void Log::error(std::string_view text) { write(LogLevel::Error, text); }
 
 void Log::write(LogLevel level, std::string_view text) {
   auto& s = state();
+  if (s.lines.size() >= Log::kKeptLines) {
+    s.lines.pop_front();
+    ++s.dropped;
+  }
   s.lines.push_back({level, std::string(text)});
   if (s.echo) {
     std::fprintf(stderr, "%s %.*s\n", level == LogLevel::Error ? "[error]" : "[info]",
@@ -26,8 +31,12 @@ void Log::write(LogLevel level, std::string_view text) {
   }
 }
 
-const std::vector<LogLine>& Log::lines() { return state().lines; }
-void Log::clear() { state().lines.clear(); }
+const std::deque<LogLine>& Log::lines() { return state().lines; }
+std::size_t Log::dropped() { return state().dropped; }
+void Log::clear() {
+  state().lines.clear();
+  state().dropped = 0;
+}
 void Log::setEcho(bool on) { state().echo = on; }
 
 }  // namespace engine

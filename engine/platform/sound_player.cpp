@@ -1,5 +1,7 @@
 #include "engine/platform/sound_player.h"
 
+#include <utility>
+
 namespace engine {
 namespace {
 RecordingSoundPlayer& fallback() {
@@ -12,29 +14,37 @@ SoundPlayer* currentPlayer = nullptr;
 SoundPlayer& SoundPlayer::current() { return currentPlayer ? *currentPlayer : fallback(); }
 void SoundPlayer::setCurrent(SoundPlayer* p) { currentPlayer = p; }
 
+void RecordingSoundPlayer::record(SoundRequest request) {
+  if (journal_.size() >= kKeptRequests) {
+    journal_.pop_front();
+    ++dropped_;
+  }
+  journal_.push_back(std::move(request));
+}
+
 int RecordingSoundPlayer::playMusic(std::string_view clip, float volume, bool looping, float fadeIn, float fadeOut) {
   const int id = nextId_++;
-  journal_.push_back({SoundRequest::Kind::Music, std::string(clip), volume, looping, fadeIn, fadeOut, id});
+  record({SoundRequest::Kind::Music, std::string(clip), volume, looping, fadeIn, fadeOut, id});
   return id;
 }
 int RecordingSoundPlayer::playEffect(std::string_view clip, float volume, bool looping) {
   const int id = nextId_++;
-  journal_.push_back({SoundRequest::Kind::Effect, std::string(clip), volume, looping, 0, 0, id});
+  record({SoundRequest::Kind::Effect, std::string(clip), volume, looping, 0, 0, id});
   return id;
 }
 void RecordingSoundPlayer::stopMusic(float fadeOut) {
-  journal_.push_back({SoundRequest::Kind::StopMusic, {}, 0, false, 0, fadeOut, -1});
+  record({SoundRequest::Kind::StopMusic, {}, 0, false, 0, fadeOut, -1});
 }
 void RecordingSoundPlayer::stopEffect(int id) {
-  journal_.push_back({SoundRequest::Kind::StopEffect, {}, 0, false, 0, 0, id});
+  record({SoundRequest::Kind::StopEffect, {}, 0, false, 0, 0, id});
 }
 void RecordingSoundPlayer::setMusicVolume(float v) {
   music_ = v;
-  journal_.push_back({SoundRequest::Kind::MusicVolume, {}, v, false, 0, 0, -1});
+  record({SoundRequest::Kind::MusicVolume, {}, v, false, 0, 0, -1});
 }
 void RecordingSoundPlayer::setEffectsVolume(float v) {
   effects_ = v;
-  journal_.push_back({SoundRequest::Kind::EffectsVolume, {}, v, false, 0, 0, -1});
+  record({SoundRequest::Kind::EffectsVolume, {}, v, false, 0, 0, -1});
 }
 
 }  // namespace engine

@@ -2,10 +2,11 @@
 // The sound player: plays clips as music or as effects, with global music and effects volumes.
 // Clips are named by their content path ("sounds/bgm.ogg"). The desktop provider plays through OpenAL;
 // the recording player (headless runs, tests, machines without an audio device) plays nothing and keeps
-// a journal of what it was asked.
+// a journal of what it was asked: the newest kKeptRequests requests, so a long headless run stays flat.
+#include <cstddef>
+#include <deque>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace engine {
 
@@ -51,11 +52,22 @@ class RecordingSoundPlayer : public SoundPlayer {
   float musicVolume() const override { return music_; }
   float effectsVolume() const override { return effects_; }
 
-  const std::vector<SoundRequest>& journal() const { return journal_; }
-  void clear() { journal_.clear(); }
+  static constexpr std::size_t kKeptRequests = 10000;
+
+  // What was asked, oldest first: the newest kKeptRequests requests.
+  const std::deque<SoundRequest>& journal() const { return journal_; }
+  // How many older requests were let go to keep that window (since the last clear).
+  std::size_t dropped() const { return dropped_; }
+  void clear() {
+    journal_.clear();
+    dropped_ = 0;
+  }
 
  private:
-  std::vector<SoundRequest> journal_;
+  void record(SoundRequest request);
+
+  std::deque<SoundRequest> journal_;
+  std::size_t dropped_ = 0;
   float music_ = 1, effects_ = 1;
   int nextId_ = 1;
 };
