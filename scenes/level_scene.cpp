@@ -355,10 +355,10 @@ void buildLevel(engine::World& w, const Content& content) {
                      "Well done! A tube of one colour is complete",
                      "Lift this tube again",
                      "Pour onto the same colour: the green mark",
-                     "Lift it once more",
+                     "Well done! Now lift it once more",
                      "Now the other tube takes the colour",
-                     "Pour it!",
-                     "You're ready. Sort every colour to win"};
+                     "Well done! You're ready: sort every colour to win",
+                     "Well done! You're ready: sort every colour to win"};
 
   // The result panels: a won level (next), and the last level of the list (play on).
   auto resultPanel = [&](const char* name, const char* title, const char* subtitle, const char* buttonName,
@@ -380,6 +380,7 @@ void buildLevel(engine::World& w, const Content& content) {
     auto* panel = m.holder->addComponent<MainUI>();
     panel->panel = m.panel;
     panel->useAnimation = true;
+    panel->appearDelay = panels::kResultCardDelay;
     result->levelNumberTexts.push_back(number);
     return std::pair{panel, next};
   };

@@ -594,6 +594,54 @@ engine::PcmSound synthComplete() {
   return toPcm(b, 0xC0DE);
 }
 
+engine::PcmSound synthTick() {
+  Noise rng(0x71C4);
+  Buffer b(samplesOf(0.14), 0.0f);
+  const Sink sink{b, false};
+  // A clock's soft "tok": a hollow wooden knock (two damped partials a fifth apart) with a breath of
+  // filtered noise and a faint glassy ring, low-passed so it never pricks through the music.
+  bubble(sink, 0.0, 1480, 1400, 0.015, 0.012, 0.55);
+  bubble(sink, 0.0, 990, 940, 0.015, 0.02, 0.6);
+  bellNote(sink, 0.002, 88, 0.05, 0.09);
+  Biquad bp;
+  bp.set(Biquad::Kind::BandPass, 2400, 1.4);
+  for (std::size_t i = 0; i < samplesOf(0.008); ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    sink.add(i, bp.process(rng.bipolar()) * 0.35 * std::exp(-t / 0.0018));
+  }
+  Biquad lp;
+  lp.set(Biquad::Kind::LowPass, 5200, 0.7);
+  for (float& x : b) x = static_cast<float>(lp.process(x));
+  addReverb(b, 0.5, 0.5, 0.1, false);
+  fadeEdges(b, 0.0005, 0.05);
+  master(b, 0.5);
+  return toPcm(b, 0x71C4);
+}
+
+engine::PcmSound synthTimeUp() {
+  Noise rng(0x71E0);
+  Buffer b(samplesOf(1.8), 0.0f);
+  const Sink sink{b, false};
+  // The clock runs out: three warm bells falling G5 E5 C5, the last one held over a soft low C and a
+  // muted pluck, like a kitchen timer's chime rather than a buzzer.
+  const std::array<std::pair<double, int>, 3> kFall{{{0.0, 79}, {0.16, 76}, {0.32, 72}}};
+  for (auto [t, n] : kFall) {
+    bellNote(sink, t, n, 0.32, t < 0.3 ? 0.45 : 1.1);
+    pluckNote(sink, t, n - 12, 0.14, 0.45, rng);
+  }
+  bellNote(sink, 0.32, 60, 0.22, 1.0);
+  Buffer pad(b.size(), 0.0f);
+  const Sink padSink{pad, false};
+  for (int n : {48, 55, 60}) padNote(padSink, 0.3, 0.7, n, 0.12, rng);
+  Biquad lp;
+  lp.set(Biquad::Kind::LowPass, 1800, 0.7);
+  for (std::size_t i = 0; i < b.size(); ++i) b[i] += static_cast<float>(lp.process(pad[i]));
+  addReverb(b, 0.75, 0.35, 0.28, false);
+  fadeEdges(b, 0.002, 0.4);
+  master(b, 0.75);
+  return toPcm(b, 0x71E0);
+}
+
 std::vector<SynthClip> synthesiseGameSounds() {
   std::vector<SynthClip> clips;
   clips.push_back({"bgm", synthBgm()});
@@ -605,6 +653,8 @@ std::vector<SynthClip> synthesiseGameSounds() {
   clips.push_back({"no", synthNo()});
   clips.push_back({"lift", synthLift()});
   clips.push_back({"complete", synthComplete()});
+  clips.push_back({"tick", synthTick()});
+  clips.push_back({"timeup", synthTimeUp()});
   return clips;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The game's sound clips, synthesised: a looping music bed (mono 16-bit PCM at 22.05 kHz) and eight
+// The game's sound clips, synthesised: a looping music bed (mono 16-bit PCM at 22.05 kHz) and ten
 // effects (mono 16-bit at 44.1 kHz). Each clip is a function of the code alone (fixed seeds, no clock): the same compiler and
 // maths library rebuild the same files bit for bit; another compiler may differ in the last bits.
 //
@@ -17,6 +17,8 @@
 //   "no"           a refused pour: two soft, low, falling bloops, ~0.3 s
 //   "lift"         a tube lifted: a small rising bubble with a faint glass tink, ~0.2 s
 //   "complete"     a tube done: a bubble rising into a soft bell fifth and sparkles, ~1 s
+//   "tick"         the daily clock's last ten seconds: a soft wooden "tok" with a faint ring, ~0.14 s
+//   "timeup"       the daily clock ran out: three warm bells falling G5 E5 C5 over a low C, ~1.8 s
 #include <string>
 #include <vector>
 
@@ -35,13 +37,15 @@ engine::PcmSound synthPourWater();
 engine::PcmSound synthNo();
 engine::PcmSound synthLift();
 engine::PcmSound synthComplete();
+engine::PcmSound synthTick();
+engine::PcmSound synthTimeUp();
 
 struct SynthClip {
   std::string name;  // the clip's name in the sound table, and its file name without ".ogg"
   engine::PcmSound sound;
 };
 
-// All nine, in the order above.
+// All eleven, in the order above.
 std::vector<SynthClip> synthesiseGameSounds();
 
 }  // namespace tools

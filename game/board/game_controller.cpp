@@ -122,7 +122,8 @@ void GameController::start() {
     extraTubeCount = fixed;
   }
   if (tubePosUI) tubePosUI->startUp();
-  if (levelText) levelText->text = "Level " + std::to_string(level);
+  // The daily run is one timed run, whatever board it starts from: its title says so.
+  if (levelText) levelText->text = gameMode == GameMode::DailyChallenge ? "Daily run" : "Level " + std::to_string(level);
 
   // 10. The equipped skin.
   takeEquippedSkin();
@@ -296,9 +297,16 @@ void GameController::interactTube(TubeController* tube) {
     const engine::Vec3 w = cam->screenToWorld(world().input().pointerPosition());
     hit = engine::Physics2D::overlapPoint({w.x, w.y});
   }
-  if (!hit && !tube) return;
   if (hit && !tube) tube = hit->gameObject().getComponent<TubeController>();
-  if (!tube || !tube->interactable) return;
+  if (!tube) {
+    // A tap beside every tube puts a lifted tube down again (the tutorial's hand alone taps there).
+    if (TubeController* f = firstBottle.get(); f && !user().isTutorial) {
+      f->deselect();
+      firstBottle = nullptr;
+    }
+    return;
+  }
+  if (!tube->interactable) return;
 
   // A tube that may not be lifted (completed, full of one colour awaiting its completion test, being
   // poured into, pouring, or empty) never becomes the selection: where the table would lift it, the
@@ -342,6 +350,7 @@ void GameController::interactTube(TubeController* tube) {
 
 void GameController::addCompletedTube() {
   completedTube += 1;
+  if (tutorialController && user().isTutorial) tutorialController->tubeCompleted();
   if (completedTube >= tubesToComplete && gameResultCon) gameResultCon->levelComplete();
 }
 

@@ -96,6 +96,8 @@ class GameController : public engine::Component {
   engine::Button* undoButton = nullptr;
   engine::Button* restartButton = nullptr;
 
+  // One tap: on `tube`, or with none given on whatever the pointer is over. A tap that finds no tube
+  // puts the lifted tube down (outside the tutorial).
   void interactTube(TubeController* tube);
   engine::Routine spawnTubes();
   engine::Routine spawnEmpetyTube();

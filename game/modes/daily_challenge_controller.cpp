@@ -14,6 +14,7 @@
 #include "game/modes/game_result_controller.h"
 #include "game/progress/game_manager.h"
 #include "game/progress/preference_keys.h"
+#include "game/shell/sound_local_assets.h"
 
 namespace game {
 
@@ -71,9 +72,34 @@ void DailyChallengeController::update() {
   formatClock(timer, minutes, seconds, text);
   if (timerText && timerText->text != text) timerText->text = text;
   if (timer <= 0) {
+    PlayLocalSound("timeup");
     if (gc && gc->gameResultCon) gc->gameResultCon->levelComplete();
     isActive = false;
+  } else if (timer <= kWarningSeconds) {
+    // One tick as each of the last whole seconds begins (10, 9, ... 1 left).
+    const auto second = static_cast<int32_t>(std::ceil(timer));
+    if (second != lastTick_) {
+      lastTick_ = second;
+      PlayLocalSound("tick");
+    }
+  } else {
+    lastTick_ = -1;  // time was added: the next last seconds tick again
   }
+  showClock();
+}
+
+void DailyChallengeController::showClock() {
+  const bool warning = clockWarning();
+  if (timerText) timerText->color = warning ? warningColour : clockColour;
+  if (!clockChip) return;
+  float scale = 1;
+  if (warning) {
+    // Swells at each tick and settles back within kPulseSeconds.
+    const float since = std::ceil(timer) - timer;  // seconds since this second's tick
+    const float k = std::clamp(1 - since / kPulseSeconds, 0.0f, 1.0f);
+    scale = 1 + (kPulseScale - 1) * k * k;
+  }
+  if (clockChip->transform().localScale().x != scale) clockChip->transform().setLocalScale({scale, scale, 1});
 }
 
 void DailyChallengeController::spawn() {

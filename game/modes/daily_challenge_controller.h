@@ -4,6 +4,8 @@
 // While `isActive` the clock counts `timer` down by the frame time and shows it as "mm:ss" (minutes
 // floored, seconds rounded half to even; a rounding up to 60 seconds carries into the minutes, so the
 // clock never reads 01:60). When it reaches 0 the level-result flow runs once and the run is over.
+// In the last kWarningSeconds the clock turns `warningColour`, ticks ("tick") and swells once a second;
+// the moment it runs out "timeup" plays.
 // Every tube completed in the run pays its reward (`addScore`, time) and leaves the board; `spawn` then
 // refills it with a batch of tubes in colours that are not on the board.
 #include <cstdint>
@@ -38,6 +40,17 @@ class DailyChallengeController : public engine::Component {
   int32_t spawnSpace = 0;
   // Configured: the clock and score strip, shown while the daily mode is played (the run and its end).
   engine::GameObject* hud = nullptr;
+  // Configured: what swells with each tick of the last seconds (the clock's chip), and the clock's
+  // colours.
+  engine::GameObject* clockChip = nullptr;
+  engine::Color clockColour{1, 1, 1, 1};
+  engine::Color warningColour{1, 0.42f, 0.42f, 1};
+  static constexpr float kWarningSeconds = 10;
+  static constexpr float kPulseScale = 1.12f;   // the chip's size at a tick
+  static constexpr float kPulseSeconds = 0.35f;  // back to its size after a tick
+
+  // The run is in its last seconds (the clock shows red and ticks).
+  bool clockWarning() const { return isActive && timer <= kWarningSeconds; }
 
   void addScore(int32_t amount);
   // Refills the board after a completed tube left it.
@@ -55,6 +68,8 @@ class DailyChallengeController : public engine::Component {
 
  private:
   void showScore();
+  void showClock();
+  int32_t lastTick_ = -1;  // the whole second last ticked (its ceiling), -1 outside the last seconds
   // The records of the spawned tubes, which keep their addresses for the tubes' whole life.
   std::deque<TubeData> spawnedTubeDatas_;
 };

@@ -18,6 +18,7 @@ constexpr engine::Color kGold{1, 0.84f, 0.36f, 1};
 
 constexpr engine::Vec2 kStartCardSize{820, 1060};
 constexpr engine::Vec2 kResultSize{820, 960};
+constexpr float kTimeUpPause = 0.7f;
 constexpr engine::Vec2 kWideButton{460, 126};
 
 engine::GameObject* rect(engine::World& w, engine::GameObject* parent, const char* name, engine::Vec2 pos, engine::Vec2 size) {
@@ -62,6 +63,8 @@ void buildHud(engine::World& w, engine::GameObject* canvas, DailyChallengeContro
   clock->addComponent<engine::Image>()->sprite = "images/chip_wide.png";
   image(w, clock, "Stopwatch", "images/mode_daily.png", {-104, 0}, {96, 96});
   daily.timerText = text(w, clock, "TimerText", "02:30", 80, {44, -2}, {220, 110});
+  daily.clockColour = daily.timerText->color;
+  daily.clockChip = clock;
   daily.hud = hud;
   hud->setActive(false);
 }
@@ -95,7 +98,8 @@ DailyPanelsParts buildStartCard(engine::World& w, engine::GameObject* canvas, Da
 }
 
 void buildResult(engine::World& w, engine::GameObject* canvas, const ObjectTemplate& sparkles, DailyPanelsParts& parts) {
-  const panels::Modal m = panels::modal(w, canvas, "DailyChallengeComplete", kResultSize, 0.25f);
+  // The card waits for the time-up chime's falling bells before it shows.
+  const panels::Modal m = panels::modal(w, canvas, "DailyChallengeComplete", kResultSize, 0.25f, kTimeUpPause);
   text(w, m.dialog, "Title", "Time's up!", 90, {0, 370}, {760, 130});
   text(w, m.dialog, "ScoreCaption", "Your score", 44, {0, 245}, {760, 60})->color = kCaption;
   engine::Text* score = text(w, m.dialog, "DailyScoreText", "0", 130, {0, 140}, {760, 160});
@@ -131,6 +135,7 @@ void buildResult(engine::World& w, engine::GameObject* canvas, const ObjectTempl
   panel->useAnimation = true;
   panel->scoreTxt = score;
   panel->bestscoreTxt = best;
+  panel->appearDelay = kTimeUpPause;
   panel->iconBestScore = marker;
   parts.result = panel;
   parts.replayButton->onClick.push_back([panel] { panel->ButtonReplay(); });

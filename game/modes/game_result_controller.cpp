@@ -37,6 +37,11 @@ MainUI* GameResultController::modeResultPanel() const {
   return nullptr;
 }
 
+engine::Routine GameResultController::playVictory(float delay) {
+  if (delay > 0) co_await engine::seconds(delay);
+  PlayLocalSound("victory");
+}
+
 void GameResultController::levelComplete() {
   ++levelCompleteCount;
   if (!gc) gc = GameController::instance.get();
@@ -68,7 +73,8 @@ void GameResultController::levelComplete() {
   // that mode's panel instead, whose control leads back to the main levels.
   if (MainUI* modePanel = modeResultPanel()) panel = modePanel;
   if (panel) panel->openPanel();
-  PlayLocalSound("victory");
+  // The fanfare comes with the card, after the last tube's own chime.
+  startRoutine(playVictory(panel ? panel->appearDelay : 0));
   if (EffectGroup* fx = EffectGroup::Instance()) fx->PlayEffectWin();
   // 6
   if (user.bestLevel >= interstitialThreshold())

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/core/routine.h"
 #include "engine/ui/widgets.h"
 
 namespace game {
@@ -33,6 +34,8 @@ class GameResultController : public engine::Component {
 
   void levelComplete();
   void start() override;
+  // "victory", `delay` seconds from now (when the result card shows).
+  engine::Routine playVictory(float delay);
 
   // The mode panel a win opens in place of the level panels: the fever panel in Challenge mode, the
   // mystery panel in LuckyChallenge mode chosen as a mode ("GameMode" stored as 3); else none (the

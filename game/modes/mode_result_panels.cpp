@@ -24,6 +24,7 @@ Panel* build(engine::World& w, engine::GameObject* canvas, const char* name, con
   auto* panel = m.holder->addComponent<Panel>();
   panel->panel = m.panel;
   panel->useAnimation = true;
+  panel->appearDelay = panels::kResultCardDelay;
   next->onClick.push_back([panel] { panel->ButtonNext(); });
   return panel;
 }

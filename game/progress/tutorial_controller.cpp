@@ -40,6 +40,12 @@ void TutorialController::OnClickPointer() {
   UpdateTutorialStep(step);
 }
 
+void TutorialController::tubeCompleted() {
+  if (waitingHint_ < 0) return;
+  UpdateHintText(waitingHint_);
+  waitingHint_ = -1;
+}
+
 void TutorialController::levelWon() {
   if (step != 7) return;
   step = 8;
@@ -76,7 +82,12 @@ void TutorialController::tapCurrent() {
 }
 
 void TutorialController::UpdateTutorialStep(int32_t _step) {
-  if (_step >= 0 && _step < static_cast<int32_t>(hints.size())) UpdateHintText(_step);
+  // A pour's praise waits for the tube it completes; until then the instruction that led to it stays.
+  waitingHint_ = -1;
+  if (hintWaitsForCompletion(_step))
+    waitingHint_ = _step;
+  else if (_step >= 0 && _step < static_cast<int32_t>(hints.size()))
+    UpdateHintText(_step);
   auto hide = [](engine::GameObject* o) {
     if (o) o->setActive(false);
   };

@@ -31,6 +31,11 @@ class TutorialController : public engine::Component {
   // The pour that won a tutorial level has come home: the last step's hand and stale hint give way to
   // the closing one (step 8) instead of pointing at the finished tube.
   void levelWon();
+  // A tube was completed: the praise of a step whose pour completes a tube shows now, not when the
+  // pour began.
+  void tubeCompleted();
+  // Steps whose tap pours into a tube that the pour completes: their hint waits for the completion.
+  static bool hintWaitsForCompletion(int32_t step) { return step == 2 || step == 5 || step == 7; }
   void UpdateHintText(int32_t index);
   void DisableAllTubeCollider();
 
@@ -41,6 +46,7 @@ class TutorialController : public engine::Component {
   void markOver(engine::GameObject* mark, int32_t instanceIndex);
   void tapCurrent();
   int32_t step = 0;
+  int32_t waitingHint_ = -1;  // the step whose hint shows at the next completion, or -1
 };
 
 }  // namespace game

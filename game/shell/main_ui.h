@@ -20,6 +20,9 @@ class MainUI : public engine::Component {
   engine::GameObject* panel = nullptr;  // configured; null: this object
   bool useAnimation = false;            // configured
   engine::Animator* anim = nullptr;     // with useAnimation, taken from this object at first start
+  // Configured: seconds from openPanel until the card is seen (a modal that waits before it shows),
+  // for what should come with the card rather than with the press.
+  float appearDelay = 0;
 
   // Runs at the end of every openPanel; derived panels refresh their contents here.
   virtual void Init() {}

@@ -15,7 +15,9 @@ SoundLocalAssets SoundLocalAssets::shipped() {
                        {"pourwater", "sounds/pourwater.ogg", 0.9f, false},
                        {"no", "sounds/no.ogg", 0.7f, false},
                        {"lift", "sounds/lift.ogg", 0.6f, false},
-                       {"complete", "sounds/complete.ogg", 0.8f, false}};
+                       {"complete", "sounds/complete.ogg", 0.8f, false},
+                       {"tick", "sounds/tick.ogg", 0.6f, false},
+                       {"timeup", "sounds/timeup.ogg", 0.9f, false}};
   return t;
 }
 

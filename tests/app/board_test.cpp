@@ -175,6 +175,31 @@ TEST(TapTable, ATubeBeingFilledCannotBeLiftedAndAMissedTapIsIgnored) {
   EXPECT_EQ(g->gc().firstBottle, &g->tube(0));
 }
 
+// A tap beside every tube puts the lifted tube down; in the tutorial, where the hand alone taps, it
+// changes nothing.
+TEST(TapTable, ATapOnEmptySpacePutsTheLiftedTubeDown) {
+  auto tapSpace = [](Game& g) {
+    g.world().input().queuePointer({engine::PointerEvent::Type::Down, {5, 5}, 0});
+    g.world().input().queuePointer({engine::PointerEvent::Type::Up, {5, 5}, 0});
+    g.frames(1);
+  };
+  {
+    auto g = feverGame(kTapLevel);
+    g->tap(0);
+    ASSERT_EQ(g->lifted(), &g->tube(0));
+    tapSpace(*g);
+    EXPECT_EQ(g->lifted(), nullptr);
+    EXPECT_FALSE(g->tube(0).anim->getBool("Selected"));
+  }
+  Game tutorial;
+  tutorial.launch();
+  tutorial.frames(30);
+  tutorial.gc().tutorialController->pointer->release();  // the hand lifts tube 0
+  ASSERT_EQ(tutorial.lifted(), &tutorial.tube(0));
+  tapSpace(tutorial);
+  EXPECT_EQ(tutorial.lifted(), &tutorial.tube(0));
+}
+
 // ---- what may be lifted --------------------------------------------------------------------------
 // Tubes: 0 A [red x3], 1 B [red], 2 C [yellow], 3 empty. B pours into A, which then holds four reds:
 // while that pour streams, and in the frames between its landing and B standing upright again (when
@@ -525,6 +550,33 @@ TEST(Tutorial, TheFirstLevelIsPlayedThroughTheHandAlone) {
   EXPECT_TRUE(g.tube(1).isCompleted);
   EXPECT_EQ(g.gc().gameResultCon->levelCompleteCount, 1);
   EXPECT_FALSE(pointer->gameObject().activeSelf());
+}
+
+// The praise for a pour shows in the frame its tube completes, not while the liquid still runs.
+TEST(Tutorial, PraiseComesWhenTheTubeIsComplete) {
+  struct Case {
+    int bestLevel;
+    int releases;  // taps on the hand, the last one pouring
+    int praiseStep;
+    std::size_t completes;
+  };
+  for (const Case c : {Case{0, 2, 2, 1}, Case{1, 2, 5, 1}}) {
+    Game g;
+    g.setPlayer(R"("bestLevel": )" + std::to_string(c.bestLevel));
+    g.launch();
+    g.frames(30);
+    auto* tut = g.gc().tutorialController;
+    for (int i = 0; i < c.releases; ++i) tut->pointer->release();
+    ASSERT_EQ(tut->currentStep(), c.praiseStep);
+    const std::string praise = tut->hints.at(static_cast<std::size_t>(c.praiseStep));
+    EXPECT_NE(tut->textHint->text, praise) << "shown as the pour began, level " << c.bestLevel;
+    for (int i = 0; i < 150 && !g.tube(c.completes).isCompleted; ++i) {
+      EXPECT_NE(tut->textHint->text, praise) << "frame " << i << " before the completion";
+      g.frames(1);
+    }
+    ASSERT_TRUE(g.tube(c.completes).isCompleted);
+    EXPECT_EQ(tut->textHint->text, praise) << "level " << c.bestLevel;
+  }
 }
 
 TEST(Tutorial, TheHandTakesNoTapWhileItsPourRunsSoEveryStepActs) {

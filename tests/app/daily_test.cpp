@@ -98,6 +98,81 @@ TEST(DailyRun, TheTimeUpFlowRunsOnceAndShowsTheDailyResult) {
   EXPECT_EQ(g->player().bestLevel, bestLevel);       // a daily run is no step of the main levels
 }
 
+// The frames (from now) at which each effect `clip` was asked for, one entry per request.
+std::vector<int> effectFrames(Game& g, int frames, const std::string& clip) {
+  std::vector<int> at;
+  for (int f = 0; f < frames; ++f) {
+    g.app().sound().clear();
+    g.frames(1);
+    for (const auto& r : g.app().sound().journal())
+      if (r.kind == engine::SoundRequest::Kind::Effect && r.clip == "sounds/" + clip + ".ogg") at.push_back(f);
+  }
+  return at;
+}
+
+// The last ten seconds: the clock turns red, swells at each tick and ticks once a second; time up has
+// its own chime, and the result card with its fanfare comes after it.
+TEST(DailyRun, TheLastTenSecondsTickInRedAndTimeUpChimesBeforeTheCard) {
+  engine::Color normal;
+  {
+    auto g = dailyGame(kOneCompletion);
+    auto& d = daily(*g);
+    normal = d.timerText->color;
+    d.timer = 10.5f;
+    g->frames(1);
+    EXPECT_FALSE(d.clockWarning());
+    EXPECT_TRUE(engine::sameColor(d.timerText->color, normal));
+    EXPECT_EQ(d.clockChip->transform().localScale().x, 1.0f);
+
+    std::vector<bool> red;
+    std::vector<float> scale;
+    std::vector<int> ticks;
+    for (int f = 0; f < 11 * 60; ++f) {
+      g->app().sound().clear();
+      g->frames(1);
+      for (const auto& r : g->app().sound().journal())
+        if (r.clip == "sounds/tick.ogg") ticks.push_back(f);
+      if (!d.isActive) break;
+      red.push_back(engine::sameColor(d.timerText->color, d.warningColour));
+      scale.push_back(d.clockChip->transform().localScale().x);
+    }
+    ASSERT_FALSE(d.isActive);
+    EXPECT_EQ(ticks.size(), 10u) << "one tick for each of 10, 9 ... 1 seconds left";
+    for (std::size_t i = 1; i < ticks.size(); ++i) EXPECT_NEAR(ticks[i] - ticks[i - 1], 60, 1);
+    EXPECT_TRUE(std::all_of(red.begin() + 31, red.end(), [](bool b) { return b; })) << "red from 10 s left";
+    EXPECT_FALSE(red.front());
+    const auto [lo, hi] = std::minmax_element(scale.begin() + 31, scale.end());
+    EXPECT_EQ(*lo, 1.0f);
+    EXPECT_NEAR(*hi, game::DailyChallengeController::kPulseScale, 0.01f) << "it swells at each tick";
+  }
+  {
+    // Time up: "timeup" in that frame, "victory" only once the card shows after it.
+    auto g2 = dailyGame(kOneCompletion);
+    daily(*g2).timer = 0.01f;
+    const std::vector<int> timeUp = effectFrames(*g2, 1, "timeup");
+    EXPECT_EQ(timeUp, std::vector<int>{0});
+    const std::vector<int> victory = effectFrames(*g2, 120, "victory");
+    ASSERT_EQ(victory.size(), 1u);
+    EXPECT_GE(victory[0] + 1, static_cast<int>(g2->gc().gameResultCon->dailyChallengeCompleteUI->appearDelay * 60));
+    EXPECT_GT(g2->gc().gameResultCon->dailyChallengeCompleteUI->appearDelay, 0.5f);
+  }
+  // Time added back lifts the warning.
+  auto g3 = dailyGame(kOneCompletion);
+  daily(*g3).timer = 5;
+  g3->frames(1);
+  ASSERT_TRUE(daily(*g3).clockWarning());
+  daily(*g3).timer += 30;
+  g3->frames(1);
+  EXPECT_FALSE(daily(*g3).clockWarning());
+  EXPECT_TRUE(engine::sameColor(daily(*g3).timerText->color, normal));
+  EXPECT_EQ(daily(*g3).clockChip->transform().localScale().x, 1.0f);
+}
+
+TEST(DailyRun, TheTitleNamesTheRunNotTheBoardNumber) {
+  auto g = dailyGame(kOneCompletion);
+  EXPECT_EQ(g->gc().levelText->text, "Daily run");
+}
+
 TEST(DailyRun, ACompletedTubePaysItsRewardAndLeavesTheBoard) {
   struct Case {
     bool special;

@@ -57,6 +57,35 @@ TEST(LevelResult, AWinAdvancesTheProgressionOpensThePanelAndNextPlaysTheNextLeve
   EXPECT_FALSE(g.gc().gameResultCon->levelCompleteUI->isOpen());
 }
 
+// The fanfare comes with the result card, not on top of the last tube's own chime.
+TEST(LevelResult, VictoryPlaysWhenTheCardShowsAfterTheCompletionChime) {
+  Game g(shortList());
+  g.setPlayer(R"("bestLevel": 2, "isTutorial": false)");
+  g.prefs().setInt("ChallengeLevel3", 2);
+  g.launch();
+  g.tap(0);
+  g.app().sound().clear();
+  g.tap(1);
+  int complete = -1, victory = -1, won = -1, fanfares = 0;
+  for (int f = 0; f < 240; ++f) {
+    g.app().sound().clear();
+    g.frames(1);
+    for (const auto& r : g.app().sound().journal()) {
+      if (r.clip == "sounds/complete.ogg") complete = f;
+      if (r.clip == "sounds/victory.ogg") victory = f, ++fanfares;
+    }
+    if (won < 0 && g.gc().gameResultCon->levelCompleteCount > 0) won = f;
+  }
+  ASSERT_GE(complete, 0);
+  ASSERT_GE(victory, 0);
+  ASSERT_GE(won, 0);
+  const float delay = g.gc().gameResultCon->levelCompleteUI->appearDelay;
+  EXPECT_GT(delay, 0.5f);
+  EXPECT_NEAR(victory - won, delay * 60, 1.5) << "with the card";
+  EXPECT_GE(victory - complete, static_cast<int>(delay * 60) - 1);
+  EXPECT_EQ(fanfares, 1);
+}
+
 TEST(LevelResult, TheLastLevelShowsTheAllLevelsPanelAndKeepsTheProgress) {
   Game g(shortList());  // `levels` has 5 entries, so index 4 is the last
   g.setPlayer(R"("bestLevel": 4, "isTutorial": false)");
