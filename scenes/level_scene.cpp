@@ -90,6 +90,8 @@ constexpr float kAppearFrom = 0.55f;
 constexpr int kBarsOrder = -100;
 // The lower edge of the mode row (its pills stand 190 below the top and are 96 high), with a margin.
 constexpr float kBarsBottomY = -190 - 96 - 12;
+static_assert(-kBarsBottomY == panels::kTopBarsHeight, "the sparkles keep below the bars");
+constexpr engine::Vec2 kResultCard{820, 700};
 
 // The slot grid, in canvas units (reference pixels, y up from the screen's centre). Cells are 125 wide
 // (TubePosUI sets their size), so 55 between cells leaves 70 between tube bodies and keeps the hit
@@ -221,8 +223,12 @@ engine::GameObject* buildExplosion(engine::World& w, engine::GameObject* parent)
   ps->duration = 0.5f;
   ps->rateOverTime = 0;
   ps->bursts = {{0.0f, 26}};
+  // Its reach is panels::kSparkleRadius: keep the two together.
   ps->startSpeed = 3.2f;
+  ps->startSpeedSpread = 0.1f;
   ps->startLifetime = 0.8f;
+  ps->startLifetimeSpread = 0.1f;
+  ps->startSizeSpread = 0.3f;
   ps->startSize = 0.3f;
   ps->spreadAngle = 180;
   ps->angularSpeed = 240;
@@ -364,7 +370,7 @@ void buildLevel(engine::World& w, const Content& content) {
   auto resultPanel = [&](const char* name, const char* title, const char* subtitle, const char* buttonName,
                          const char* buttonText) {
     // The card arrives once the last pour's tube is home and its sparkle has played.
-    const panels::Modal m = panels::modal(w, ui, name, {820, 700}, 0.25f, panels::kResultCardDelay);
+    const panels::Modal m = panels::modal(w, ui, name, kResultCard, 0.25f, panels::kResultCardDelay);
     engine::Text* number = panels::label(panels::centred(w, m.dialog, "LevelNumber", {760, 70}, 262), "", 46);
     number->color = {0.80f, 0.84f, 1.0f, 1};
     panels::label(panels::centred(w, m.dialog, "Title", {760, 130}, 175), title, 84);
@@ -373,8 +379,9 @@ void buildLevel(engine::World& w, const Content& content) {
     // Sparkles burst at random above the dialog while the panel shows.
     auto* spawner = m.panel->addComponent<ExplosionSpawner>();
     spawner->explosionPf = buildExplosion;
-    spawner->minPos = {-4.6f, 3.2f};
-    spawner->maxPos = {4.6f, 8.6f};
+    const panels::SparkleArea area = panels::sparklesAboveCard(kResultCard.y);
+    spawner->minPos = area.min;
+    spawner->maxPos = area.max;
     spawner->minInterval = 0.25f;
     spawner->maxInterval = 0.7f;
     auto* panel = m.holder->addComponent<MainUI>();

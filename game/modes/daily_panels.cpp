@@ -125,8 +125,9 @@ void buildResult(engine::World& w, engine::GameObject* canvas, const ObjectTempl
   if (sparkles) {
     auto* spawner = m.panel->addComponent<ExplosionSpawner>();
     spawner->explosionPf = sparkles;
-    spawner->minPos = {-4.6f, 3.2f};
-    spawner->maxPos = {4.6f, 8.6f};
+    const panels::SparkleArea area = panels::sparklesAboveCard(kResultSize.y);
+    spawner->minPos = area.min;
+    spawner->maxPos = area.max;
     spawner->minInterval = 0.25f;
     spawner->maxInterval = 0.7f;
   }

@@ -9,7 +9,8 @@ namespace {
 template <class Panel>
 Panel* build(engine::World& w, engine::GameObject* canvas, const char* name, const char* picture, const char* title,
              const char* subtitle, const char* buttonName, const ObjectTemplate& explosionPf) {
-  const panels::Modal m = panels::modal(w, canvas, name, {820, 900}, 0.25f, panels::kResultCardDelay);
+  constexpr engine::Vec2 kCard{820, 900};
+  const panels::Modal m = panels::modal(w, canvas, name, kCard, 0.25f, panels::kResultCardDelay);
   auto* icon = panels::centred(w, m.dialog, "Picture", {280, 280}, 250)->addComponent<engine::Image>();
   icon->sprite = picture;
   panels::label(panels::centred(w, m.dialog, "Title", {760, 130}, 30), title, 84);
@@ -17,8 +18,9 @@ Panel* build(engine::World& w, engine::GameObject* canvas, const char* name, con
   engine::Button* next = panels::button(w, m.dialog, buttonName, "Next", {460, 130}, -280);
   auto* spawner = m.panel->addComponent<ExplosionSpawner>();
   spawner->explosionPf = explosionPf;
-  spawner->minPos = {-4.6f, 3.8f};
-  spawner->maxPos = {4.6f, 8.6f};
+  const panels::SparkleArea area = panels::sparklesAboveCard(kCard.y);
+  spawner->minPos = area.min;
+  spawner->maxPos = area.max;
   spawner->minInterval = 0.25f;
   spawner->maxInterval = 0.7f;
   auto* panel = m.holder->addComponent<Panel>();

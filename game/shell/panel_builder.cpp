@@ -1,6 +1,9 @@
 #include "game/shell/panel_builder.h"
 
+#include <algorithm>
+
 #include "engine/anim/animator.h"
+#include "engine/core/camera.h"
 #include "engine/anim/tween_presets.h"
 #include "engine/render/sorting_group.h"
 #include "engine/ui/pointer_blocker.h"
@@ -11,6 +14,15 @@ namespace game::panels {
 
 namespace {
 constexpr engine::Color kBackdrop{0.02f, 0.03f, 0.08f, 0.6f};
+}
+
+SparkleArea sparklesAboveCard(float cardHeight) {
+  constexpr float ppu = engine::kPixelsPerUnit;
+  const float barsBottom = (engine::kReferenceHeight / 2 - kTopBarsHeight) / ppu - kSparkleRadius;
+  // Modal cards are centred in the area above the banner's band.
+  const float cardTop = (services::kBannerReserve / 2 + cardHeight / 2) / ppu;
+  const float side = engine::kReferenceWidth / 2 / ppu - kSparkleRadius;
+  return {{-side, std::min(cardTop, barsBottom)}, {side, barsBottom}};
 }
 
 engine::GameObject* stretched(engine::World& w, engine::GameObject* parent, const char* name) {

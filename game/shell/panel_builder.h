@@ -37,6 +37,21 @@ inline constexpr int kFrontCardOrder = 5400;
 // completion sparkle (0.8 s).
 inline constexpr float kResultCardDelay = 0.95f;
 
+// Celebration sparkles over a result card burst in the band between the top bars (restart, settings,
+// the mode row: kTopBarsHeight reference pixels from the top edge) and the top edge of a modal's card
+// `cardHeight` high, never over a button: each burst's ring (kSparkleRadius world units) stays below
+// the bars and inside the screen's sides; a burst at the card's edge is half hidden behind the card,
+// which is drawn above the sparkles. The area is in world units, for an ExplosionSpawner.
+inline constexpr float kTopBarsHeight = 298;
+// The celebration burst's reach: its fastest sparkles leave at 3.52 units a second against a drag of
+// 1.5 and the longest-lived last 0.88 s, so they travel 3.52 / 1.5 * (1 - e^-1.32) = 1.72 units, plus
+// half of the largest sparkle (0.39).
+inline constexpr float kSparkleRadius = 1.95f;
+struct SparkleArea {
+  engine::Vec2 min, max;
+};
+SparkleArea sparklesAboveCard(float cardHeight);
+
 // A full-screen modal: `holder` (always active, drawn above everything, with the panel animation),
 // its hidden child `panel` (taking every tap; its child "Backdrop" dims the screen) and the card `dialog` of `size` centred on it.
 struct Modal {

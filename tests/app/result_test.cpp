@@ -1,6 +1,8 @@
 // A won level: progress, the result panel, the next level, the interstitial threshold.
 #include <gtest/gtest.h>
 
+#include "engine/render/particle_system.h"
+#include "engine/ui/rect_transform.h"
 #include "game/modes/game_result_controller.h"
 #include "game/shell/ads_manager.h"
 #include "game/shell/main_ui.h"
@@ -84,6 +86,44 @@ TEST(LevelResult, VictoryPlaysWhenTheCardShowsAfterTheCompletionChime) {
   EXPECT_NEAR(victory - won, delay * 60, 1.5) << "with the card";
   EXPECT_GE(victory - complete, static_cast<int>(delay * 60) - 1);
   EXPECT_EQ(fanfares, 1);
+}
+
+// The sparkles that burst while a result card shows never land on a button: not on the bars at the
+// top, not on the card's own (the card is drawn above them).
+TEST(LevelResult, CelebrationSparklesStayOffTheButtons) {
+  Game g(shortList());
+  g.setPlayer(R"("bestLevel": 2, "isTutorial": false)");
+  g.prefs().setInt("ChallengeLevel3", 2);
+  g.launch();
+  winMystery(g);
+  ASSERT_TRUE(g.gc().gameResultCon->levelCompleteUI->isOpen());
+  int particlesSeen = 0;
+  for (int f = 0; f < 360; ++f) {
+    g.frames(1);
+    std::vector<engine::Rect> buttons;  // world units
+    for (auto& o : g.world().objects()) {
+      if (!o->activeInHierarchy() || !o->getComponent<engine::Button>()) continue;
+      const auto* rt = o->getComponent<engine::RectTransform>();
+      if (!rt) continue;
+      const engine::Rect r = rt->canvasRect();
+      buttons.push_back({r.x / 100, r.y / 100, r.width / 100, r.height / 100});
+    }
+    for (auto& o : g.world().objects()) {
+      if (o->name() != "Explosion" || !o->activeInHierarchy()) continue;
+      const auto* ps = o->getComponent<engine::ParticleSystem>();
+      if (!ps) continue;
+      for (const auto& p : ps->particles()) {
+        const engine::Vec2 at = ps->simulateInWorldSpace ? p.position : o->transform().position().xy() + p.position;
+        ++particlesSeen;
+        for (const engine::Rect& b : buttons) {
+          const bool inside = at.x + p.size / 2 > b.x && at.x - p.size / 2 < b.x + b.width &&
+                              at.y + p.size / 2 > b.y && at.y - p.size / 2 < b.y + b.height;
+          ASSERT_FALSE(inside) << "frame " << f << ": a sparkle at " << at.x << ", " << at.y;
+        }
+      }
+    }
+  }
+  EXPECT_GT(particlesSeen, 1000);
 }
 
 TEST(LevelResult, TheLastLevelShowsTheAllLevelsPanelAndKeepsTheProgress) {
