@@ -557,9 +557,10 @@ json Driver::state() {
         shown(g->speedUpCon->runningMark->getComponent<engine::Image>(), "");
     }
     if (const auto* b = o->getComponent<game::LevelBoardUI>(); b && b->isOpen()) panels.push_back(o->name());
-    if (const auto* g = o->getComponent<game::UIGuide>(); g && g->content)
-      controls.push_back({{"name", g->content->gameObject().name()}, {"active", g->content->gameObject().activeInHierarchy()},
-                          {"text", g->content->text}});
+    if (const auto* g = o->getComponent<game::UIGuide>())
+      for (const engine::Text* t : {g->title, g->content})
+        if (t)
+          controls.push_back({{"name", t->gameObject().name()}, {"active", t->gameObject().activeInHierarchy()}, {"text", t->text}});
     // The lock hints of the mode popup's entries.
     if (const auto* popup = o->getComponent<game::SelectModePopup>())
       for (const engine::Text* hint : {popup->unlockTextDaily, popup->unlockTextFever, popup->unlockTextMystery})

@@ -53,6 +53,7 @@
 #include "game/progress/shop_panel.h"
 #include "game/progress/speed_up_controller.h"
 #include "game/progress/tool_zone_panel.h"
+#include "game/progress/ui_guide.h"
 #include "game/progress/tube_pointer.h"
 #include "game/progress/tutorial_controller.h"
 #include "game/progress/ui_tool_zone.h"
@@ -316,6 +317,7 @@ void buildLevel(engine::World& w, const Content& content) {
   // The booster panel under the board, with the guide's hint card and the speed-up (its own builder).
   const ToolZonePanelParts boosters = buildToolZonePanel(w, ui);
   recorder->uIToolZone = boosters.toolZone;
+  result->closeOnWin.push_back(boosters.toolZone->uiGuide);
 
   // The modes: the row under the top bar, the mode popup and the daily run's strip and panels.
   const TopMenuParts modeRow = buildTopMenu(w, ui);

@@ -72,6 +72,8 @@ void GameResultController::levelComplete() {
   // 3-5. A level won in a mode the player chose (fever, or mystery from its board or button) shows
   // that mode's panel instead, whose control leads back to the main levels.
   if (MainUI* modePanel = modeResultPanel()) panel = modePanel;
+  for (MainUI* card : closeOnWin)
+    if (card && card->isOpen() && !card->isClosing()) card->closePanel();
   if (panel) panel->openPanel();
   // The fanfare comes with the card, after the last tube's own chime.
   startRoutine(playVictory(panel ? panel->appearDelay : 0));

@@ -28,6 +28,8 @@ class GameResultController : public engine::Component {
   MainUI* luckyChallengeCompleteUI = nullptr;
   // Labels on the result panels that name the level just won ("Level " and its number).
   std::vector<engine::Text*> levelNumberTexts;
+  // Configured: cards that a won level puts away (a booster's hint left open under the result card).
+  std::vector<MainUI*> closeOnWin;
 
   // Times the flow ran in this load (each completion at or past the target runs it).
   int levelCompleteCount = 0;

@@ -7,6 +7,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/shell/panel_builder.h"
 #include "game/shell/play_sfx_when_click.h"
+#include "game/shell/tap_anywhere.h"
 
 namespace game {
 
@@ -19,9 +20,13 @@ constexpr engine::Vec2 kCardSize{700, 240};
 constexpr float kCardY = 230;  // above the booster panel's centre: the tail ends over the buttons
 constexpr engine::Vec2 kTailSize{80, 56};
 constexpr float kTailY = -108;
-constexpr engine::Vec2 kContentSize{560, 150};
-constexpr float kContentY = 4;  // the box's centre within the card
-constexpr float kContentFont = 58;
+constexpr engine::Vec2 kTitleSize{560, 70};
+constexpr float kTitleY = 46;
+constexpr float kTitleFont = 54;
+constexpr engine::Color kTitleColour{1.0f, 0.86f, 0.45f, 1};  // the gold of the game's other headings
+constexpr engine::Vec2 kContentSize{620, 70};
+constexpr float kContentY = -34;
+constexpr float kContentFont = 40;
 constexpr engine::Vec2 kCloseSize{84, 84};
 constexpr engine::Vec2 kCloseAt{-30, -30};  // from the card's top-right corner
 constexpr int kSortingOrder = 4000;           // above the board and its lifted tubes
@@ -44,6 +49,8 @@ GuidePanelParts buildGuidePanel(engine::World& w, engine::GameObject* parent) {
   tailImage->sprite = "images/guide_tail.png";
   tailImage->sortingOrder = 901;  // over the card's edge
 
+  engine::Text* title = panels::label(panels::centred(w, card, "GuideTitle", kTitleSize, kTitleY), "", kTitleFont);
+  title->color = kTitleColour;
   engine::GameObject* content = panels::centred(w, card, "GuideContent", kContentSize, kContentY);
   engine::Text* text = panels::label(content, "", kContentFont);
 
@@ -62,9 +69,14 @@ GuidePanelParts buildGuidePanel(engine::World& w, engine::GameObject* parent) {
   guide->panel = panel;
   guide->useAnimation = true;
   guide->content = text;
+  guide->title = title;
   guide->tail = tail->getComponent<engine::RectTransform>();
   parts.guide = guide;
   parts.closeButton->onClick.push_back([guide] { guide->closePanel(); });
+  // A tap anywhere, on the card or beside it, puts the card away (and does nothing else).
+  panel->addComponent<TapAnywhere>()->onTap = [guide] {
+    if (guide->isOpen() && !guide->isClosing()) guide->closePanel();
+  };
   return parts;
 }
 

@@ -3,8 +3,10 @@
 //
 //   Guide                 always active, drawn above the board: the UIGuide, its open / close animation
 //     GuidePanel          hidden at start
-//       Card              the speech card (takes taps, so none reach the tubes beneath)
-//         GuideContent    the hint
+//                         a tap anywhere while it shows puts the card away, and only that
+//       Card              the speech card
+//         GuideTitle      the booster's name
+//         GuideContent    what it does
 //         GuideCloseButton  a small round cross at the card's top-right corner
 //
 // `parent` is the booster panel, so the card stays above the buttons wherever the panel stands.

@@ -5,7 +5,17 @@
 namespace game {
 
 void UIGuide::SetContent(const std::string& _content) {
-  if (content) content->text = _content;
+  shown = _content;
+  // "Undo: take back your last pour": "Undo" over "Take back your last pour".
+  const std::size_t colon = _content.find(": ");
+  std::string head = colon == std::string::npos ? std::string() : _content.substr(0, colon);
+  std::string body = colon == std::string::npos ? _content : _content.substr(colon + 2);
+  if (!body.empty() && body[0] >= 'a' && body[0] <= 'z') body[0] = static_cast<char>(body[0] - 'a' + 'A');
+  if (title) {
+    title->text = head;
+    title->gameObject().setActive(!head.empty());
+  }
+  if (content) content->text = body;
 }
 
 void UIGuide::pointAt(const engine::GameObject& target) {

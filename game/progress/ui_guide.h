@@ -1,5 +1,6 @@
 #pragma once
-// The guide: a small speech card that shows a booster's one-time hint, closed by its own button.
+// The guide: a small speech card that shows a booster's one-time hint, put away by a tap anywhere (or
+// its own button). A hint "Name: what it does" shows as a title over a line.
 #include <string>
 
 #include "engine/ui/rect_transform.h"
@@ -13,7 +14,9 @@ class UIGuide : public MainUI {
   // How close to the card's sides the tail may come (its rounded corners).
   static constexpr float kTailMargin = 90;
 
-  engine::Text* content = nullptr;         // configured: the card's label
+  engine::Text* content = nullptr;         // configured: the card's label (what the booster does)
+  engine::Text* title = nullptr;           // configured: the booster's name above it
+  std::string shown;                       // the hint last set, whole
   engine::RectTransform* tail = nullptr;  // configured: the card's tail, moved along its lower edge
 
   void SetContent(const std::string& _content);

@@ -18,11 +18,11 @@ class UIGuide;
 
 class UIToolZone : public MainUI {
  public:
-  // The hint texts shown in the guide on a booster's first press.
-  static constexpr const char* kSkipHint = "Skip to next level";
-  static constexpr const char* kSpeedUpHint = "Speed Up";
-  static constexpr const char* kExtraTubeHint = "Add more tube";
-  static constexpr const char* kUndoHint = "Replay";
+  // The hint texts shown in the guide on a booster's first press: the booster, and what it does.
+  static constexpr const char* kSkipHint = "Skip: go on to the next level";
+  static constexpr const char* kSpeedUpHint = "Speed up: faster pours for two levels";
+  static constexpr const char* kExtraTubeHint = "Extra tube: one more empty tube";
+  static constexpr const char* kUndoHint = "Undo: take back your last pour";
 
   // All configured, in the order extra tube, speed-up, skip, undo: ad badge, button, count label.
   UIGuide* uiGuide = nullptr;

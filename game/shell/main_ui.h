@@ -30,6 +30,8 @@ class MainUI : public engine::Component {
   void closePanel();
   // The panel is shown (from openPanel until its close has finished).
   bool isOpen() const;
+  // A close has begun and the panel is still shown while it animates.
+  bool isClosing() const { return static_cast<bool>(closing_); }
   engine::GameObject& panelObject() const { return panel ? *panel : gameObject(); }
 
   void start() override;

@@ -13,6 +13,7 @@
 #include "game/progress/ui_guide.h"
 #include "game/progress/ui_tool_zone.h"
 #include "game/shell/ads_manager.h"
+#include "game/modes/game_result_controller.h"
 #include "harness.h"
 #include "services/scripted_ads.h"
 
@@ -63,16 +64,22 @@ game::UIGuide& guide(Game& g) { return *zone(g).uiGuide; }
 
 struct Booster {
   const char* button;
-  const char* hint;
+  const char* hint;   // as set
+  const char* title;  // as shown: the name over what it does
+  const char* what;
   bool UserData::*flag;
   int32_t UserData::*allowance;
 };
 
 const Booster kBoosters[] = {
-    {"SkipButton", "Skip to next level", &UserData::isTutorialSkip, &UserData::skipChance},
-    {"SpeedUpButton", "Speed Up", &UserData::isTutorialSpeedUp, &UserData::speedChance},
-    {"ExtraTubeButton", "Add more tube", &UserData::isTutorialExtraTube, &UserData::extraTubeChance},
-    {"UndoButton", "Replay", &UserData::isTutorialUndo, &UserData::undoChance},
+    {"SkipButton", "Skip: go on to the next level", "Skip", "Go on to the next level", &UserData::isTutorialSkip,
+     &UserData::skipChance},
+    {"SpeedUpButton", "Speed up: faster pours for two levels", "Speed up", "Faster pours for two levels",
+     &UserData::isTutorialSpeedUp, &UserData::speedChance},
+    {"ExtraTubeButton", "Extra tube: one more empty tube", "Extra tube", "One more empty tube",
+     &UserData::isTutorialExtraTube, &UserData::extraTubeChance},
+    {"UndoButton", "Undo: take back your last pour", "Undo", "Take back your last pour", &UserData::isTutorialUndo,
+     &UserData::undoChance},
 };
 
 class FirstPress : public ::testing::TestWithParam<Booster> {};
@@ -92,7 +99,9 @@ TEST_P(FirstPress, ShowsOnlyTheHintAndTheSecondPressActs) {
   ASSERT_TRUE(g->click(b.button));
   g->frames(2);
   EXPECT_TRUE(guide(*g).isOpen());
-  EXPECT_EQ(guide(*g).content->text, b.hint);
+  EXPECT_EQ(guide(*g).shown, b.hint);
+  EXPECT_EQ(guide(*g).title->text, b.title);
+  EXPECT_EQ(guide(*g).content->text, b.what);
   EXPECT_FALSE(g->player().*b.flag);
   EXPECT_EQ(g->player().*b.allowance, allowance);
   EXPECT_EQ(g->app().analytics().events().size(), eventsBefore);
@@ -113,6 +122,26 @@ TEST_P(FirstPress, ShowsOnlyTheHintAndTheSecondPressActs) {
 
 INSTANTIATE_TEST_SUITE_P(Boosters, FirstPress, ::testing::ValuesIn(kBoosters),
                          [](const auto& info) { return std::string(info.param.button); });
+
+// The hint card goes away at a tap anywhere, which does nothing else, and never outlives a won level.
+TEST(Boosters, TheHintCardClosesOnATapAnywhereAndWhenTheLevelIsWon) {
+  auto g = launched(R"("bestLevel": 1)");
+  ASSERT_TRUE(g->click("UndoButton"));
+  g->frames(20);
+  ASSERT_TRUE(guide(*g).isOpen());
+  g->tap(0);  // over a tube, far from the card
+  EXPECT_EQ(g->lifted(), nullptr) << "the tap only put the card away";
+  g->frames(30);
+  EXPECT_FALSE(guide(*g).isOpen());
+  g->tap(0);
+  EXPECT_EQ(g->lifted(), &g->tube(0)) << "and the next tap plays";
+
+  ASSERT_TRUE(g->click("ExtraTubeButton"));
+  ASSERT_TRUE(guide(*g).isOpen());
+  g->gc().gameResultCon->levelComplete();
+  g->frames(30);
+  EXPECT_FALSE(guide(*g).isOpen());
+}
 
 TEST(Boosters, CountsShowTheAllowancesAndAUsedUpOneShowsTheAdBadge) {
   auto g = launched(R"("bestLevel": 1, "undoChance": 2, "extraTubeChance": 0, "skipChance": 1, "speedChance": 0)");
@@ -147,7 +176,7 @@ TEST(Boosters, ANewPlayersSpeedUpShowsTheHintThenEarnsOneByAnAdAndTheThirdPressR
   game::UIToolZone& z = zone(*g);
   ASSERT_EQ(g->player().speedChance, 0);
   ASSERT_TRUE(g->click("SpeedUpButton"));
-  EXPECT_EQ(guide(*g).content->text, "Speed Up");
+  EXPECT_EQ(guide(*g).shown, game::UIToolZone::kSpeedUpHint);
   ASSERT_TRUE(g->click("SpeedUpButton"));
   EXPECT_EQ(g->player().speedChance, 0);  // nothing before the reward
   g->frames(3);

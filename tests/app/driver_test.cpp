@@ -445,7 +445,8 @@ TEST_F(DriverTest, TheBoosterPanelIsPressedByNameAndShowsItsCountsBadgesAndHint)
 
   const json& hinted = r[6]["state"];
   EXPECT_NE(std::find(hinted["panels"].begin(), hinted["panels"].end(), "Guide"), hinted["panels"].end());
-  EXPECT_EQ((*control(hinted, "GuideContent"))["text"], "Add more tube");
+  EXPECT_EQ((*control(hinted, "GuideTitle"))["text"], "Extra tube");
+  EXPECT_EQ((*control(hinted, "GuideContent"))["text"], "One more empty tube");
   EXPECT_EQ(hinted["tubeCount"], before["tubeCount"]);
 
   const json& after = r[11]["state"];
