@@ -66,6 +66,7 @@ class HouseAdView : public engine::Component, public engine::PointerTarget {
   engine::Text* countdown = nullptr;  // the rewarded card's big seconds
   int shownSeconds_ = -1;
 
+  engine::PointerLayer pointerLayer() const override { return engine::pointerLayerOf(gameObject()); }
   int pointerOrder() const override { return kPointerOrder; }
 
   bool hitTestScreen(engine::Vec2 screen) const override {

@@ -1,6 +1,8 @@
 #pragma once
 // Pointer and key input for one frame. Platforms (window, driver, tests) queue raw events at any time;
 // World::step applies them at the start of the next frame, so a key "goes down during" exactly one frame.
+#include <climits>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,13 +47,27 @@ class Input {
   bool pointerHeld_ = false;
 };
 
-// A component that takes pointer events. The World offers each press to the enabled targets in
-// descending `pointerOrder()` (UI above the board), first hit wins; moves while the pointer is held and
-// the release go to the target that took the press. A wheel turn is offered the same way to the targets
-// hit at the pointer, until one takes it (returns true).
+// Where a pointer target is drawn, as the renderer orders it: `order` is the sorting order of the
+// sorting group it is drawn in and `group` that group's serial (0 outside any group, the base layer).
+// What is drawn above takes presses first, so an open panel takes every press it covers, whatever
+// the controls drawn under it.
+struct PointerLayer {
+  int order = 0;
+  std::uint64_t group = 0;
+  friend bool operator==(const PointerLayer&, const PointerLayer&) = default;
+};
+// Below every layer that is drawn: the catcher of presses that nothing else took.
+inline constexpr PointerLayer kBeneathEveryLayer{INT_MIN, 0};
+
+// A component that takes pointer events. The World offers each press to the enabled targets from the
+// top layer down (a higher layer order, then among equal orders the later made group), and within a
+// layer in descending `pointerOrder()` (a panel's controls above its backdrop); the first hit wins.
+// Moves while the pointer is held and the release go to the target that took the press. A wheel turn
+// is offered the same way to the targets hit at the pointer, until one takes it (returns true).
 class PointerTarget {
  public:
   virtual ~PointerTarget() = default;
+  virtual PointerLayer pointerLayer() const { return {}; }
   virtual int pointerOrder() const { return 0; }
   virtual bool hitTestScreen(Vec2 screen) const = 0;
   virtual void onPointerDown(const PointerEvent&) {}

@@ -25,6 +25,7 @@ World::World(uint64_t seed) : random_(seed) {
   frameList_.reserve(1024);
   stepped_.reserve(1024);
   pointerScratch_.reserve(64);
+  pointerRanks_.reserve(64);
   routines_.reserve(kRoutinesKept);
   spareRoutines_.reserve(kRoutinesKept);
   for (std::size_t i = 0; i < kRoutinesReady; ++i) spareRoutines_.push_back(std::make_unique<RoutineEntry>());
@@ -365,11 +366,28 @@ void World::step(double realSeconds) {
 
 void World::sortPointerTargets() {
   pointerScratch_.assign(pointerTargets_.begin(), pointerTargets_.end());
-  // Highest order first; among equals the later registered (drawn later, so on top) first.
+  // Top first: the higher layer, then the higher order; among equals the later registered (drawn
+  // later, so on top) first. Each target is asked once; the sort is stable and allocates nothing.
   std::reverse(pointerScratch_.begin(), pointerScratch_.end());
+  pointerRanks_.clear();
+  for (const PointerTarget* t : pointerScratch_) pointerRanks_.push_back({t->pointerLayer(), t->pointerOrder()});
+  auto below = [](const PointerRank& a, const PointerRank& b) {
+    if (a.layer.order != b.layer.order) return a.layer.order < b.layer.order;
+    if (a.layer.group != b.layer.group) return a.layer.group < b.layer.group;
+    return a.order < b.order;
+  };
   for (std::size_t i = 1; i < pointerScratch_.size(); ++i)
-    for (std::size_t j = i; j > 0 && pointerScratch_[j - 1]->pointerOrder() < pointerScratch_[j]->pointerOrder(); --j)
+    for (std::size_t j = i; j > 0 && below(pointerRanks_[j - 1], pointerRanks_[j]); --j) {
       std::swap(pointerScratch_[j - 1], pointerScratch_[j]);
+      std::swap(pointerRanks_[j - 1], pointerRanks_[j]);
+    }
+}
+
+PointerTarget* World::pointerTargetAt(Vec2 screen) {
+  sortPointerTargets();
+  for (PointerTarget* t : pointerScratch_)
+    if (t->hitTestScreen(screen)) return t;
+  return nullptr;
 }
 
 void World::dispatchPointer() {
@@ -382,14 +400,8 @@ void World::dispatchPointer() {
     }
     input_.applyPointer(e);
     if (e.type == PointerEvent::Type::Down) {
-      sortPointerTargets();
-      pressed_ = nullptr;
-      for (PointerTarget* t : pointerScratch_)
-        if (t->hitTestScreen(e.screen)) {
-          pressed_ = t;
-          t->onPointerDown(e);
-          break;
-        }
+      pressed_ = pointerTargetAt(e.screen);
+      if (pressed_) pressed_->onPointerDown(e);
     } else if (e.type == PointerEvent::Type::Move) {
       if (pressed_ && input_.pointerHeld()) pressed_->onPointerMove(e);
     } else if (e.type == PointerEvent::Type::Up) {

@@ -109,6 +109,8 @@ class World {
   void removeSystem(FrameSystem* s);
   void addPointerTarget(PointerTarget* t);
   void removePointerTarget(PointerTarget* t);
+  // The target a press at `screen` would go to now (null: none takes it).
+  PointerTarget* pointerTargetAt(Vec2 screen);
 
   // Application events, forwarded to every live component.
   void applicationPause(bool paused);
@@ -211,6 +213,11 @@ class World {
   std::vector<FrameSystem*> systems_;
   std::vector<PointerTarget*> pointerTargets_;
   std::vector<PointerTarget*> pointerScratch_;
+  struct PointerRank {
+    PointerLayer layer;
+    int order = 0;
+  };
+  std::vector<PointerRank> pointerRanks_;  // beside pointerScratch_ while it is sorted
   PointerTarget* pressed_ = nullptr;
   bool inFrame_ = false;
   std::uint64_t activationVersion_ = 1;

@@ -4,6 +4,7 @@
 // group: its liquid, wave, outline and covers stay together and above or below other tubes as a whole.
 #include <cstdint>
 
+#include "engine/core/input.h"
 #include "engine/core/object.h"
 
 namespace engine {
@@ -19,5 +20,9 @@ class SortingGroup : public Component {
  private:
   std::uint64_t serial_;
 };
+
+// The layer presses see `o` on: the nearest enabled sorting group on it or above it (the group it is
+// drawn in), or the base layer outside any group.
+PointerLayer pointerLayerOf(const GameObject& o);
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/world.h"
+#include "engine/render/sorting_group.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_quads.h"
@@ -135,6 +136,8 @@ void ScrollView::apply() {
     onViewChanged(offset_, view);
   }
 }
+
+PointerLayer ScrollView::pointerLayer() const { return pointerLayerOf(gameObject()); }
 
 bool ScrollView::hitTestScreen(Vec2 screen) const {
   const RectTransform* rt = viewport();

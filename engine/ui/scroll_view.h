@@ -64,6 +64,7 @@ class ScrollView : public ClipRegion, public PointerTarget {
   float offsetCentring(float contentY) const;
 
   // PointerTarget.
+  PointerLayer pointerLayer() const override;
   int pointerOrder() const override { return kPointerOrder; }
   bool hitTestScreen(Vec2 screen) const override;
   void onPointerDown(const PointerEvent& e) override;

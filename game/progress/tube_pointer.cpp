@@ -2,6 +2,7 @@
 
 #include "engine/core/camera.h"
 #include "engine/core/world.h"
+#include "engine/render/sorting_group.h"
 
 namespace game {
 
@@ -15,6 +16,8 @@ void TubePointer::InitPointer(std::function<void()> callback) {
 void TubePointer::release() {
   if (onMouseUp) onMouseUp();
 }
+
+engine::PointerLayer TubePointer::pointerLayer() const { return engine::pointerLayerOf(gameObject()); }
 
 bool TubePointer::hitTestScreen(engine::Vec2 screen) const {
   const engine::Camera* cam = engine::Camera::main();

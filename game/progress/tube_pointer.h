@@ -19,6 +19,7 @@ class TubePointer : public engine::Component, public engine::PointerTarget {
   void InitPointer(std::function<void()> callback);
   void release();  // a press released over the pointer
 
+  engine::PointerLayer pointerLayer() const override;
   int pointerOrder() const override { return 500; }
   bool hitTestScreen(engine::Vec2 screen) const override;
   void onPointerUp(const engine::PointerEvent& e) override;

@@ -1,6 +1,7 @@
 #include "game/shell/play_sfx_when_click.h"
 
 #include "engine/core/world.h"
+#include "engine/render/sorting_group.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/widgets.h"
@@ -10,6 +11,8 @@ namespace game {
 
 void PlaySFXWhenClick::onEnable() { world().addPointerTarget(this); }
 void PlaySFXWhenClick::onDisable() { world().removePointerTarget(this); }
+
+engine::PointerLayer PlaySFXWhenClick::pointerLayer() const { return engine::pointerLayerOf(gameObject()); }
 
 bool PlaySFXWhenClick::hitTestScreen(engine::Vec2 screen) const {
   const auto* rt = gameObject().getComponent<engine::RectTransform>();

@@ -11,9 +11,11 @@ namespace game {
 
 class PlaySFXWhenClick : public engine::Component, public engine::PointerTarget {
  public:
-  // UI elements sit above the board's catcher and the tubes.
+  // Within its layer, UI elements sit above a panel's backdrop.
   static constexpr int kPointerOrder = 1000;
 
+  // The layer of the panel or bar it is drawn on: a panel above it takes its presses.
+  engine::PointerLayer pointerLayer() const override;
   int pointerOrder() const override { return kPointerOrder; }
   bool hitTestScreen(engine::Vec2 screen) const override;
   void onPointerDown(const engine::PointerEvent& e) override;
