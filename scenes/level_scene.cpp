@@ -77,6 +77,11 @@ constexpr float kTubeWidth = 1.1f;
 constexpr float kTubeHeight = 3.7f;
 // The room inside the glass that the liquid fills (the tube images are drawn to these sizes).
 constexpr float kInnerHeight = 3.4f;
+// The wave's quad (world units high), how far it is tucked under the level (a share of the inner room),
+// and the highest its crest rolls in any skin's wave shader (a share of the quad, its smooth edge included).
+constexpr float kWaveHeight = 0.32f;
+constexpr float kWaveTuck = 0.03f;
+constexpr float kWaveCrestOfQuad = 0.72f;
 // Liquid fill for 0..4 layers, and the tilt for each pour (indexed by layers the source keeps: 3..0).
 // The fill amount is the liquid's share of the tube's inner height; the tilts are where a tube of
 // inner width/height 0.3 holding 3, 2, 1 or 0 layers has its surface at the pouring rim, so the stream
@@ -528,7 +533,8 @@ engine::GameObject* buildTube(engine::World& w, engine::GameObject* parent) {
   t->waveFx = w.createObject("WaveFx", liquidFrame);
   engine::GameObject* wave = w.createObject("Wave", t->waveFx);
   wave->transform().setLocalScale({1, 1 / kInnerHeight, 1});
-  wave->transform().setLocalPosition({0, -0.03f, 0});  // tucked into the surface it rides on
+  wave->transform().setLocalPosition({0, -kWaveTuck, 0});  // tucked into the surface it rides on
+  t->waveCrest = kWaveCrestOfQuad * kWaveHeight / kInnerHeight - kWaveTuck;
   auto* waveSR = wave->addComponent<engine::SpriteRenderer>();
   waveSR->sprite = engine::Assets::shared().sprite("images/wave.png");
   waveSR->maskInteraction = engine::MaskInteraction::VisibleInsideMask;
@@ -592,6 +598,26 @@ engine::GameObject* buildStream(engine::World& w, engine::GameObject* parent, bo
   d->gravity = {0, -9};
   d->endSizeFactor = 0.4f;
   pp->mainParticles.push_back(d);
+  // Where it lands: a small crown of droplets thrown up off the surface, in the liquid's colour (the
+  // stream keeps it on the receiver's surface).
+  engine::GameObject* splashObj = w.createObject("Splash", o);
+  splashObj->transform().setLocalPosition({0, -3.4f, 0});
+  auto* splash = splashObj->addComponent<engine::ParticleSystem>();
+  splash->sprite = engine::Assets::shared().sprite("images/particle_dot.png");
+  splash->rateOverTime = 55;
+  splash->startSpeed = 1.5f;
+  splash->startSpeedSpread = 0.4f;
+  splash->startLifetime = 0.3f;
+  splash->startSize = 0.075f;
+  splash->direction = 90;
+  splash->spreadAngle = 62;
+  splash->radius = 0.05f;
+  splash->gravity = {0, -11};
+  splash->endSizeFactor = 0.5f;
+  splash->maxParticles = 64;
+  splash->seed = 5;
+  pp->mainParticles.push_back(splash);
+  pp->splash = splash;
   if (sparkle) {
     engine::GameObject* glints = w.createObject("Glints", o);
     auto* g = glints->addComponent<engine::ParticleSystem>();

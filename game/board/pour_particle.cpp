@@ -100,6 +100,20 @@ engine::Routine PourParticle::goAfter(double seconds) {
     world().destroy(&gameObject());
 }
 
+void PourParticle::aim(engine::Vec3 from, engine::Vec3 to) {
+  transform().setPosition(from);
+  const engine::Vec3 end = transform().inverseTransformPoint(to);
+  if (lineRenderer && lineRenderer->positions.size() >= 2) {
+    // The first point stays at the rim; the others share the fall evenly.
+    std::vector<engine::Vec3>& p = lineRenderer->positions;
+    const engine::Vec3 start = p.front();
+    const std::size_t n = p.size() - 1;
+    for (std::size_t i = 1; i <= n; ++i)
+      p[i] = start + (end - start) * (static_cast<float>(i) / static_cast<float>(n));
+  }
+  if (splash) splash->transform().setLocalPosition(end);
+}
+
 void PourParticle::setSortingOrder(int order) {
   if (lineRenderer) lineRenderer->sortingOrder = order;
   for (auto* p : mainParticles) p->sortingOrder = order;

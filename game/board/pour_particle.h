@@ -21,12 +21,18 @@ class PourParticle : public engine::Component {
   bool isPlaying = false;
   GameController* gc = nullptr;
   engine::LineRenderer* lineRenderer = nullptr;
+  // Where the stream lands: an emitter (one of mainParticles) that the stream keeps on the receiver's
+  // surface. Optional.
+  engine::ParticleSystem* splash = nullptr;
   engine::Ref<PourStreamPool> pool;  // where it goes back after its pour; none: it is destroyed
 
   void startUp(const engine::Color& color);
   void play();
   // Stops emitting; what is out fades for a second, then the stream goes (back to its pool).
   void stop();
+  // The stream falls from `from` (the pouring rim) to `to` (where it lands), world points: the stream
+  // stands at `from`, its line ends at `to` and the splash sits there.
+  void aim(engine::Vec3 from, engine::Vec3 to);
   // The stream's drawing order (its line and every emitter).
   void setSortingOrder(int order);
 

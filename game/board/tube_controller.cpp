@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/anim/alpha_group.h"
+#include "engine/core/camera.h"
 #include "engine/core/world.h"
 #include "engine/render/assets.h"
 #include "engine/render/material.h"
@@ -126,6 +127,17 @@ constexpr std::string_view kLayerParams[4] = {"_C1", "_C2", "_C3", "_C4"};
 void TubeController::toFill(float f) {
   fillAmount = f;
   if (fillSR && fillSR->material) fillSR->material->setFloat("_FillAmount", f);
+  placeWave();
+}
+
+void TubeController::placeWave() {
+  // The wave stands on the level (its holder's y is the fill amount in a frame spanning the inner room)
+  // and flattens as the room above the level runs out, so its crest never rises over the brim.
+  if (!waveFx) return;
+  waveFx->transform().setLocalPosition({0, fillAmount, 0});
+  const float room = std::max(0.0f, 1 - fillAmount);
+  const float height = waveCrest > 0 ? std::clamp(room / waveCrest, 1e-3f, 1.0f) : 1.0f;
+  waveFx->transform().setLocalScale({1, height, 1});
 }
 
 void TubeController::setSarm(float v) {
@@ -173,16 +185,35 @@ void TubeController::setShaders(const std::string& fill, const std::string& wave
       }
 }
 
-void TubeController::fillUp(float fillAmountToAdd) {
-  toFill(fillAmount + fillAmountToAdd);
-  if (waveFx) waveFx->transform().setLocalPosition({0, fillAmount + fillAmountToAdd, 0});
-}
+void TubeController::fillUp(float fillAmountToAdd) { toFill(fillAmount + fillAmountToAdd); }
 
 void TubeController::rotateAround(engine::Vec3 pivot, float degrees) {
   const engine::Vec3 p = transform().position();
   const engine::Vec2 r = engine::rotateDeg({p.x - pivot.x, p.y - pivot.y}, degrees);
   transform().setPosition({pivot.x + r.x, pivot.y + r.y, p.z});
   transform().setRotation(transform().rotation() + degrees);
+}
+
+namespace {
+constexpr float kPi = 3.14159265f;
+float smooth(float e0, float e1, float x) {
+  const float t = engine::clamp01((x - e0) / (e1 - e0));
+  return t * t * (3 - 2 * t);
+}
+}  // namespace
+
+// Where the tube stands (its position) when tilted by `signedDegrees` with the pivot at `pivotLocal`
+// (local to the tube) on the world point `at`.
+static engine::Vec3 standingFor(const engine::Transform& tr, engine::Vec3 pivotLocal, engine::Vec3 at, float signedDegrees) {
+  const engine::Vec3 sc = tr.lossyScale();
+  const engine::Vec2 off = engine::rotateDeg({pivotLocal.x * sc.x, pivotLocal.y * sc.y}, -signedDegrees);
+  return {at.x - off.x, at.y - off.y, 0};
+}
+
+void TubeController::standPivotAt(engine::Vec3 pivot, float signedDegrees) {
+  const engine::Vec3 local = choosenRotationPoint ? choosenRotationPoint->transform().localPosition() : engine::Vec3{};
+  transform().setRotation(-signedDegrees);
+  transform().setPosition(standingFor(transform(), local, pivot, signedDegrees));
 }
 
 float TubeController::pourCeilingY() const {
@@ -193,50 +224,168 @@ float TubeController::pourCeilingY() const {
   return canvas->canvasToWorld({r.x, r.y}).y;
 }
 
+namespace {
+// The pour's geometry for a source over a receiver, world units.
+struct PourFrame {
+  float rimY, mouthX, pivotAbove, span, scale, ceiling;
+};
+}  // namespace
+
+static PourFrame pourFrame(const TubeController& s, const TubeController& r, float dir, float ceiling) {
+  PourFrame f{};
+  // The receiver's rim on the source's side (it stands upright: it is not pouring while it receives).
+  const engine::GameObject* rim = dir > 0 ? r.leftRotationPoint : r.rightRotationPoint;
+  f.rimY = rim ? rim->transform().position().y : r.transform().position().y;
+  f.scale = s.transform().lossyScale().y;
+  f.mouthX = r.transform().position().x - dir * TubeController::kMouthInset * f.scale;
+  const engine::GameObject* pivot = dir > 0 ? s.rightRotationPoint : s.leftRotationPoint;
+  f.pivotAbove = (pivot ? pivot->transform().localPosition().y : 0) * f.scale;
+  f.span = s.leftRotationPoint && s.rightRotationPoint
+               ? std::abs(s.rightRotationPoint->transform().localPosition().x - s.leftRotationPoint->transform().localPosition().x) * f.scale
+               : 0.0f;
+  f.ceiling = ceiling;
+  return f;
+}
+
+// The pivot's height at the tilt `degrees`, and the highest point of the tube there (above the pivot).
+static float reachAbovePivot(const PourFrame& f, float degrees) {
+  return f.span * std::sin(std::clamp(degrees, 0.0f, 90.0f) * kPi / 180) + TubeController::kCapHeight;
+}
+static float pivotHeight(const PourFrame& f, float degrees) {
+  const float a = std::clamp(degrees, 0.0f, 90.0f) * kPi / 180;
+  // The body hangs below the pivot by its length times the cosine of the tilt, on the side away from the
+  // receiver: above the caps of the receiver's row by a margin.
+  const float clear = 2 * f.pivotAbove * std::cos(a) + TubeController::kCapHeight + TubeController::kCapClearance * f.scale;
+  float y = f.rimY + std::max(TubeController::kLowestPour, clear);
+  y = std::min(y, f.ceiling - reachAbovePivot(f, degrees));
+  return std::max(y, f.rimY + TubeController::kLowestPour);
+}
+
+engine::Vec3 TubeController::pourPivot(const TubeController& receiver, float degrees) const {
+  const float dir = choosenRotationPoint ? directionMultiplier
+                                         : (transform().position().x > receiver.transform().position().x ? -1.0f : 1.0f);
+  const PourFrame f = pourFrame(*this, receiver, dir, pourCeilingY());
+  return {f.mouthX, pivotHeight(f, degrees), 0};
+}
+
 TubeController::PourPose TubeController::pourPose(const TubeController& receiver, int32_t tiltIndex) const {
-  // The same choice of pivot as chooseRotationPointAndDirection: from the right it pours over its left
-  // rim onto the receiver's right rim, otherwise over its right rim onto the receiver's left one.
-  const bool fromRight = transform().position().x > receiver.transform().position().x;
-  const engine::GameObject* pivot = fromRight ? leftRotationPoint : rightRotationPoint;
-  const engine::GameObject* rim = fromRight ? receiver.rightRotationPoint : receiver.leftRotationPoint;
+  // The same choice of pivot as chooseRotationPointAndDirection.
+  const float dir = transform().position().x > receiver.transform().position().x ? -1.0f : 1.0f;
   PourPose pose;
-  pose.at = rim ? rim->transform().position() : receiver.transform().position();
   pose.ceiling = pourCeilingY();
-  // World distances (the board may scale its tubes), taken while the tube stands upright.
-  const float pivotAbove = pivot ? pivot->transform().position().y - transform().position().y : 0.0f;
-  // Tilting about one rim lifts the other by the rim's width times the sine of the full tilt.
-  const float span = leftRotationPoint && rightRotationPoint
-                         ? std::abs(rightRotationPoint->transform().position().x - leftRotationPoint->transform().position().x)
-                         : 0.0f;
-  const float tilt = rotationValues[static_cast<std::size_t>(std::clamp(tiltIndex, 0, 3))];
-  const float reach = pivotAbove + span * std::sin(std::min(std::abs(tilt), 90.0f) * 3.14159265f / 180.0f) + kCapHeight;
-  const float excess = pose.at.y + reach - pose.ceiling;
-  if (excess > 0) {
-    const float lowest = (rim ? rim->transform().position().y : pose.at.y) + kLowestPour - pivotAbove;
-    pose.at.y = std::max(pose.at.y - excess, lowest);
+  const PourFrame f = pourFrame(*this, receiver, dir, pose.ceiling);
+  const float full = std::abs(rotationValues[static_cast<std::size_t>(std::clamp(tiltIndex, 0, 3))]);
+  pose.top = -std::numeric_limits<float>::infinity();
+  for (float d = 0;; d = std::min(full, d + 1.0f)) {
+    pose.top = std::max(pose.top, pivotHeight(f, d) + reachAbovePivot(f, d));
+    if (d >= full) break;
   }
-  pose.top = pose.at.y + reach;
+  pose.at = {f.mouthX, pivotHeight(f, full), 0};
   return pose;
+}
+
+float TubeController::tiltWhereItFlows(float fill, float fullTilt) const {
+  // The fill curve falls as the tilt grows: the last whole degree at which nothing flows yet.
+  float d = 0;
+  while (d + 1 <= fullTilt && fillAmountCurve.evaluate(d + 1) >= fill) d += 1;
+  return std::max(0.0f, d - 1);
+}
+
+int TubeController::glidesInFlight() const {
+  int n = 0;
+  if (gc)
+    for (const TubeController* t : gc->tubes) n += (t != this && t->gliding_) ? 1 : 0;
+  return n;
+}
+
+TubeController::Glide TubeController::planGlide(engine::Vec3 to, float fromDegrees, float toDegrees, bool tiltLate) const {
+  Glide g;
+  g.p0 = choosenRotationPoint ? choosenRotationPoint->transform().position() : transform().position();
+  g.p1 = to;
+  g.fromDegrees = fromDegrees;
+  g.toDegrees = toDegrees;
+  g.tiltLate = tiltLate;
+  const float scale = transform().lossyScale().y;
+  const PourFrame f = tubeControllerRef ? pourFrame(*this, *tubeControllerRef, directionMultiplier, pourCeilingY())
+                                        : PourFrame{0, 0, 0, 0, scale, pourCeilingY()};
+  // Up out of the slot's row (the whole body over its caps) on the way out, down into it on the way
+  // home, a little over the pouring place; a lane higher for each other glide in the air; always under
+  // the board's upper edge.
+  const float outOfRow = 2 * f.pivotAbove + kCapHeight + kCapClearance * scale;
+  const float over = kGlideLift * scale;
+  float y = tiltLate ? std::max(g.p0.y + outOfRow, g.p1.y + over) : std::max(g.p0.y + over, g.p1.y + outOfRow);
+  y += 0.45f * scale * static_cast<float>(glidesInFlight());
+  const float reach = reachAbovePivot(f, std::max(std::abs(fromDegrees), std::abs(toDegrees)));
+  // A tube of the top row leaves it (or comes home into it) over the top bars, in front of them, rather
+  // than through the tubes beside it; under the screen's top edge.
+  const engine::Camera* cam = engine::Camera::main();
+  const float screenTop = cam ? cam->transform().position().y + cam->orthographicSize : std::numeric_limits<float>::infinity();
+  const float ownRow = tiltLate ? g.p0.y + outOfRow : g.p1.y + outOfRow;
+  y = std::min(y, std::max(f.ceiling - reach, std::min(ownRow, screenTop - reach)));
+  g.c0 = {g.p0.x, std::max(y, std::max(g.p0.y, g.p1.y)), 0};
+  g.c1 = g.c0;
+  return g;
+}
+
+void TubeController::glideStep(const Glide& g, float u) {
+  // Up (the first part), across (the middle, overlapping both), down (the last part): a rounded path.
+  // To a pour: all the way up before it moves across; home: across first, then down into the slot.
+  const float top = g.c0.y;
+  const float x = g.tiltLate ? engine::lerp(g.p0.x, g.p1.x, smooth(0.3f, 0.85f, u)) : engine::lerp(g.p0.x, g.p1.x, smooth(0.1f, 0.7f, u));
+  const float up = g.tiltLate ? smooth(0.0f, 0.36f, u) : smooth(0.0f, 0.35f, u);
+  const float down = g.tiltLate ? smooth(0.6f, 1.0f, u) : smooth(0.64f, 1.0f, u);
+  const float y = engine::lerp(engine::lerp(g.p0.y, top, up), g.p1.y, down);
+  const float turn = g.tiltLate ? smooth(0.45f, 1, u) : smooth(0, 0.55f, u);
+  const float a = engine::lerp(g.fromDegrees, g.toDegrees, turn);
+  standPivotAt({x, y, 0}, a);
+  setSarm(scaleAndRotationMultiplierCurve.evaluate(a));
+}
+
+engine::Vec3 TubeController::surfaceUnder(float x) const {
+  const engine::GameObject* frame = waveFx ? waveFx->parent() : nullptr;
+  const engine::Vec3 p = frame ? frame->transform().transformPoint({0, fillAmount, 0}) : transform().position();
+  return {x, p.y, 0};
+}
+
+void TubeController::aimStream(PourParticle* stream) const {
+  const TubeController* t = tubeControllerRef.get();
+  if (!stream || !choosenRotationPoint) return;
+  const engine::Vec3 from = choosenRotationPoint->transform().position();
+  stream->aim(from, t ? t->surfaceUnder(from.x) : from + engine::Vec3{0, -1, 0});
 }
 
 engine::Routine TubeController::moveBottle() {
   TubeController* t = tubeControllerRef.get();
   startPosition = transform().position();
-  // On the receiver's rim on its side; lower where the board's upper edge needs it.
-  endPosition = pourPose(*t, rotationIndex).at;
+  // Up, across and down to pour with the mouth just inside the receiver's, tilting on the way as far
+  // as the liquid allows without flowing, so the stream starts on arrival.
+  const float full = rotationValues[static_cast<std::size_t>(rotationIndex)];
+  const float sourceFill = fillAmounts[static_cast<std::size_t>(numberOfColorsToTransfer + numberOfColorsInBottle)];
+  preTilt_ = directionMultiplier * tiltWhereItFlows(sourceFill, full);
+  const engine::Vec3 at = t ? pourPivot(*t, std::abs(preTilt_)) : transform().position();
+  const Glide g = planGlide(at, 0, preTilt_, true);
+  endPosition = standingFor(transform(), choosenRotationPoint ? choosenRotationPoint->transform().localPosition() : engine::Vec3{},
+                            at, preTilt_);
+  gliding_ = true;
   float progress = 0;
-  while (progress <= 1) {
-    transform().setPosition(engine::lerp(startPosition, endPosition, engine::clamp01(progress)));
-    progress += world().time().deltaTime * moveSpeed * 2;
+  while (progress < 1) {
+    glideStep(g, progress);
+    progress += world().time().deltaTime * moveSpeed / (4 * kGlideSeconds);
     co_await engine::endOfFrame();
   }
-  transform().setPosition(endPosition);
+  glideStep(g, 1);
+  gliding_ = false;
   startRoutine(rotateBottle());
 }
 
 engine::Routine TubeController::rotateBottle() {
-  float t = 0, lastAngleValue = 0;
   const float A = directionMultiplier * rotationValues[static_cast<std::size_t>(rotationIndex)];
+  // The glide has tilted the tube part of the way already.
+  const float from = std::abs(A) > 0 ? std::clamp(preTilt_ / A, 0.0f, 1.0f) : 0.0f;
+  float t = from * timeToRotate, lastAngleValue = from * A;
+  // What is left of the tilt (the part that pours) runs slower when it is short, so even one layer
+  // from a nearly empty tube streams for a moment a player can follow.
+  const float pace = std::min(1.0f, (1 - from) / kShortestPourShare);
   PourParticle* pourParticle = nullptr;
   const engine::Vec3 at = choosenRotationPoint ? choosenRotationPoint->transform().position() : transform().position();
   if (gc && gc->pourStreams) {
@@ -255,8 +404,11 @@ engine::Routine TubeController::rotateBottle() {
 
   while (t < timeToRotate) {
     const float a = engine::clamp01(t / timeToRotate) * A;
-    const engine::Vec3 pivot = choosenRotationPoint ? choosenRotationPoint->transform().position() : transform().position();
-    rotateAround(pivot, lastAngleValue - a);
+    // Over the receiver's mouth, sinking towards its rim as the tilt lifts the body clear of its row.
+    if (TubeController* target = tubeControllerRef.get())
+      standPivotAt(pourPivot(*target, std::abs(a)), a);
+    else
+      rotateAround(choosenRotationPoint ? choosenRotationPoint->transform().position() : transform().position(), lastAngleValue - a);
     setSarm(scaleAndRotationMultiplierCurve.evaluate(a));
     if (sourceFill > fillAmountCurve.evaluate(a)) {
       TubeController* target = tubeControllerRef.get();
@@ -278,7 +430,8 @@ engine::Routine TubeController::rotateBottle() {
       toFill(fillAmountCurve.evaluate(a));
       if (target) target->fillUp(before - fillAmount);
     }
-    t += world().time().deltaTime * rotationSpeedMultiplier.evaluate(a);
+    aimStream(streamRef.get());  // from the mouth down to the receiver's surface, every frame
+    t += world().time().deltaTime * rotationSpeedMultiplier.evaluate(a) * pace;
     lastAngleValue = a;
     co_await engine::endOfFrame();
   }
@@ -313,15 +466,19 @@ engine::Routine TubeController::rotateBottleBack() {
   float t = 0, lastAngleValue = A;
   while (t < timeToRotate) {
     const float a = A + (0 - A) * engine::clamp01(t / timeToRotate);
-    const engine::Vec3 pivot = choosenRotationPoint ? choosenRotationPoint->transform().position() : transform().position();
-    rotateAround(pivot, lastAngleValue - a);
+    // Rising as it turns upright, so the body stays clear of the receiver's row.
+    if (TubeController* target = tubeControllerRef.get())
+      standPivotAt(pourPivot(*target, std::abs(a)), a);
+    else
+      rotateAround(choosenRotationPoint ? choosenRotationPoint->transform().position() : transform().position(), lastAngleValue - a);
     setSarm(scaleAndRotationMultiplierCurve.evaluate(a));
     lastAngleValue = a;
     t += world().time().deltaTime;
     co_await engine::endOfFrame();
   }
   updateTopColorValues();
-  transform().setRotation(0);
+  rotateAround(choosenRotationPoint ? choosenRotationPoint->transform().position() : transform().position(),
+               -transform().rotation());  // exactly upright, about the pivot
   setSarm(scaleAndRotationMultiplierCurve.evaluate(0));
   if (TubeController* target = tubeControllerRef.get()) {
     target->pendingCompleteChecks = std::max(0, target->pendingCompleteChecks - 1);
@@ -334,12 +491,19 @@ engine::Routine TubeController::moveBottleBack() {
   co_await engine::endOfFrame();
   startPosition = transform().position();
   endPosition = originalPos;
+  // Across above the board and down into its slot.
+  const engine::Vec3 pivotLocal = choosenRotationPoint ? choosenRotationPoint->transform().localPosition() : engine::Vec3{};
+  const engine::Vec3 sc = transform().lossyScale();
+  const Glide g = planGlide(originalPos + engine::Vec3{pivotLocal.x * sc.x, pivotLocal.y * sc.y, 0}, 0, 0, false);
+  gliding_ = true;
   float progress = 0;
-  while (progress <= 1) {
-    transform().setPosition(engine::lerp(startPosition, endPosition, engine::clamp01(progress)));
-    progress += world().time().deltaTime * moveSpeed * 2;
+  while (progress < 1) {
+    glideStep(g, progress);
+    progress += world().time().deltaTime * moveSpeed / (4 * kGlideSeconds);
     co_await engine::endOfFrame();
   }
+  gliding_ = false;
+  transform().setRotation(0);
   transform().setPosition(originalPos);
   setSortingOrder(instanceIndex);
   if (TubeController* target = tubeControllerRef.get(); target && target->fillingTubes.empty())

@@ -22,6 +22,7 @@
 namespace game {
 
 class GameController;
+class PourParticle;
 
 class TubeController : public engine::Component {
  public:
@@ -59,6 +60,9 @@ class TubeController : public engine::Component {
   bool isMoving = false;
   bool useWave = false;
   engine::GameObject* waveFx = nullptr;
+  // How far the wave's crest reaches above the level, as a share of the inner room's height (the
+  // template's): the wave flattens when less room than that is left under the brim.
+  float waveCrest = 0;
   std::vector<TubeController*> fillingTubes;
   // Pours into this tube whose source has not yet stood upright again, the moment the completion test
   // runs: counted up when a pour into it begins, down when its source is upright.
@@ -115,7 +119,9 @@ class TubeController : public engine::Component {
   void move();
 
   // Presentation.
+  // The level ("_FillAmount"); the wave, when shown, stands on it.
   void toFill(float f);
+  // The level raised by `fillAmountToAdd`.
   void fillUp(float fillAmountToAdd);
   void setSarm(float v);
   void setSortingOrder(int order);
@@ -128,17 +134,24 @@ class TubeController : public engine::Component {
   void setLayerColor(int n, const engine::Color& c);
   void chooseRotationPointAndDirection();
 
-  // Where this tube, upright, ends its glide to pour into `receiver` at the tilt `rotationValues[tiltIndex]`
-  // (its rotationIndex: 3 less the layers it keeps), and how high it then reaches: it stands on the receiver's rim on its side, its
-  // top (the far rim lifted by the tilt, and the cap) kept under the board's upper edge (the lower
-  // edge of the game controller's `pourCeiling`) by pouring from lower, though never with its pouring
-  // rim less than kLowestPour above the receiver's. World units. The slot layout leaves room for it.
+  // The pour's path. While it pours into `receiver`, tilted by `degrees` (unsigned) over the pivot it
+  // has chosen, this tube stands with that pivot (its mouth) just inside the receiver's mouth, as high
+  // above the receiver's rim as keeps the tilted body clear of the caps of the receiver's row (so it
+  // sinks towards the rim as it tilts further), kept under the board's upper edge (the lower edge of the
+  // game controller's `pourCeiling`) where that leaves less room, and never less than kLowestPour above
+  // the rim. World units (the board may scale its tubes); taken while the tube stands upright or tilted.
+  engine::Vec3 pourPivot(const TubeController& receiver, float degrees) const;
+  // The highest point of the pour into `receiver` at the tilt `rotationValues[tiltIndex]` (its
+  // rotationIndex: 3 less the layers it keeps), over the whole tilt, and the board's upper edge.
   struct PourPose {
-    engine::Vec3 at;     // the tube's position at the end of its glide
+    engine::Vec3 at;     // the chosen pivot at the full tilt
     float top = 0;       // the highest point it reaches while tilting there
     float ceiling = 0;   // the board's upper edge (+infinity when the scene has none)
   };
   PourPose pourPose(const TubeController& receiver, int32_t tiltIndex) const;
+  // The tilt (unsigned degrees, up to the pour's full tilt) at which the liquid of `fill` reaches the
+  // pouring rim: the glide tilts the tube this far on its way, so the stream starts on arrival.
+  float tiltWhereItFlows(float fill, float fullTilt) const;
 
   // The pour, a chain of routines on the source started by startColorTransfer.
   engine::Routine moveBottle();
@@ -159,13 +172,46 @@ class TubeController : public engine::Component {
 
   static constexpr float kCapHeight = 0.15f;   // the cap above the pivots (world units)
   static constexpr float kLowestPour = 0.25f;  // a pouring rim stays this far above the receiver's
+  // A tilted body keeps this far above the caps of the receiver's row (world units, unscaled).
+  static constexpr float kCapClearance = 0.12f;
+  // The glides to the receiver and home (seconds at the initial moveSpeed 4; the speed-up halves them),
+  // and how far the path rises above the higher of its ends (world units, unscaled).
+  static constexpr float kGlideSeconds = 0.26f;
+  static constexpr float kGlideLift = 0.55f;
+  // Where the pouring pivot stands inside the receiver's mouth, from its centre line (unscaled).
+  static constexpr float kMouthInset = 0.14f;
+  // A tilt that starts this share of the way to its full angle or later runs slower in proportion.
+  static constexpr float kShortestPourShare = 0.45f;
 
  private:
   std::uint32_t shakeSerial_ = 0;
   void uncover(int slot);
   // Turns the tube about the z axis through `pivot` (world) by `degrees` (counter-clockwise positive).
   void rotateAround(engine::Vec3 pivot, float degrees);
+  // Stands the tube tilted by `signedDegrees` (a pour's angle: positive tips it to the right) with its
+  // chosen pivot at `pivot` (world).
+  void standPivotAt(engine::Vec3 pivot, float signedDegrees);
+  // A glide of the chosen pivot from where it is to `to` on a path that rises first, runs across above
+  // both ends and comes down (a cubic curve), turning the tube from `fromDegrees` to `toDegrees`
+  // (signed) on the way.
+  struct Glide {
+    engine::Vec3 p0, c0, c1, p1;
+    float fromDegrees = 0, toDegrees = 0;
+    bool tiltLate = true;  // the turn on the last part of the way (to a pour), else on the first
+  };
+  Glide planGlide(engine::Vec3 to, float fromDegrees, float toDegrees, bool tiltLate) const;
+  // The glide at progress u (0..1, eased here).
+  void glideStep(const Glide& g, float u);
+  // Aims this pour's stream from the pouring pivot at the receiver's liquid surface.
+  void aimStream(PourParticle* stream) const;
+  // The world point of the receiver's liquid surface under x (its level as shown now).
+  engine::Vec3 surfaceUnder(float x) const;
+  // How many other tubes are gliding to or from a pour now: a new glide runs in a lane above theirs.
+  int glidesInFlight() const;
+  bool gliding_ = false;
+  float preTilt_ = 0;  // the signed tilt the glide to the receiver ends at
   void releaseReceiver();
+  void placeWave();
   // The board's upper edge (world y); +infinity without one.
   float pourCeilingY() const;
 

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/platform/sound_player.h"
+#include "engine/render/line_renderer.h"
+#include "game/board/move_recorder.h"
 #include "game/board/pour_particle.h"
 #include "game/progress/speed_up_controller.h"
 #include "harness.h"
@@ -40,7 +42,7 @@ struct PivotCase {
 };
 class Pivot : public ::testing::TestWithParam<PivotCase> {};
 
-TEST_P(Pivot, TheSourceTipsTowardsTheReceiverAndGlidesToItsNearRim) {
+TEST_P(Pivot, TheSourceTipsTowardsTheReceiverAndPoursIntoItsMouthFromAbove) {
   const auto& c = GetParam();
   auto g = feverGame(R"({"tubeDatas": [[0, 1], [1]], "empetyTubeCount": 1, "tubeToComplete": 0})");
   auto& s = g->tube(static_cast<std::size_t>(c.source));
@@ -55,10 +57,15 @@ TEST_P(Pivot, TheSourceTipsTowardsTheReceiverAndGlidesToItsNearRim) {
   EXPECT_EQ(s.directionMultiplier, c.tipsLeft ? -1.0f : 1.0f);
   EXPECT_EQ(s.choosenRotationPoint, c.tipsLeft ? s.leftRotationPoint : s.rightRotationPoint);
   const engine::Vec3 rim = (c.tipsLeft ? t.rightRotationPoint : t.leftRotationPoint)->transform().position();
-  EXPECT_EQ(s.endPosition, rim);
-  // Mid-tilt the angle has the direction's sign (counter-clockwise positive).
+  // Mid-tilt the angle has the direction's sign (counter-clockwise positive), and the pouring rim stands
+  // over the receiver's mouth, on the source's side of its middle, above its rim.
   g->frames(20);
   EXPECT_EQ(s.transform().rotation() > 0, c.tipsLeft);
+  const engine::Vec3 mouth = s.choosenRotationPoint->transform().position();
+  const float middle = t.transform().position().x, half = std::abs(rim.x - middle);
+  EXPECT_LT(std::abs(mouth.x - middle), half * 0.5f);
+  EXPECT_EQ(mouth.x > middle, c.tipsLeft);
+  EXPECT_GE(mouth.y, rim.y + game::TubeController::kLowestPour - 1e-4f);
   g->settle();
   EXPECT_FLOAT_EQ(s.transform().rotation(), 0);
   EXPECT_EQ(s.transform().position(), s.originalPos);
@@ -264,5 +271,137 @@ INSTANTIATE_TEST_SUITE_P(
                       PourCase{"LastLayerIntoThree", R"({"tubeDatas": [[2, 2, 2], [2]], "empetyTubeCount": 0, "tubeToComplete": 0})", 1, 0},
                       PourCase{"RunOfTwoLeftward", R"({"tubeDatas": [[1], [0, 3, 1, 1]], "empetyTubeCount": 0, "tubeToComplete": 0})", 1, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The tube's outline as points (its body and the cap on its rim), world.
+std::vector<engine::Vec3> outlinePoints(const game::TubeController& t) {
+  const engine::Vec3 corner = t.rightRotationPoint->transform().localPosition();
+  const float cap = game::TubeController::kCapHeight / t.transform().lossyScale().y;
+  std::vector<engine::Vec3> pts;
+  for (int i = 0; i <= 6; ++i)
+    for (int j = 0; j <= 24; ++j)
+      pts.push_back(t.transform().transformPoint(
+          {corner.x * (-1 + 2 * static_cast<float>(i) / 6), -corner.y + (2 * corner.y + cap) * static_cast<float>(j) / 24, 0}));
+  return pts;
+}
+
+// Whether `p` is inside tube `t` standing upright in its place (body and cap).
+bool insideUpright(const game::TubeController& t, engine::Vec3 p) {
+  const engine::Vec3 c = t.transform().position(), s = t.transform().lossyScale();
+  const engine::Vec3 corner = t.rightRotationPoint->transform().localPosition();
+  return std::abs(p.x - c.x) < corner.x * s.x && p.y > c.y - corner.y * s.y &&
+         p.y < c.y + corner.y * s.y + game::TubeController::kCapHeight;
+}
+
+struct ClearCase {
+  const char* name;
+  int source, target;
+};
+class ClearPath : public ::testing::TestWithParam<ClearCase> {};
+
+TEST_P(ClearPath, ThePourNeverPassesOverAnotherTubeOfTheRow) {
+  // One row of five: the source goes up out of the row, across above the tubes between and pours
+  // from above the receiver's mouth, its tilted body over the row's caps; then home the same way.
+  const auto& c = GetParam();
+  auto g = feverGame(R"({"tubeDatas": [[1, 2, 0], [4, 5, 6, 7], [8, 9, 10, 11], [12, 13, 1, 0]], "empetyTubeCount": 1,
+                         "tubeToComplete": 0})");
+  auto& s = g->tube(static_cast<std::size_t>(c.source));
+  g->tap(static_cast<std::size_t>(c.source));
+  g->tap(static_cast<std::size_t>(c.target));
+  ASSERT_FALSE(s.interactable);
+  int frames = 0;
+  float highest = -1e9f;
+  while (!s.interactable && frames < 400) {
+    g->frames(1);
+    ++frames;
+    highest = std::max(highest, s.transform().position().y);
+    for (std::size_t i = 0; i < g->gc().tubes.size(); ++i) {
+      if (&g->tube(i) == &s) continue;
+      for (const engine::Vec3& p : outlinePoints(s))
+        ASSERT_FALSE(insideUpright(g->tube(i), p)) << "frame " << frames << ": over tube " << i << " at " << p.x << ", " << p.y;
+    }
+  }
+  EXPECT_GT(highest, s.originalPos.y + 3);  // it did leave the row
+  EXPECT_EQ(g->layers(static_cast<std::size_t>(c.target)), c.target == 4 ? 1 : 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ClearPath,
+                         ::testing::Values(ClearCase{"RightwardOverThree", 0, 4}, ClearCase{"LeftwardOverTwo", 3, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PourAnimation, TheStreamFallsFromTheMouthToTheReceiversSurfaceInEveryFrameAndSplashesThere) {
+  // Rightward onto the bottom of an empty tube, then leftward onto a surface three layers up.
+  auto g = feverGame(R"({"tubeDatas": [[0, 1, 3], [4, 5, 3]], "empetyTubeCount": 1, "tubeToComplete": 0})");
+  for (auto [from, to] : {std::pair{1, 2}, std::pair{2, 0}}) {
+    auto& s = g->tube(static_cast<std::size_t>(from));
+    auto& t = g->tube(static_cast<std::size_t>(to));
+    g->tap(static_cast<std::size_t>(from));
+    g->tap(static_cast<std::size_t>(to));
+    int streaming = 0;
+    for (int f = 0; f < 150; ++f) {
+      g->frames(1);
+      game::PourParticle* stream = nullptr;
+      g->world().forEach<game::PourParticle>([&](game::PourParticle& p) {
+        if (p.isPlaying) stream = &p;
+      });
+      if (!stream) continue;
+      ++streaming;
+      ASSERT_NE(stream->lineRenderer, nullptr);
+      ASSERT_NE(stream->splash, nullptr);
+      const engine::Vec3 mouth = s.choosenRotationPoint->transform().position();
+      const engine::Vec3 surface = t.waveFx->parent()->transform().transformPoint({0, t.fillAmount, 0});
+      const engine::Vec3 start = stream->transform().transformPoint(stream->lineRenderer->positions.front());
+      const engine::Vec3 end = stream->transform().transformPoint(stream->lineRenderer->positions.back());
+      EXPECT_NEAR(start.x, mouth.x, 1e-3f) << "frame " << f;
+      EXPECT_NEAR(start.y, mouth.y + 0.05f, 1e-3f) << "frame " << f;
+      EXPECT_NEAR(end.x, mouth.x, 1e-3f) << "frame " << f;
+      EXPECT_NEAR(end.y, surface.y, 1e-3f) << "frame " << f << ": the stream ends " << (end.y - surface.y) * 100 << " px off the surface";
+      const engine::Vec3 splash = stream->splash->transform().position();
+      EXPECT_NEAR(splash.y, surface.y, 1e-3f) << "frame " << f;
+      EXPECT_TRUE(stream->splash->isPlaying());
+    }
+    EXPECT_GT(streaming, 5);
+    g->settle();
+  }
+}
+
+TEST(PourAnimation, TheWaveStandsOnTheLevelInEveryFrameAndNeverRisesOverTheBrim) {
+  // Two layers into two: the receiver fills to the brim; then it pours out and is filled again, so the
+  // wave appears where the level stands now, not where it last was.
+  auto g = feverGame(R"({"tubeDatas": [[0, 1, 1], [1, 1], [2]], "empetyTubeCount": 1, "tubeToComplete": 0})");
+  auto& t = g->tube(1);
+  ASSERT_TRUE(t.useWave);
+  ASSERT_GT(t.waveCrest, 0);
+  int shown = 0;
+  auto watch = [&](int frames) {
+    for (int f = 0; f < frames; ++f) {
+      g->frames(1);
+      if (!t.waveFx->activeInHierarchy()) continue;
+      ++shown;
+      const engine::Vec3 at = t.waveFx->transform().localPosition();
+      ASSERT_NEAR(at.y, t.fillAmount, 1e-6f) << "frame " << f << ": the wave is " << (at.y - t.fillAmount) << " off the level";
+      const float crest = at.y + t.waveCrest * t.waveFx->transform().localScale().y;
+      ASSERT_LE(crest, 1 + 1e-4f) << "frame " << f << ": the crest is over the brim";
+    }
+  };
+  g->tap(0);
+  g->tap(1);
+  watch(150);
+  EXPECT_EQ(g->layers(1), 4);
+  EXPECT_GT(shown, 5);
+  g->gc().moveRecorder->Undo();  // two layers back
+  g->settle();
+  g->tap(1);
+  g->tap(3);  // its two out, into the empty tube
+  g->settle();
+  g->tap(0);
+  g->tap(1);  // and into it again from the bottom
+  shown = 0;
+  watch(150);
+  EXPECT_GT(shown, 5);
+}
 
 }  // namespace
