@@ -291,6 +291,7 @@ void GameController::moveTubes() {
 }
 
 void GameController::interactTube(TubeController* tube) {
+  TubeController::finishPourBacks(this);  // an undo's reverse pour still showing ends at a tap
   engine::Camera* cam = engine::Camera::main();
   engine::BoxCollider2D* hit = nullptr;
   if (cam) {

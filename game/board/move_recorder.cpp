@@ -36,13 +36,19 @@ void MoveRecorder::Undo() {
     if (!t->fillingTubes.empty()) return;
   if (!moveList.back().firstTube || !moveList.back().secondTube) return;
   undoAllowed = false;
+  // An earlier undo's reverse pour still showing ends at once.
+  TubeController::finishPourBacks(gc);
   // A lifted tube is put down first: the undo may change what it holds (even empty it).
   if (TubeController* lifted = gc->firstBottle.get()) lifted->deselect();
   gc->firstBottle = nullptr;
   const TubeMoveRecord rec = moveList.back();
   moveList.pop_back();
 
-  if (TubeController* s = gc->getTubeByInstanceIndex(rec.firstTubeId)) {
+  TubeController* source = gc->getTubeByInstanceIndex(rec.firstTubeId);
+  TubeController* receiver = gc->getTubeByInstanceIndex(rec.secondTubeId);
+  // The levels shown until the layers have gone back (the counts settle now).
+  const float sourceShown = source ? source->shownFill() : 0, receiverShown = receiver ? receiver->shownFill() : 0;
+  if (TubeController* s = source) {
     s->toFill(s->fillAmounts[static_cast<std::size_t>(std::min(4, rec.colorAmount + s->numberOfColorsInBottle))]);
     for (int i = 0; i < rec.colorAmount && s->numberOfColorsInBottle + i < 4; ++i)
       s->bottleColors[static_cast<std::size_t>(s->numberOfColorsInBottle + i)] = rec.color;
@@ -60,6 +66,8 @@ void MoveRecorder::Undo() {
     t->isCompleted = false;
     if (rec.secondTubeIsCompleted) gc->completedTube -= 1;
   }
+  // The layers pour back from the receiver into the source.
+  if (source && receiver && source != receiver) receiver->pourBack(*source, receiverShown, sourceShown);
   if (GameManager::instance && GameManager::instance->userData) GameManager::instance->userData->undoChance -= 1;
   if (uIToolZone) uIToolZone->RefreshUndoUI();
   undoAllowed = true;

@@ -84,6 +84,7 @@ void TubeController::startColorTransfer() {
       rules::pourAmount(numberOfTopColorLayers, target->numberOfColorsInBottle) < 1)
     return;
   TubeController& t = *target;
+  finishPourBacks(gc);  // an undo's reverse pour still showing ends now
   deselect();
   chooseRotationPointAndDirection();
   t.canMove = false;
@@ -126,6 +127,11 @@ constexpr std::string_view kLayerParams[4] = {"_C1", "_C2", "_C3", "_C4"};
 
 void TubeController::toFill(float f) {
   fillAmount = f;
+  showFill(f);
+}
+
+void TubeController::showFill(float f) {
+  shownFill_ = f;
   if (fillSR && fillSR->material) fillSR->material->setFloat("_FillAmount", f);
   placeWave();
 }
@@ -134,8 +140,8 @@ void TubeController::placeWave() {
   // The wave stands on the level (its holder's y is the fill amount in a frame spanning the inner room)
   // and flattens as the room above the level runs out, so its crest never rises over the brim.
   if (!waveFx) return;
-  waveFx->transform().setLocalPosition({0, fillAmount, 0});
-  const float room = std::max(0.0f, 1 - fillAmount);
+  waveFx->transform().setLocalPosition({0, shownFill_, 0});
+  const float room = std::max(0.0f, 1 - shownFill_);
   const float height = waveCrest > 0 ? std::clamp(room / waveCrest, 1e-3f, 1.0f) : 1.0f;
   waveFx->transform().setLocalScale({1, height, 1});
 }
@@ -343,7 +349,7 @@ void TubeController::glideStep(const Glide& g, float u) {
 
 engine::Vec3 TubeController::surfaceUnder(float x) const {
   const engine::GameObject* frame = waveFx ? waveFx->parent() : nullptr;
-  const engine::Vec3 p = frame ? frame->transform().transformPoint({0, fillAmount, 0}) : transform().position();
+  const engine::Vec3 p = frame ? frame->transform().transformPoint({0, shownFill_, 0}) : transform().position();
   return {x, p.y, 0};
 }
 
@@ -525,6 +531,129 @@ engine::Routine TubeController::moveBottleBack() {
   }
 }
 
+namespace {
+bool atRest(const TubeController& t) {
+  return t.interactable && t.canMove && !t.isMoving && !t.selectedLook && t.fillingTubes.empty() && t.transform().rotation() == 0 &&
+         engine::distance(t.transform().position(), t.originalPos) < 1e-4f;
+}
+}  // namespace
+
+void TubeController::finishPourBacks(const GameController* gc) {
+  if (!gc) return;
+  for (TubeController* t : gc->tubes)
+    if (t->pourBackActive_) t->finishPourBack();
+}
+
+void TubeController::pourBack(TubeController& into, float shownFrom, float intoShownFrom) {
+  finishPourBacks(gc);
+  pourBackInto_ = &into;
+  pourBackFlies_ = atRest(*this) && atRest(into) && &into != this;
+  pourBackActive_ = true;
+  showFill(shownFrom);
+  into.showFill(intoShownFrom);
+  if (pourBackFlies_) {
+    // It stays tappable: a tap, a pour or another undo ends the reverse pour at once (finishPourBacks).
+    tubeControllerRef = &into;
+    chooseRotationPointAndDirection();
+    setSortingOrder(instanceIndex + 100);
+    into.setSortingOrder((gc ? gc->tubeCount : 0) + 2);
+  }
+  pourBackId_ = startRoutine(pourBackRoutine(shownFrom, intoShownFrom));
+}
+
+engine::Routine TubeController::pourBackRoutine(float shownFrom, float intoShownFrom) {
+  TubeController* into = pourBackInto_.get();
+  if (!into) co_return;
+  const float speed = moveSpeed / 4;  // the speed-up doubles it
+  const float gone = shownFrom - fillAmount;  // what goes back
+  auto clock = [this, speed](float& u, float seconds) { u += world().time().deltaTime * speed / seconds; };
+  if (!pourBackFlies_) {
+    // Only the levels: this one runs down while the other rises by as much.
+    for (float u = 0; u < 1; clock(u, kPourBackSeconds * 0.5f)) {
+      const float e = smooth(0, 1, u);
+      showFill(shownFrom - gone * e);
+      into->showFill(intoShownFrom + gone * e);
+      co_await engine::endOfFrame();
+    }
+    endPourBack();
+    co_return;
+  }
+  // The tilt at which the layers that go back have run out (the fill curve meets the level it keeps).
+  int keeps = 0;
+  while (keeps < kCapacity && fillAmounts[static_cast<std::size_t>(keeps)] < fillAmount - 1e-5f) ++keeps;
+  const float full = directionMultiplier * rotationValues[static_cast<std::size_t>(std::clamp(3 - keeps, 0, 3))];
+  const float flows = directionMultiplier * tiltWhereItFlows(shownFrom, std::abs(full));
+  // Up, over and tilting on the way.
+  const Glide there = planGlide(pourPivot(*into, std::abs(flows)), 0, flows, true);
+  for (float u = 0; u < 1; clock(u, kPourBackSeconds * 0.25f)) {
+    glideStep(there, u);
+    co_await engine::endOfFrame();
+  }
+  glideStep(there, 1);
+  // The stream: the layers leave this tube as the tilt lets them and land in the other.
+  PourParticle* stream = gc && gc->pourStreams ? gc->pourStreams->take(choosenRotationPoint->transform().position()) : nullptr;
+  pourBackStream_ = stream;
+  const engine::Color color = layerColors[static_cast<std::size_t>(std::clamp(keeps, 0, 3))];
+  if (stream) {
+    stream->setSortingOrder((gc ? gc->tubeCount : 0) + 1);
+    stream->startUp(color);
+    stream->play();
+  }
+  PlayLocalSound("pourwater");
+  for (float u = 0; u < 1; clock(u, kPourBackSeconds * 0.32f)) {
+    const float a = engine::lerp(flows, full, smooth(0, 1, u));
+    standPivotAt(pourPivot(*into, std::abs(a)), a);
+    setSarm(scaleAndRotationMultiplierCurve.evaluate(a));
+    const float level = std::clamp(fillAmountCurve.evaluate(a), fillAmount, shownFrom);
+    showFill(level);
+    into->showFill(intoShownFrom + (shownFrom - level));
+    aimStream(pourBackStream_.get());
+    co_await engine::endOfFrame();
+  }
+  showFill(fillAmount);
+  into->showFill(into->fillAmount);
+  if (PourParticle* s = pourBackStream_.get()) s->stop();
+  pourBackStream_ = nullptr;
+  // Upright, rising clear of the row, and home.
+  for (float u = 0; u < 1; clock(u, kPourBackSeconds * 0.18f)) {
+    const float a = full * (1 - smooth(0, 1, u));
+    standPivotAt(pourPivot(*into, std::abs(a)), a);
+    setSarm(scaleAndRotationMultiplierCurve.evaluate(a));
+    co_await engine::endOfFrame();
+  }
+  standPivotAt(pourPivot(*into, 0), 0);
+  const engine::Vec3 pivotLocal = choosenRotationPoint ? choosenRotationPoint->transform().localPosition() : engine::Vec3{};
+  const engine::Vec3 sc = transform().lossyScale();
+  const Glide home = planGlide(originalPos + engine::Vec3{pivotLocal.x * sc.x, pivotLocal.y * sc.y, 0}, 0, 0, false);
+  for (float u = 0; u < 1; clock(u, kPourBackSeconds * 0.25f)) {
+    glideStep(home, u);
+    co_await engine::endOfFrame();
+  }
+  endPourBack();
+}
+
+void TubeController::finishPourBack() {
+  if (!pourBackActive_) return;
+  stopRoutine(pourBackId_);
+  endPourBack();
+}
+
+void TubeController::endPourBack() {
+  pourBackActive_ = false;
+  if (PourParticle* s = pourBackStream_.get(); s && s->isPlaying) s->stop();
+  pourBackStream_ = nullptr;
+  showFill(fillAmount);
+  TubeController* into = pourBackInto_.get();
+  if (into) into->showFill(into->fillAmount);
+  pourBackInto_ = nullptr;
+  if (!pourBackFlies_) return;
+  transform().setRotation(0);
+  transform().setPosition(originalPos);
+  setSarm(scaleAndRotationMultiplierCurve.evaluate(0));
+  setSortingOrder(instanceIndex);
+  if (into && into->fillingTubes.empty()) into->setSortingOrder(into->instanceIndex);
+}
+
 engine::Routine TubeController::hideWaveFx() {
   co_await engine::seconds(0.2);
   if (waveFx) waveFx->setActive(false);
@@ -595,10 +724,10 @@ engine::Routine TubeController::shake(std::uint32_t serial) {
 }
 
 void TubeController::preparePourRoutines(int pours) {
-  std::array<std::array<engine::Routine, 7>, kPreparedPours> made;
+  std::array<std::array<engine::Routine, 8>, kPreparedPours> made;
   for (int i = 0; i < std::min(pours, kPreparedPours); ++i)
     made[static_cast<std::size_t>(i)] = {moveBottle(), rotateBottle(), rotateBottleBack(), moveBottleBack(),
-                                         hideWaveFx(), shake(0), showDoneLook()};
+                                         hideWaveFx(), shake(0), showDoneLook(), pourBackRoutine(0, 0)};
 }
 
 engine::Routine TubeController::showDoneLook() {
@@ -627,6 +756,7 @@ void TubeController::getOriginalPos() {
 }
 
 void TubeController::move() {
+  finishPourBack();  // a reverse pour ends before the tube glides to a new slot
   getOriginalPos();
   isMoving = true;
 }

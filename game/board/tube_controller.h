@@ -167,6 +167,21 @@ class TubeController : public engine::Component {
   void preparePourRoutines(int pours);
   static constexpr int kPreparedPours = 8;
 
+  // Undo's look. The counts and levels of an undone pour are settled at the press; this tube (the one
+  // that received) then shows its old level `shownFrom`, and `into` (the tube that poured) its old level
+  // `intoShownFrom`, and the liquid goes back: with both tubes at rest, a short reverse pour (this tube
+  // rises, glides over `into`, tilts and streams the layers back, turns upright and goes home, in about
+  // kPourBackSeconds, quicker than a pour); otherwise the two levels alone run down and up.
+  void pourBack(TubeController& into, float shownFrom, float intoShownFrom);
+  // Ends a running pour back at once: both tubes at their levels, this one upright in its place.
+  void finishPourBack();
+  bool pouringBack() const { return pourBackActive_; }
+  // Ends every pour back on the board (an undo or a pour cuts the one running short).
+  static void finishPourBacks(const GameController* gc);
+  static constexpr float kPourBackSeconds = 0.62f;
+  // The level the material shows: the fill amount, except while a pour back shows the way there.
+  float shownFill() const { return shownFill_; }
+
   void setColliderEnabled(bool on);
   void update() override;
 
@@ -209,6 +224,16 @@ class TubeController : public engine::Component {
   // How many other tubes are gliding to or from a pour now: a new glide runs in a lane above theirs.
   int glidesInFlight() const;
   bool gliding_ = false;
+  float shownFill_ = 0;
+  bool pourBackActive_ = false;
+  bool pourBackFlies_ = false;
+  engine::RoutineId pourBackId_{};
+  engine::Ref<TubeController> pourBackInto_;
+  engine::Ref<PourParticle> pourBackStream_;
+  engine::Routine pourBackRoutine(float shownFrom, float intoShownFrom);
+  void endPourBack();
+  // Writes a level to the material (and the wave) without changing the fill amount.
+  void showFill(float f);
   float preTilt_ = 0;  // the signed tilt the glide to the receiver ends at
   void releaseReceiver();
   void placeWave();
