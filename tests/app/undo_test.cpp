@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "game/board/move_recorder.h"
+#include "game/board/pour_particle.h"
 #include "harness.h"
 
 using testing_support::Game;
@@ -179,6 +180,124 @@ TEST(Undo, RefusedWhenATubeOfThePourIsGone) {
   EXPECT_EQ(total(), before);
   EXPECT_EQ(source->numberOfColorsInBottle, sourceLayers);
   EXPECT_EQ(g.gc().moveRecorder->moveList.size(), 1u);
+}
+
+}  // namespace
+
+// What an undo looks like: the counts settle at the press, the layers pour back on screen.
+namespace {
+
+// Frames until every tube stands in its place, upright, with no reverse pour or pour running.
+int framesToRest(Game& g, int limit = 300) {
+  int n = 0;
+  auto busy = [&g] {
+    for (auto* t : g.gc().tubes)
+      if (t->pouringBack() || !t->interactable || t->transform().rotation() != 0) return true;
+    return false;
+  };
+  while (busy() && n < limit) {
+    g.frames(1);
+    ++n;
+  }
+  return n;
+}
+
+bool streamPlaying(Game& g) {
+  bool playing = false;
+  g.world().forEach<game::PourParticle>([&](game::PourParticle& p) { playing |= p.isPlaying; });
+  return playing;
+}
+
+TEST(UndoLook, TheReceiverPoursTheLayersBackQuickerThanAPourAndTheLevelsMoveTogether) {
+  auto g = feverGame(R"({"tubeDatas": [[0, 1, 1], [2, 0], [1]], "empetyTubeCount": 1, "tubeToComplete": 0})");
+  auto& s = g->tube(0);
+  auto& t = g->tube(3);
+  g->tap(0);
+  g->tap(3);
+  const int pourFrames = 2 + framesToRest(*g);
+  ASSERT_EQ(g->layers(3), 2);
+  g->gc().moveRecorder->Undo();
+  // Settled at the press; shown as before.
+  EXPECT_EQ(g->layers(0), 3);
+  EXPECT_EQ(g->layers(3), 0);
+  EXPECT_FLOAT_EQ(t.shownFill(), t.fillAmounts[2]);
+  EXPECT_FLOAT_EQ(s.shownFill(), s.fillAmounts[1]);
+  ASSERT_TRUE(t.pouringBack());
+  const float total = s.shownFill() + t.shownFill();
+  float away = 0, lastT = t.shownFill(), lastS = s.shownFill();
+  bool tilted = false, streamed = false;
+  int frames = 0;
+  while (t.pouringBack() && frames < 200) {
+    g->frames(1);
+    ++frames;
+    away = std::max(away, engine::distance(t.transform().position(), t.originalPos));
+    tilted |= t.transform().rotation() != 0;
+    streamed |= streamPlaying(*g);
+    EXPECT_LE(t.shownFill(), lastT + 1e-6f) << "frame " << frames;
+    EXPECT_GE(s.shownFill(), lastS - 1e-6f) << "frame " << frames;
+    EXPECT_NEAR(s.shownFill() + t.shownFill(), total, 1e-5f) << "frame " << frames << ": liquid lost or made";
+    lastT = t.shownFill();
+    lastS = s.shownFill();
+  }
+  EXPECT_GT(away, 2.0f);
+  EXPECT_TRUE(tilted);
+  EXPECT_TRUE(streamed);
+  EXPECT_LT(frames, pourFrames * 2 / 3) << "a pour took " << pourFrames << " frames";
+  EXPECT_EQ(t.transform().position(), t.originalPos);
+  EXPECT_FLOAT_EQ(t.transform().rotation(), 0);
+  EXPECT_FLOAT_EQ(t.shownFill(), t.fillAmount);
+  EXPECT_FLOAT_EQ(s.shownFill(), s.fillAmount);
+  EXPECT_EQ(t.sortingOrder, t.instanceIndex);
+}
+
+TEST(UndoLook, ASecondUndoOrATapCutsTheReversePourShort) {
+  auto g = feverGame(R"({"tubeDatas": [[0, 1, 1], [2, 0], [1]], "empetyTubeCount": 1, "tubeToComplete": 0})");
+  pour(*g, 0, 3);
+  pour(*g, 1, 0);
+  g->gc().moveRecorder->Undo();
+  g->frames(8);  // tube 0 is on its way over tube 1
+  ASSERT_TRUE(g->tube(0).pouringBack());
+  ASSERT_NE(g->tube(0).transform().position(), g->tube(0).originalPos);
+  g->gc().moveRecorder->Undo();
+  EXPECT_FALSE(g->tube(0).pouringBack());
+  EXPECT_EQ(g->tube(0).transform().position(), g->tube(0).originalPos);
+  EXPECT_FLOAT_EQ(g->tube(0).transform().rotation(), 0);
+  EXPECT_FLOAT_EQ(g->tube(1).shownFill(), g->tube(1).fillAmount);
+  EXPECT_TRUE(g->tube(3).pouringBack());  // the second one runs
+  // A tap ends it too, and is a tap as ever: it lifts the tube the layers went back to.
+  g->frames(6);
+  g->tap(0);
+  EXPECT_FALSE(g->tube(3).pouringBack());
+  EXPECT_EQ(g->tube(3).transform().position(), g->tube(3).originalPos);
+  EXPECT_FLOAT_EQ(g->tube(0).shownFill(), g->tube(0).fillAmount);
+  EXPECT_EQ(g->lifted(), &g->tube(0));
+  EXPECT_EQ(g->layers(0), 3);
+  EXPECT_EQ(g->layers(3), 0);
+}
+
+TEST(UndoLook, WhileTheSourceIsStillOnItsWayHomeOnlyTheLevelsMove) {
+  auto g = feverGame(R"({"tubeDatas": [[0, 1, 1], [2, 0], [1]], "empetyTubeCount": 1, "tubeToComplete": 0})");
+  auto& s = g->tube(0);
+  auto& t = g->tube(3);
+  g->tap(0);
+  g->tap(3);
+  int guard = 0;
+  while (!t.fillingTubes.empty() && guard++ < 300) g->frames(1);
+  g->frames(2);
+  ASSERT_FALSE(s.interactable);  // tilting back
+  g->gc().moveRecorder->Undo();
+  ASSERT_EQ(g->layers(3), 0);
+  ASSERT_TRUE(t.pouringBack());
+  const float total = s.shownFill() + t.shownFill();
+  while (t.pouringBack() && guard++ < 600) {
+    g->frames(1);
+    EXPECT_EQ(t.transform().position(), t.originalPos);
+    EXPECT_NEAR(s.shownFill() + t.shownFill(), total, 1e-5f);
+  }
+  g->settle();
+  EXPECT_FLOAT_EQ(t.shownFill(), t.fillAmounts[0]);
+  EXPECT_FLOAT_EQ(s.shownFill(), s.fillAmounts[3]);
+  EXPECT_EQ(s.transform().position(), s.originalPos);
 }
 
 }  // namespace
