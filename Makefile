@@ -1,5 +1,5 @@
 # Two commands for a fresh Debian 12 machine: `make play` and `make test`. Everything else is a helper.
-.PHONY: play test test-web setup dev release asan clang test-asan test-clang bench fuzz web serve-web clean
+.PHONY: play test test-web setup dev release asan clang test-asan test-clang bench fuzz web web-dist serve-web install deb clean
 
 JOBS ?= $(shell nproc)
 
@@ -18,6 +18,16 @@ test-web: web
 
 setup:
 	@scripts/setup
+
+# The release game installed under PREFIX by the Linux conventions (bin/colorpour, share/colorpour/content,
+# the desktop entry, icons, AppStream metadata, the manual page); the installed tree can be moved.
+PREFIX ?= /usr/local
+install: setup release
+	cmake --install build/release --strip --prefix "$(PREFIX)"
+
+# A Debian package of the release game: build/deb/colorpour_<version>_<arch>.deb.
+deb: setup release
+	cpack -G DEB --config build/release/CPackConfig.cmake -B build/deb
 
 dev release asan clang:
 	cmake --preset $@ >/dev/null

@@ -277,21 +277,34 @@ void GameApp::quit() {
   if (localAnalytics_) localAnalytics_->flush();
 }
 
-std::filesystem::path findContentDir(const std::optional<std::string>& given, const char* argv0) {
+std::vector<std::filesystem::path> contentDirCandidates(const std::filesystem::path& exe) {
+  const std::filesystem::path dir = exe.parent_path();
+  return {dir / "content", (dir / ".." / "share" / "colorpour" / "content").lexically_normal()};
+}
+
+std::filesystem::path findContentDir(const std::optional<std::string>& given, const char* argv0, std::string& error) {
   namespace fs = std::filesystem;
   if (given) return *given;
 #ifdef __EMSCRIPTEN__
   (void)argv0;
+  (void)error;
   return "/content";  // packed into the page's file system at build time
-#endif
+#else
   std::error_code ec;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (ec && argv0) exe = fs::absolute(argv0, ec);
-  if (!exe.empty()) {
-    for (const fs::path& candidate : {exe.parent_path() / "content", exe.parent_path() / "../share/colorpour/content"})
-      if (fs::is_regular_file(candidate / game::kPaletteFile, ec)) return candidate;
+  if (exe.empty()) {
+    error = "cannot tell where the program is, so not where its content is; give its folder with --content-dir DIR";
+    return {};
   }
-  return COLORPOUR_SOURCE_CONTENT;
+  const auto candidates = contentDirCandidates(exe);
+  for (const fs::path& candidate : candidates)
+    if (fs::is_regular_file(candidate / game::kPaletteFile, ec)) return candidate;
+  error = "cannot find the game's content (looked in";
+  for (std::size_t i = 0; i < candidates.size(); ++i) error += (i ? " and " : " ") + candidates[i].string();
+  error += "); give its folder with --content-dir DIR";
+  return {};
+#endif
 }
 
 }  // namespace app

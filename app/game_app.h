@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/world.h"
 #include "engine/platform/preference_store.h"
@@ -135,7 +136,13 @@ class GameApp {
   engine::RecordingSoundPlayer sound_;
 };
 
-// Where the content folder is: the given one, the installed copy next to the program, or the source tree.
-std::filesystem::path findContentDir(const std::optional<std::string>& given, const char* argv0);
+// The folders a program at `exe` looks in for its content, in order: `content` beside it (a build tree,
+// where the build links it to the sources') and, for one installed as <prefix>/bin/colorpour,
+// <prefix>/share/colorpour/content. Nothing is looked up by a path fixed at build time, so an installed
+// tree can be moved.
+std::vector<std::filesystem::path> contentDirCandidates(const std::filesystem::path& exe);
+// Where the content folder is: the given one, else the first candidate that holds a palette; empty, with
+// `error` saying where it looked, when none does.
+std::filesystem::path findContentDir(const std::optional<std::string>& given, const char* argv0, std::string& error);
 
 }  // namespace app

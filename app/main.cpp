@@ -37,7 +37,11 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  const std::filesystem::path contentDir = app::findContentDir(opts->contentDir, argv[0]);
+  const std::filesystem::path contentDir = app::findContentDir(opts->contentDir, argv[0], error);
+  if (contentDir.empty()) {
+    std::cerr << "colorpour: " << error << "\n";
+    return 1;
+  }
   if (opts->checkContent) return app::checkContent(contentDir, std::cout, std::cerr);
   if (opts->solve) return app::solve(*opts->solve, contentDir, std::cout, std::cerr);
 

@@ -407,6 +407,7 @@ int playWindowed(const AppConfig& config, std::ostream& err, const WindowedRun& 
     err << "colorpour: " << placeError << "\n";
   }
   settings.shown = false;  // until the game is there to draw into it
+  settings.windowClass = COLORPOUR_APP_ID;  // the desktop entry's StartupWMClass
 
   // What the first frame waits for goes on while the window opens (on this thread, as the windowing
   // system wants): the sound device opens on a thread of its own (and takes over once the first frame

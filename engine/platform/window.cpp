@@ -132,6 +132,10 @@ std::unique_ptr<Window> Window::open(const WindowSettings& s, std::string* error
 #endif
 #ifndef __EMSCRIPTEN__
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);  // shown once it stands where it belongs
+    if (!s.windowClass.empty()) {
+      glfwWindowHintString(GLFW_X11_CLASS_NAME, s.windowClass.c_str());
+      glfwWindowHintString(GLFW_X11_INSTANCE_NAME, s.title.c_str());
+    }
 #endif
     return glfwCreateWindow(s.width, s.height, s.title.c_str(), nullptr, nullptr);
   };

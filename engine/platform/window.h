@@ -38,6 +38,9 @@ struct WindowSettings {
   int x = 0, y = 0;
   // False: the window opens hidden, until show() (so nothing flashes up for a run that then fails).
   bool shown = true;
+  // The window's class on X11 (WM_CLASS), by which the desktop finds its menu entry and icon; empty:
+  // GLFW's default, the title.
+  std::string windowClass{};
 };
 
 class Window {
