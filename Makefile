@@ -11,10 +11,11 @@ test: setup dev
 	./build/dev/colorpour --check-content
 	$(MAKE) test-web
 
-# The browser build played as a phone in Chromium (tests/web/phone_test.mjs).
-test-web: web
+# The folder for hosting (tests/web/dist_test.mjs) and the browser build played from it as a phone in
+# Chromium (tests/web/phone_test.mjs).
+test-web: web-dist
 	@scripts/setup web browser
-	node --test tests/web/phone_test.mjs
+	node --test tests/web/dist_test.mjs tests/web/phone_test.mjs
 
 setup:
 	@scripts/setup
@@ -63,9 +64,14 @@ web:
 	env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL emcmake cmake -S . -B build/web -G Ninja -DCMAKE_BUILD_TYPE=Release -DCOLORPOUR_TESTS=OFF -DCOLORPOUR_BENCH=OFF >/dev/null
 	env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL NODE_PATH=/usr/share/nodejs cmake --build build/web -j $(JOBS) --target colorpour
 
-serve-web: web
+# A folder for any static host: build/web-dist (content-hashed names, brotli and gzip copies, the hosts'
+# settings; README, "Hosting the web build").
+web-dist: web
+	node scripts/web-dist.mjs build/web build/web-dist
+
+serve-web: web-dist
 	@scripts/setup browser
-	node scripts/serve-web.mjs build/web --port 8000
+	node scripts/serve-web.mjs build/web-dist --port 8000
 
 clean:
 	rm -rf build

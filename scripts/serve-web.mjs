@@ -1,7 +1,9 @@
 #!/usr/bin/env node
 // A small static server for the browser build: serves one folder, sends gzip to browsers that take it
 // (each file compressed once, then kept), the right types for .wasm and the manifest, and nothing
-// outside the folder.
+// outside the folder. For a folder made for hosting (make web-dist) it serves as a host would: the
+// brotli or gzip copy beside a file when the browser takes that encoding, and content-hashed names
+// (name.<10 hex digits>.ext) to be kept for good.
 //
 //   node scripts/serve-web.mjs [DIR] [--port N] [--host H]     (defaults: build/web, 8000, 127.0.0.1)
 import http from 'node:http';
@@ -63,10 +65,22 @@ const server = http.createServer((req, res) => {
     return;
   }
   const ext = path.extname(file);
-  const headers = {'Content-Type': types[ext] || 'application/octet-stream', 'Cache-Control': 'no-cache', 'Vary': 'Accept-Encoding'};
-  const wantsGzip = /\bgzip\b/.test(req.headers['accept-encoding'] || '');
-  const body = compressible.has(ext) && wantsGzip ? gzipOf(file, stat) : fs.readFileSync(file);
-  if (compressible.has(ext) && wantsGzip) headers['Content-Encoding'] = 'gzip';
+  const hashed = /\.[0-9a-f]{10}\.[a-z]+$/.test(file);
+  const headers = {'Content-Type': types[ext] || 'application/octet-stream',
+                   'Cache-Control': hashed ? 'public, max-age=31536000, immutable' : 'no-cache', 'Vary': 'Accept-Encoding'};
+  const accepts = req.headers['accept-encoding'] || '';
+  const takes = (coding) => new RegExp(`\\b${coding}\\b`).test(accepts);
+  const beside = compressible.has(ext) && [['br', '.br'], ['gzip', '.gz']].find(([coding, suffix]) => takes(coding) && fs.existsSync(file + suffix));
+  let body;
+  if (beside) {
+    body = fs.readFileSync(file + beside[1]);
+    headers['Content-Encoding'] = beside[0];
+  } else if (compressible.has(ext) && takes('gzip')) {
+    body = gzipOf(file, stat);
+    headers['Content-Encoding'] = 'gzip';
+  } else {
+    body = fs.readFileSync(file);
+  }
   headers['Content-Length'] = body.length;
   res.writeHead(200, headers);
   res.end(req.method === 'HEAD' ? undefined : body);

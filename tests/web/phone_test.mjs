@@ -1,19 +1,23 @@
 // The browser build played as a phone: Debian's Chromium through playwright-core, a 412 x 915 CSS px
-// screen at device scale 2 with touch. Serves build/web with scripts/serve-web.mjs and checks: no page
+// screen at device scale 2 with touch. Serves the folder made for hosting (build/web-dist, content-hashed
+// names and compressed copies) with scripts/serve-web.mjs and checks: the program arriving by its
+// hashed names with its types, no page
 // error, a drawing buffer that matches the canvas at every orientation, touch lifts and pours (once
 // each, where the finger is), a lost and restored WebGL context, and a won level kept across a reload.
 //
-//   node --test tests/web/phone_test.mjs        (after `make web`; CHROMIUM=path overrides the browser)
+//   node --test tests/web/phone_test.mjs        (after `make web-dist`; CHROMIUM=path overrides the browser,
+//                                                WEB_DIR=dir the folder served)
 import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import {spawn, execFileSync} from 'node:child_process';
+import fs from 'node:fs';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {chromium} from 'playwright-core';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const top = path.resolve(here, '../..');
-const webDir = process.env.WEB_DIR || path.join(top, 'build/web');
+const webDir = process.env.WEB_DIR || path.join(top, 'build/web-dist');
 
 function findChromium() {
   if (process.env.CHROMIUM) return process.env.CHROMIUM;
@@ -140,6 +144,11 @@ test('the browser build plays as a phone', {timeout: 120000}, async (t) => {
   });
   page.on('requestfailed', (r) => errors.push(`request failed: ${r.url()}`));
   page.on('response', (r) => { if (r.status() >= 400) errors.push(`HTTP ${r.status()}: ${r.url()}`); });
+  const program = [];  // the program's parts as they came: name, type and encoding
+  page.on('response', (r) => {
+    if (/\.(js|wasm|data)$/.test(new URL(r.url()).pathname))
+      program.push({name: path.basename(new URL(r.url()).pathname), type: r.headers()['content-type'], encoding: r.headers()['content-encoding']});
+  });
 
   try {
     await page.goto(server.url);
@@ -152,6 +161,16 @@ test('the browser build plays as a phone', {timeout: 120000}, async (t) => {
       assert.equal(c.height, Math.round(c.cssHeight * c.ratio));
       assert.deepEqual([c.width, c.height], [824, 1830]);
       assert.ok(await drawn(page) > 8, 'the canvas shows a picture');
+    });
+
+    await t.test('the program comes by its content-hashed names, compressed, with its types', (st) => {
+      if (fs.existsSync(path.join(webDir, 'colorpour.wasm'))) return st.skip('a plain build keeps the plain names');
+      const find = (ext) => program.find((p) => p.name.endsWith(ext) && p.name !== 'sw.js');
+      assert.match(find('.js').name, /^colorpour\.[0-9a-f]{10}\.js$/);
+      assert.match(find('.wasm').name, /^colorpour\.[0-9a-f]{10}\.wasm$/);
+      assert.equal(find('.wasm').type, 'application/wasm');
+      assert.equal(find('.wasm').encoding, 'br');
+      assert.match(find('.data').name, /^colorpour\.[0-9a-f]{10}\.data$/);
     });
 
     await t.test('a won tutorial level is kept across a reload', async () => {
