@@ -43,6 +43,7 @@ engine::Routine GameResultController::playVictory(float delay) {
 }
 
 void GameResultController::levelComplete() {
+  if (levelCompleteCount > 0) return;  // the level is won once: one panel, one event, one interstitial
   ++levelCompleteCount;
   if (!gc) gc = GameController::instance.get();
   if (!gc) return;

@@ -31,7 +31,8 @@ class GameResultController : public engine::Component {
   // Configured: cards that a won level puts away (a booster's hint left open under the result card).
   std::vector<MainUI*> closeOnWin;
 
-  // Times the flow ran in this load (each completion at or past the target runs it).
+  // Times the flow ran in this load: once at most. A completion after the win (a pour still running,
+  // a late tube of the daily run) finds the level won already and changes nothing.
   int levelCompleteCount = 0;
 
   void levelComplete();

@@ -19,8 +19,8 @@ struct Row {
   const char* what;
 };
 constexpr Row kRows[] = {
-    {"1 - 8", "tap that tube"},
-    {"9", "tap every tube from the ninth on"},
+    {"1 - 9, 0", "tap tubes 1 to 10, in reading order"},
+    {"Q - I", "tap tubes 11 to 18 (Q W E R T Y U I)"},
     {"Esc", "close a panel, or open the settings"},
     {"F1  or  ?", "show or hide this card"},
 };

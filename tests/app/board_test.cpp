@@ -297,16 +297,36 @@ TEST(LiftDuringPour, InTheDailyRunTheCompletedTubeLeavesWithoutBeingReachedAgain
   }
 }
 
-TEST(Shortcuts, KeyNineTapsEveryTubeFromTheNinthInOrderWithinOneFrame) {
-  auto g = feverGame(
-      R"({"tubeDatas": [[5], [5], [6], [6], [7], [7], [8], [8], [0, 1], [1], [2]], "empetyTubeCount": 0, "tubeToComplete": 0})");
-  ASSERT_EQ(g->gc().tubeCount, 11);
-  g->key("9");  // taps 9th (lift), 10th (pour onto matching top), 11th (lift)
-  EXPECT_EQ(g->layers(8), 1);
-  EXPECT_EQ(g->layers(9), 2);
-  EXPECT_EQ(g->gc().firstBottle, &g->tube(10));
-  g->key("1");
-  EXPECT_EQ(g->gc().firstBottle, &g->tube(0));  // key 1 addresses the first tube; lift moves there
+TEST(Shortcuts, EveryTubeHasAKeyOfItsOwnInReadingOrder) {
+  // Eighteen tubes (sixteen of the level, two extra): "1".."9", "0", then the letter row "Q".."I".
+  // Key 9 taps the ninth tube alone.
+  std::string tubes;
+  for (int i = 0; i < 16; ++i) tubes += (i ? ", [" : "[") + std::to_string(i % 14) + "]";
+  Lists lists;
+  lists.challenge = {R"({"tubeDatas": [)" + tubes + R"(], "empetyTubeCount": 0, "tubeToComplete": 0})"};
+  Game g(lists);
+  g.setPlayer(R"("bestLevel": 1, "isTutorial": false)");
+  g.launch();
+  g.prefs().setInt("ExtraTubeCount1", 2);
+  g.gc().switchGameMode(1);
+  g.frames(40);
+  ASSERT_EQ(g.gc().tubes.size(), 18u);
+  const char* keys[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "Q", "W", "E", "R", "T", "Y", "U", "I"};
+  for (std::size_t i = 0; i < 16; ++i) {
+    g.key(keys[i]);
+    EXPECT_EQ(g.lifted(), &g.tube(i)) << "key " << keys[i];
+    g.key(keys[i]);  // and puts it down again
+    EXPECT_EQ(g.lifted(), nullptr) << "key " << keys[i];
+  }
+  // The two extra tubes are empty: their keys take a pour.
+  for (std::size_t i : {16u, 17u}) {
+    g.key(keys[i - 16]);  // the first, then the second tube, into them
+    g.key(keys[i]);
+    g.settle();
+    EXPECT_EQ(g.layers(i), 1) << "key " << keys[i];
+  }
+  EXPECT_EQ(g.layers(0) + g.layers(1), 0);
+  EXPECT_EQ(g.layers(9), 1);  // no key but its own reached the tenth tube
 }
 
 struct CompleteCase {

@@ -131,6 +131,8 @@ TEST(RemoteConfig, EditingTheFileMovesTheFirstInterstitialAfterARelaunch) {
   ASSERT_EQ(game::AnalyticsManager::Instance()->GetIntValueRemoteConfig("LevelToShowInterstitial", 0), 10);
   g.gc().level = 8;  // the win brings the best level to 9
   EXPECT_FALSE(winShowsInterstitial(g));
+  g.gc().ReloadScene();  // a level is won once: the next win is the next level's
+  g.frames(40);
   g.gc().level = 9;  // and to 10
   EXPECT_TRUE(winShowsInterstitial(g));
 
