@@ -83,9 +83,12 @@ json shopState(const game::ShopUI& shop) {
                      {"itemType", game::itemTypeText(t->itemType)},
                      {"itemState", game::itemStateName(t->itemState)},
                      {"priceText", t->price ? json(t->price->text) : json(nullptr)},
+                     {"note", t->noteText()},
                      {"shows",
                       {{"price", shown(t->buttonPurchase)},
                        {"watch", shown(t->buttonWatchADs)},
+                       {"use", shown(t->buttonUse)},
+                       {"inUse", shown(t->labelInUse)},
                        {"equippedBorder", shown(t->borderEquiped)},
                        {"equippedTick", shown(t->iconEquiped)},
                        {"lock", shown(t->borderLock)}}}});
@@ -509,6 +512,7 @@ json Driver::state() {
     s["selected"] = selected;
     s["tubes"] = tubes;
     s["background"] = gc->backgroundID;
+    s["pourStream"] = gc->pourLook;
     s["extraTubeCount"] = gc->extraTubeCount;
     if (const game::DailyChallengeController* d = gc->dailyChallengeCon)
       s["daily"] = {{"isActive", d->isActive}, {"isAvailable", d->isAvailable}, {"timer", d->timer},
@@ -526,6 +530,7 @@ json Driver::state() {
     s["selected"] = nullptr;
     s["tubes"] = json::array();
     s["background"] = nullptr;
+    s["pourStream"] = nullptr;
     s["extraTubeCount"] = nullptr;
     s["daily"] = nullptr;
   }

@@ -642,6 +642,49 @@ engine::PcmSound synthTimeUp() {
   return toPcm(b, 0x71E0);
 }
 
+// A coin's chime: a bright bell with a quick metallic partial a little sharp of two octaves and a
+// soft tick at the strike, so a run of them reads as coins, not as a melody.
+void coinChime(const Sink& sink, double start, double note, double amp, Noise& rng) {
+  bellNote(sink, start, note, amp, 0.22);
+  bellNote(sink, start, note + 24.3, amp * 0.18, 0.06);
+  const std::size_t first = samplesOf(start), count = samplesOf(0.004);
+  double lp = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    lp = lp * 0.6 + rng.bipolar() * 0.4;
+    const double t = static_cast<double>(i) / kRate;
+    sink.add(first + i, lp * amp * 0.25 * std::exp(-t / 0.0012));
+  }
+}
+
+engine::PcmSound synthGoldUp() {
+  Noise rng(0x601D);
+  Buffer b(samplesOf(0.95), 0.0f);
+  const Sink sink{b, false};
+  // Six chimes up the major pentatonic from A5 (the count's half second), then a bright pair.
+  static constexpr std::array<double, 6> kSteps{81, 83, 85, 88, 90, 93};
+  for (std::size_t k = 0; k < kSteps.size(); ++k)
+    coinChime(sink, 0.07 * static_cast<double>(k), kSteps[k], 0.18 + 0.02 * static_cast<double>(k), rng);
+  bellNote(sink, 0.44, 93, 0.2, 0.45);
+  bellNote(sink, 0.44, 97, 0.12, 0.4);
+  addReverb(b, 0.5, 0.45, 0.16, false);
+  fadeEdges(b, 0.001, 0.2);
+  master(b, 0.55);
+  return toPcm(b, 0x601D);
+}
+
+engine::PcmSound synthGoldDown() {
+  Noise rng(0x601E);
+  Buffer b(samplesOf(0.75), 0.0f);
+  const Sink sink{b, false};
+  // Four softer chimes stepping down from E6: gold paid out.
+  static constexpr std::array<double, 4> kSteps{88, 85, 83, 81};
+  for (std::size_t k = 0; k < kSteps.size(); ++k) coinChime(sink, 0.08 * static_cast<double>(k), kSteps[k], 0.2, rng);
+  addReverb(b, 0.45, 0.5, 0.14, false);
+  fadeEdges(b, 0.001, 0.2);
+  master(b, 0.45);
+  return toPcm(b, 0x601E);
+}
+
 std::vector<SynthClip> synthesiseGameSounds() {
   std::vector<SynthClip> clips;
   clips.push_back({"bgm", synthBgm()});
@@ -655,6 +698,8 @@ std::vector<SynthClip> synthesiseGameSounds() {
   clips.push_back({"complete", synthComplete()});
   clips.push_back({"tick", synthTick()});
   clips.push_back({"timeup", synthTimeUp()});
+  clips.push_back({"gold_up", synthGoldUp()});
+  clips.push_back({"gold_down", synthGoldDown()});
   return clips;
 }
 

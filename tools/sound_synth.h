@@ -1,5 +1,5 @@
 #pragma once
-// The game's sound clips, synthesised: a looping music bed (mono 16-bit PCM at 22.05 kHz) and ten
+// The game's sound clips, synthesised: a looping music bed (mono 16-bit PCM at 22.05 kHz) and twelve
 // effects (mono 16-bit at 44.1 kHz). Each clip is a function of the code alone (fixed seeds, no clock): the same compiler and
 // maths library rebuild the same files bit for bit; another compiler may differ in the last bits.
 //
@@ -19,6 +19,9 @@
 //   "complete"     a tube done: a bubble rising into a soft bell fifth and sparkles, ~1 s
 //   "tick"         the daily clock's last ten seconds: a soft wooden "tok" with a faint ring, ~0.14 s
 //   "timeup"       the daily clock ran out: three warm bells falling G5 E5 C5 over a low C, ~1.8 s
+//   "gold_up"      gold counting up: a run of six small coin chimes rising along a major pentatonic
+//                  scale into a bright pair, ~0.9 s with its tail
+//   "gold_down"    gold counting down (spent): four softer chimes stepping down, ~0.7 s
 #include <string>
 #include <vector>
 
@@ -39,13 +42,15 @@ engine::PcmSound synthLift();
 engine::PcmSound synthComplete();
 engine::PcmSound synthTick();
 engine::PcmSound synthTimeUp();
+engine::PcmSound synthGoldUp();
+engine::PcmSound synthGoldDown();
 
 struct SynthClip {
   std::string name;  // the clip's name in the sound table, and its file name without ".ogg"
   engine::PcmSound sound;
 };
 
-// All eleven, in the order above.
+// All thirteen, in the order above.
 std::vector<SynthClip> synthesiseGameSounds();
 
 }  // namespace tools

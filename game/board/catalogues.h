@@ -38,7 +38,7 @@ struct ItemData {
   std::string icon;           // optional: the shop shows this instead of `sprite` (a skin filled with liquid)
   std::int32_t price = 0;     // 0 free, > 0 gold, < 0 unlocked by a rewarded advertisement
   std::string shader;         // Tube: liquid fill shader
-  std::string pourParticle;   // Tube: pour-stream effect template
+  std::string pourParticle;   // Tube, PourEffect: pour-stream template (a pour effect without one: each skin its own)
   bool useWave = false;       // Tube: receiving tube shows the surface wave
   std::string waveShader;     // Tube: surface-wave shader
   std::string name;           // for tools and error messages

@@ -1093,7 +1093,8 @@ void checkItemEffects(const Content& content, const std::filesystem::path& conte
     };
     if (item.itemType == ItemType::Tube || !item.shader.empty()) shader("shader", item.shader);
     if (item.useWave || !item.waveShader.empty()) shader("waveShader", item.waveShader);
-    if (item.itemType != ItemType::Background || !item.pourParticle.empty()) {
+    // A pour effect without a stream of its own leaves each tube skin its own.
+    if (item.itemType == ItemType::Tube || !item.pourParticle.empty()) {
       if (std::find(pourTemplates.begin(), pourTemplates.end(), item.pourParticle) == pourTemplates.end()) {
         std::string known;
         for (const std::string& t : pourTemplates) known += (known.empty() ? "" : ", ") + t;

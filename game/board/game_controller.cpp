@@ -450,9 +450,15 @@ void GameController::takeEquippedSkin() {
     tubeBorderSprite = tube->sprite;
     tubeFillShader = tube->shader;
     waveShader = tube->waveShader;
-    pourParticle = findTemplate(tube->pourParticle);
+    // An equipped pour effect with a stream of its own pours in place of the skin's stream.
+    const ItemData* fx = items->getItemById(user().currentEquipPourID);
+    const bool ownStream = fx && fx->itemType == ItemType::PourEffect && !fx->pourParticle.empty();
+    if (pourLook != (ownStream ? fx->pourParticle : tube->pourParticle) || !pourParticle) {
+      pourLook = ownStream ? fx->pourParticle : tube->pourParticle;
+      pourParticle = findTemplate(pourLook);
+    }
     if (pourStreams) {
-      pourStreams->setLook(tube->pourParticle, pourParticle);
+      pourStreams->setLook(pourLook, pourParticle);
       pourStreams->prepare(PourStreamPool::kReady);
     }
     useWave = tube->useWave;
@@ -489,6 +495,8 @@ void GameController::reloadSkin() {
 
 void GameController::changeSkinButtonOnClick() {
   reloadSkin();
+  // Never over a won level's result card that the player has not seen yet.
+  if (gameResultCon && gameResultCon->winCardUnseen()) return;
   if (user().bestLevel >= 5) shop_ads::showInterstitial();
 }
 

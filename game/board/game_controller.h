@@ -80,6 +80,7 @@ class GameController : public engine::Component {
   std::string backgroundSprite;
   int32_t tubeSkinID = 0;      // the item the skin values above came from
   int32_t backgroundID = 0;    // the item backgroundSprite came from
+  std::string pourLook;        // the stream template the board pours with (pourParticle's name)
   int32_t maxTubeCount = 12;
   int32_t extraTubeCount = 0;
   UIToolZone* toolZone = nullptr;
@@ -131,10 +132,12 @@ class GameController : public engine::Component {
   static constexpr double kResetToolIntervalSeconds = 2 * 60 * 60;
   void SetBgSpriteTex();
   const std::shared_ptr<engine::Texture>& BgSpriteTex() const { return bgSpriteTex; }
-  // Takes the equipped tube skin and background from the player record and puts them on every tube
-  // and on the background at once.
+  // Takes the equipped tube skin, background and pour effect from the player record and puts them on
+  // every tube and on the background at once. The pour effect's stream replaces the skin's own (the
+  // default effect keeps each skin's); when the stream changes, the board's ready streams are made anew.
   void reloadSkin();
-  // reloadSkin, then an interstitial once the player's best level is 5 or more.
+  // reloadSkin, then an interstitial once the player's best level is 5 or more, unless a won level's
+  // result card is still to be seen.
   void changeSkinButtonOnClick();
   void switchGameMode(int32_t index);
   void goDefaultGameMode();

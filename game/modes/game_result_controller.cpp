@@ -2,21 +2,52 @@
 
 #include <algorithm>
 
+#include "engine/core/world.h"
 #include "engine/platform/preference_store.h"
+#include "engine/ui/pointer_blocker.h"
 #include "game/board/database_controller.h"
 #include "game/board/game_controller.h"
+#include "game/modes/level_board_ui.h"
 #include "game/progress/game_manager.h"
 #include "game/progress/preference_keys.h"
 #include "game/shell/ads_manager.h"
 #include "game/shell/analytics_manager.h"
 #include "game/shell/effect_group.h"
 #include "game/shell/main_ui.h"
+#include "game/shell/panel_builder.h"
 #include "game/shell/sound_local_assets.h"
+#include "services/ads.h"
 #include "services/analytics.h"
 
 namespace game {
 
 void GameResultController::start() { gc = GameController::instance.get(); }
+
+bool GameResultController::coveredByAnother() const {
+  if (services::AdsSdk::current().showingFullScreen()) return true;
+  // Another modal panel shown with the card can only have come over it (from an ad's link).
+  for (const auto& o : world().objects()) {
+    if (o->destroyPending()) continue;
+    if (const auto* ui = o->getComponent<MainUI>(); ui && ui != winPanel_ && ui->isActiveAndEnabled() && ui->isOpen() &&
+                                                    ui->panelObject().getComponent<engine::PointerBlocker>())
+      return true;
+    if (const auto* b = o->getComponent<LevelBoardUI>(); b && b->isOpen()) return true;
+  }
+  return false;
+}
+
+void GameResultController::update() {
+  if (!winPanel_) return;
+  if (!winPanel_->isOpen()) {  // left before it was seen (a reload): nothing to wait for
+    winPanel_ = nullptr;
+    return;
+  }
+  const engine::Time& time = world().time();
+  sinceWin_ += time.deltaTime;
+  if (sinceWin_ < winPanel_->appearDelay + MainUI::kCloseSeconds || coveredByAnother()) return;
+  inSight_ += time.unscaledDeltaTime;
+  if (inSight_ >= kCardSeenSeconds) winPanel_ = nullptr;
+}
 
 int32_t GameResultController::interstitialThreshold() {
   // Absent, not an integer, or 0: 5.
@@ -76,6 +107,9 @@ void GameResultController::levelComplete() {
   for (MainUI* card : closeOnWin)
     if (card && card->isOpen() && !card->isClosing()) card->closePanel();
   if (panel) panel->openPanel();
+  winPanel_ = panel;
+  sinceWin_ = 0;
+  inSight_ = 0;
   // The fanfare comes with the card, after the last tube's own chime.
   startRoutine(playVictory(panel ? panel->appearDelay : 0));
   if (EffectGroup* fx = EffectGroup::Instance()) fx->PlayEffectWin();

@@ -39,6 +39,13 @@ class GameResultController : public engine::Component {
   void start() override;
   // "victory", `delay` seconds from now (when the result card shows).
   engine::Routine playVictory(float delay);
+  void update() override;
+
+  // The win moment: from a won level until its result card has been in sight, uncovered by any other
+  // panel or a full-screen ad, for kCardSeenSeconds after it arrived. Nothing else should cover it in
+  // that time (the change-skin interstitial waits for it).
+  bool winCardUnseen() const { return winPanel_ != nullptr; }
+  static constexpr double kCardSeenSeconds = 0.75;
 
   // The mode panel a win opens in place of the level panels: the fever panel in Challenge mode, the
   // mystery panel in LuckyChallenge mode chosen as a mode ("GameMode" stored as 3); else none (the
@@ -51,6 +58,13 @@ class GameResultController : public engine::Component {
   // The best level from which a won level shows an interstitial: "LevelToShowInterstitial", 5 when
   // that is 0 or missing.
   static int32_t interstitialThreshold();
+
+ private:
+  bool coveredByAnother() const;
+
+  MainUI* winPanel_ = nullptr;
+  double sinceWin_ = 0;   // game time since the win: the card arrives after its delay
+  double inSight_ = 0;    // real seconds the arrived card has been uncovered
 };
 
 }  // namespace game

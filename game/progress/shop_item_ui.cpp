@@ -1,11 +1,14 @@
 #include "game/progress/shop_item_ui.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "game/board/game_controller.h"
 #include "game/progress/game_manager.h"
 #include "game/progress/shop_save.h"
 #include "game/progress/shop_ads.h"
+#include "game/shell/sound_local_assets.h"
+#include "engine/core/world.h"
 #include "services/analytics.h"
 
 namespace game {
@@ -62,7 +65,8 @@ void ShopItemUI::CheckState() {
   const auto& owned = user->ownedItems;
   if (std::find(owned.begin(), owned.end(), itemData->id) != owned.end() || itemData->price == 0) {
     itemState = ItemState::Own;
-    if (itemData->id == user->currentEquipTubeID || itemData->id == user->currentEquipBGID)
+    if (itemData->id == user->currentEquipTubeID || itemData->id == user->currentEquipBGID ||
+        itemData->id == user->currentEquipPourID)
       itemState = ItemState::Equiped;
   } else if (itemData->price < 0) {
     itemState = ItemState::AvailableToWatchADs;
@@ -77,20 +81,43 @@ void ShopItemUI::RefreshUI() {
   itemType = itemData->itemType;
   if (icon) icon->sprite = itemData->icon.empty() ? itemData->sprite : itemData->icon;
   if (nameLabel) nameLabel->text = itemData->name;
-  for (engine::GameObject* o : {borderLock, borderEquiped, iconEquiped, buttonPurchase, buttonWatchADs}) show(o, false);
+  for (engine::GameObject* o : {borderLock, borderEquiped, iconEquiped, buttonPurchase, buttonWatchADs, buttonUse, labelInUse})
+    show(o, false);
+  if (itemState != ItemState::AvailableToPurchase) noteLeft_ = 0;
+  if (note) show(&note->gameObject(), noteLeft_ > 0);
   switch (itemState) {
     case ItemState::Equiped:
       show(iconEquiped, true);
       show(borderEquiped, true);
+      show(labelInUse, true);
       break;
     case ItemState::AvailableToWatchADs: show(buttonWatchADs, true); break;
     case ItemState::AvailableToPurchase:
-      show(buttonPurchase, true);
+      show(buttonPurchase, noteLeft_ <= 0);
       if (price) price->text = std::to_string(itemData->price);
       break;
-    case ItemState::Own:
+    case ItemState::Own: show(buttonUse, true); break;
     case ItemState::Locked: break;
   }
+}
+
+int32_t ShopItemUI::goldNeeded() const {
+  const UserData* user = record();
+  if (!itemData || !user || itemState != ItemState::AvailableToPurchase) return 0;
+  // A purchase needs more gold than the price.
+  const int64_t need = int64_t{itemData->price} + 1 - user->goldAmount();
+  return need > 0 ? static_cast<int32_t>(std::min<int64_t>(need, INT32_MAX)) : 0;
+}
+
+const std::string& ShopItemUI::noteText() const {
+  static const std::string none;
+  return note && noteLeft_ > 0 ? note->text : none;
+}
+
+void ShopItemUI::update() {
+  if (noteLeft_ <= 0) return;
+  noteLeft_ -= world().time().unscaledDeltaTime;
+  if (noteLeft_ <= 0) RefreshUI();
 }
 
 void ShopItemUI::buttonOnclick() {
@@ -113,8 +140,14 @@ void ShopItemUI::buttonOnclick() {
     }
     case ItemState::AvailableToPurchase:
       if (user->goldAmount() > itemData->price) {
+        noteLeft_ = 0;
         user->setGoldAmount(user->goldAmount() - itemData->price);
         UnlockItem();
+      } else if (note) {
+        note->text = "Need " + std::to_string(goldNeeded()) + " more";
+        noteLeft_ = kNoteSeconds;
+        PlayLocalSound("no");
+        RefreshUI();
       }
       break;
     case ItemState::Equiped:
@@ -141,7 +174,7 @@ void ShopItemUI::EquipItem() {
       user->currentEquipTubeID = itemData->id;
       services::AnalyticsService::current().logEvent("Shop_ChangeTube");
       break;
-    case ItemType::PourEffect: break;
+    case ItemType::PourEffect: user->currentEquipPourID = itemData->id; break;
   }
   itemState = ItemState::Equiped;
   if (gc) gc->reloadSkin();

@@ -86,9 +86,23 @@ engine::GameObject* buildShopTile(engine::World& w, engine::GameObject* parent) 
   text(w, watch, "Label", "Watch", {22, 0}, {140, 60}, 36);
   tile->buttonWatchADs = watch;
 
+  engine::GameObject* use = child(w, o, "ButtonUse", {0, -112}, {210, 66});
+  use->addComponent<engine::Image>()->sprite = "images/button.png";
+  text(w, use, "Label", "Use", {0, 2}, {200, 60}, 38);
+  tile->buttonUse = use;
+
+  engine::Text* inUse = text(w, o, "InUse", "In use", {0, -112}, {260, 60}, 36);
+  inUse->color = {0.62f, 1.0f, 0.72f, 1};
+  tile->labelInUse = &inUse->gameObject();
+
+  tile->note = text(w, o, "Note", "", {0, -112}, {270, 60}, 32);
+  tile->note->color = {1.0f, 0.68f, 0.45f, 1};
+
   o->addComponent<PlaySFXWhenClick>();
   o->addComponent<engine::Button>()->onClick.push_back([tile] { tile->buttonOnclick(); });
-  for (engine::GameObject* g : {tile->borderEquiped, tile->iconEquiped, tile->borderLock, purchase, watch}) g->setActive(false);
+  for (engine::GameObject* g : {tile->borderEquiped, tile->iconEquiped, tile->borderLock, purchase, watch, use,
+                                tile->labelInUse, &tile->note->gameObject()})
+    g->setActive(false);
   return o;
 }
 
@@ -155,10 +169,13 @@ ShopPanelParts buildShopPanel(engine::World& w, engine::GameObject* canvas, cons
   parts.panel = panel;
 
   parts.goldAdButton->onClick.push_back([shop] { shop->ButtonWatchAds(); });
-  parts.closeButton->onClick.push_back([panel] {
+  // Closing is the change-skin control, but only after a visit that changed the tube skin or the
+  // background: a look round the shop (or a new pour effect) is no occasion for an interstitial.
+  parts.closeButton->onClick.push_back([panel, shop] {
+    const bool changed = shop->skinChangedThisVisit();
     panel->closePanel();
     saveToDisk();
-    if (GameController* gc = GameController::instance.get()) gc->changeSkinButtonOnClick();
+    if (GameController* gc = GameController::instance.get(); gc && changed) gc->changeSkinButtonOnClick();
   });
   if (settings.shopButton) {
     SettingsUI* s = settings.settings;

@@ -1,5 +1,7 @@
 #include "game/progress/shop_ui.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "engine/core/world.h"
@@ -8,6 +10,7 @@
 #include "game/progress/game_manager.h"
 #include "game/progress/shop_save.h"
 #include "game/progress/shop_ads.h"
+#include "game/shell/sound_local_assets.h"
 
 namespace game {
 
@@ -25,8 +28,37 @@ void ShopUI::onEnable() {
   if (UserData* user = record()) {
     if (goldListener_) user->removeGoldListener(goldListener_);
     goldListener_ = user->addGoldListener([this] { UpdateGoldAmount(); });
+    visitTubeID_ = user->currentEquipTubeID;
+    visitBGID_ = user->currentEquipBGID;
+    showGold(user->goldAmount());
   }
-  UpdateGoldAmount();
+  RefreshAllItem();  // the gold may have changed while hidden, and with it what a tile can say
+}
+
+bool ShopUI::skinChangedThisVisit() const {
+  const UserData* user = record();
+  return user && (user->currentEquipTubeID != visitTubeID_ || user->currentEquipBGID != visitBGID_);
+}
+
+void ShopUI::showGold(int32_t amount) {
+  shownGold_ = amount;
+  targetGold_ = amount;
+  countRate_ = 0;
+  if (currentGold) currentGold->text = std::to_string(amount);
+}
+
+void ShopUI::update() {
+  if (countRate_ <= 0) return;
+  const double step = countRate_ * world().time().unscaledDeltaTime;
+  const double left = targetGold_ - shownGold_;
+  const int32_t before = static_cast<int32_t>(shownGold_);
+  if (std::abs(left) <= step) {
+    shownGold_ = targetGold_;
+    countRate_ = 0;
+  } else {
+    shownGold_ += left > 0 ? step : -step;
+  }
+  if (currentGold && static_cast<int32_t>(shownGold_) != before) currentGold->text = std::to_string(static_cast<int32_t>(shownGold_));
 }
 
 void ShopUI::onDisable() {
@@ -35,19 +67,31 @@ void ShopUI::onDisable() {
 }
 
 void ShopUI::start() {
-  UpdateGoldAmount();
+  if (const UserData* user = record()) showGold(user->goldAmount());
   SpawnItems();
   openCategoryPanel(openCategory_);
 }
 
 void ShopUI::UpdateGoldAmount() {
   const UserData* user = record();
-  if (currentGold && user) currentGold->text = std::to_string(user->goldAmount());
+  if (!user) return;
+  const int32_t gold = user->goldAmount();
+  if (gold == targetGold_) return;
+  if (!isActiveAndEnabled()) {
+    showGold(gold);
+    return;
+  }
+  PlayLocalSound(gold > targetGold_ ? "gold_up" : "gold_down");
+  targetGold_ = gold;
+  countRate_ = std::abs(targetGold_ - shownGold_) / kCountSeconds;
+  // What the tiles can say follows the gold (a tile that could not be bought may be now).
+  RefreshAllItem();
 }
 
 void ShopUI::SpawnItems() {
   listTubeItem.clear();
   listBGItem.clear();
+  listPourItem.clear();
   tiles_.clear();
   const DatabaseController* db = DatabaseController::instance.get();
   if (!db || !db->itemData || !shopItemUIPf) return;
@@ -62,6 +106,7 @@ void ShopUI::SpawnItems() {
     tiles_.push_back(tile);
     if (item->itemType == ItemType::Background) listBGItem.push_back(tile);
     else if (item->itemType == ItemType::Tube) listTubeItem.push_back(tile);
+    else listPourItem.push_back(tile);
     // Every tab's pictures are asked for now, not when their tab first shows: in a run that draws,
     // they then decode on background threads while the open tab is looked at.
     engine::Assets::shared().sprite(item->icon.empty() ? item->sprite : item->icon);
@@ -71,6 +116,7 @@ void ShopUI::SpawnItems() {
 void ShopUI::RefreshAllItem() {
   for (ShopItemUI* t : listTubeItem) t->RefreshUI();
   for (ShopItemUI* t : listBGItem) t->RefreshUI();
+  for (ShopItemUI* t : listPourItem) t->RefreshUI();
 }
 
 void ShopUI::openCategoryPanel(int32_t index) {

@@ -57,6 +57,7 @@ void UserData::toJson(nlohmann::ordered_json& out) const {
   out["MAXEXTRATUBECHANCE"] = MAXEXTRATUBECHANCE;
   out["isSpeedingUp"] = isSpeedingUp;
   out["maxAvailableLevelSpeedingUp"] = maxAvailableLevelSpeedingUp;
+  out["currentEquipPourID"] = currentEquipPourID;
 }
 
 void UserData::fromJson(const nlohmann::json& in) {
@@ -84,6 +85,7 @@ void UserData::fromJson(const nlohmann::json& in) {
   readCount(in, "MAXEXTRATUBECHANCE", MAXEXTRATUBECHANCE);
   readField(in, "isSpeedingUp", isSpeedingUp);
   readCount(in, "maxAvailableLevelSpeedingUp", maxAvailableLevelSpeedingUp);
+  readField(in, "currentEquipPourID", currentEquipPourID);
 }
 
 int UserData::GoldListeners::add(std::function<void()> listener) {

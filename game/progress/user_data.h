@@ -70,6 +70,10 @@ class UserData : public StorageDataBase<UserData> {
  public:
   bool isSpeedingUp = false;
   int32_t maxAvailableLevelSpeedingUp = 0;
+  // The pour effect in use; its default pours each tube skin's own stream. Stored last, under its own
+  // key, so a record written before pour effects could be equipped reads as the default.
+  static constexpr int32_t kDefaultPourEffectID = 202;
+  int32_t currentEquipPourID = kDefaultPourEffectID;
 
   // A new record: 500 gold and each allowance filled to its maximum.
   UserData();

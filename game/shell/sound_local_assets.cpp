@@ -17,7 +17,9 @@ SoundLocalAssets SoundLocalAssets::shipped() {
                        {"lift", "sounds/lift.ogg", 0.6f, false},
                        {"complete", "sounds/complete.ogg", 0.8f, false},
                        {"tick", "sounds/tick.ogg", 0.6f, false},
-                       {"timeup", "sounds/timeup.ogg", 0.9f, false}};
+                       {"timeup", "sounds/timeup.ogg", 0.9f, false},
+                       {"gold_up", "sounds/gold_up.ogg", 0.7f, false},
+                       {"gold_down", "sounds/gold_down.ogg", 0.6f, false}};
   return t;
 }
 

@@ -21,7 +21,8 @@ struct SoundLocalAssets {
 
   // The table the game plays from (the shipped one unless a test installs another).
   static SoundLocalAssets& audioLocalAssets();
-  // The shipped table: "bgm" as music; "victory", "bubble_push", "bubble_pop", "button", "pourwater".
+  // The shipped table: "bgm" as music; "victory", "bubble_push", "bubble_pop", "button", "pourwater",
+  // "no", "lift", "complete", "gold_up", "gold_down".
   static SoundLocalAssets shipped();
 };
 

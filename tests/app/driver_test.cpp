@@ -396,7 +396,8 @@ TEST_F(DriverTest, AScriptBuysAndEquipsASkinInTheShopAndItHoldsAfterARelaunch) {
                                json{{"cmd", "clickItem"}, {"id", id}},                         // equip
                                json{{"cmd", "clickItem"}, {"id", (*background)["id"]}},         // not on this tab
                                json{{"cmd", "clickItem"}, {"id", 99999}},
-                               json{{"cmd", "click"}, {"control", "TabThemes"}}, json{{"cmd", "frames"}},
+                               // The gold label counts down to the new amount in half a second.
+                               json{{"cmd", "click"}, {"control", "TabThemes"}}, json{{"cmd", "frames"}, {"n", 40}},
                                json{{"cmd", "state"}},
                                json{{"cmd", "click"}, {"control", "ShopCloseButton"}}, json{{"cmd", "frames"}, {"n", 30}},
                                json{{"cmd", "state"}}, json{{"cmd", "relaunch"}}, json{{"cmd", "frames"}, {"n", 40}},

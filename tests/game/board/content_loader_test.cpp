@@ -393,6 +393,9 @@ const Breakage kBreakages[] = {
      "items.json: items[2].sprite: sprite \"/etc/passwd\" must be a relative path"},
     {"tube_without_shader", editing(kItemsFile, [](json& d) { d["items"][1].erase("shader"); }),
      "items.json: items[1]: missing key \"shader\" (a Tube item needs it)"},
+    // A pour effect may leave the stream to each skin; a skin may not.
+    {"tube_without_pour_stream", editing(kItemsFile, [](json& d) { d["items"][1].erase("pourParticle"); }),
+     "items.json: items[1]: missing key \"pourParticle\" (a Tube item needs it)"},
     {"tube_wave_without_wave_shader", editing(kItemsFile, [](json& d) { d["items"][0].erase("waveShader"); }),
      "items.json: items[0]: missing key \"waveShader\" (useWave is true)"},
     {"use_wave_not_boolean", editing(kItemsFile, [](json& d) { d["items"][0]["useWave"] = 1; }),
@@ -584,12 +587,12 @@ TEST_F(ContentCopy, ItemAssetsMustExistAsFilesInsideTheContentFolder) {
 }
 
 TEST_F(ContentCopy, ItemShadersAndPourTemplatesMustBeKnown) {
-  // items[0] Classic (liquid, wave, pour_splash), items[2] Flask (no wave), items[7] Splash (PourEffect).
+  // items[0] Classic (liquid, wave, pour_splash), items[2] Flask (no wave), items[8] Sparkle (PourEffect).
   edit(kItemsFile, [](json& d) {
     d["items"][0]["shader"] = "shaders/syrup";
     d["items"][0]["waveShader"] = "shaders/ripple";
     d["items"][2]["pourParticle"] = "pour_fountain";
-    d["items"][7]["pourParticle"] = "pour_drizzle";
+    d["items"][8]["pourParticle"] = "pour_drizzle";
   });
   const auto content = load();
   ASSERT_NE(content, nullptr) << allErrors(errors_);
@@ -614,7 +617,7 @@ TEST_F(ContentCopy, ItemShadersAndPourTemplatesMustBeKnown) {
                          "items[0].shader: item 1 (Classic): shader \"shaders/syrup\" not found (missing shaders/syrup.vert and shaders/syrup.frag)",
                          "items[0].waveShader: item 1 (Classic): shader \"shaders/ripple\" not found (missing shaders/ripple.frag)",
                          ::testing::StartsWith("items[2].pourParticle: item 3 (Flask): no pour effect named \"pour_fountain\" (known: pour_splash, pour_sparkle, "),
-                         ::testing::StartsWith("items[7].pourParticle: item 202 (Splash): no pour effect named \"pour_drizzle\" (known: pour_splash, pour_sparkle, ")));
+                         ::testing::StartsWith("items[8].pourParticle: item 203 (Sparkle): no pour effect named \"pour_drizzle\" (known: pour_splash, pour_sparkle, ")));
   EXPECT_THAT(errors[0].toString(), ::testing::HasSubstr("items.json: items[0].shader"));
 }
 

@@ -83,7 +83,7 @@ TEST(ShippedSounds, EveryClipOfTheTableIsA16BitWavInTheContentEffectsAt44kHzMusi
   const SoundLocalAssets t = SoundLocalAssets::shipped();
   std::vector<AudioFile> all = t.musicLocalFiles;
   all.insert(all.end(), t.soundLocalFiles.begin(), t.soundLocalFiles.end());
-  for (const char* name : {"bgm", "victory", "bubble_push", "bubble_pop", "button", "pourwater", "no", "lift", "complete", "tick", "timeup"})
+  for (const char* name : {"bgm", "victory", "bubble_push", "bubble_pop", "button", "pourwater", "no", "lift", "complete", "tick", "timeup", "gold_up", "gold_down"})
     EXPECT_TRUE(std::any_of(all.begin(), all.end(), [&](const AudioFile& f) { return f.audioName == name; })) << name;
   for (const AudioFile& f : all) {
     std::string error;
@@ -116,7 +116,7 @@ TEST(ShippedSounds, TheMusicLoopsWithoutASeamAndEffectsStartAndEndInSilence) {
   EXPECT_GE(bgm->seconds(), 90.0);  // long enough not to be heard as a loop
   EXPECT_LE(bgm->seconds(), 120.0);
 
-  for (const char* clip : {"victory", "bubble_push", "bubble_pop", "button", "pourwater", "no", "lift", "complete", "tick", "timeup"}) {
+  for (const char* clip : {"victory", "bubble_push", "bubble_pop", "button", "pourwater", "no", "lift", "complete", "tick", "timeup", "gold_up", "gold_down"}) {
     auto fx = engine::loadSound(content / (std::string("sounds/") + clip + ".ogg"), error);
     ASSERT_TRUE(fx) << error;
     EXPECT_LT(std::abs(fx->samples.front()), 64) << clip;
