@@ -560,14 +560,21 @@ engine::GameObject* buildTube(engine::World& w, engine::GameObject* parent) {
   t->doneLook->setActive(false);
 
   const float layerHeight = kInnerHeight / 4;
+  // The mystery covers: "Block" marks a layer the rules keep covered, "CoverLook" is the cover drawn,
+  // which stays until the liquid above it has poured out and then pops away.
   for (int s = 0; s < 3; ++s) {
+    const engine::Vec3 at{0, -kInnerHeight / 2 + layerHeight * (static_cast<float>(s) + 0.5f), 0};
     engine::GameObject* cover = w.createObject("Block" + std::to_string(s), body);
-    cover->transform().setLocalPosition({0, -kInnerHeight / 2 + layerHeight * (static_cast<float>(s) + 0.5f), 0});
-    auto* sr = cover->addComponent<engine::SpriteRenderer>();
-    sr->sprite = engine::Assets::shared().sprite("images/cover_mystery.png");
-    sr->sortingOrder = 4;
+    cover->transform().setLocalPosition(at);
     cover->setActive(false);
     t->blocks[static_cast<std::size_t>(s)] = cover;
+    engine::GameObject* look = w.createObject("CoverLook" + std::to_string(s), body);
+    look->transform().setLocalPosition(at);
+    auto* sr = look->addComponent<engine::SpriteRenderer>();
+    sr->sprite = engine::Assets::shared().sprite("images/cover_mystery.png");
+    sr->sortingOrder = 4;
+    look->setActive(false);
+    t->coverLooks[static_cast<std::size_t>(s)] = look;
   }
   t->specialTubeSprites = {"images/tube_special_gold.png", "images/tube_special_rainbow.png"};
   return o;

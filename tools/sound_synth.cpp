@@ -685,6 +685,20 @@ engine::PcmSound synthGoldDown() {
   return toPcm(b, 0x601E);
 }
 
+engine::PcmSound synthReveal() {
+  Buffer b(samplesOf(0.42), 0.0f);
+  const Sink sink{b, false};
+  // A covered layer shown: a round little pop, then two soft glassy notes rising a major third (E6, G#6)
+  // like a cover turned over, in a small room.
+  bubble(sink, 0.0, 520, 1150, 0.035, 0.022, 0.55);
+  bellNote(sink, 0.03, 88, 0.12, 0.32);
+  bellNote(sink, 0.085, 92, 0.1, 0.4);
+  addReverb(b, 0.6, 0.45, 0.2, false);
+  fadeEdges(b, 0.001, 0.12);
+  master(b, 0.55);
+  return toPcm(b, 0x5EE1);
+}
+
 std::vector<SynthClip> synthesiseGameSounds() {
   std::vector<SynthClip> clips;
   clips.push_back({"bgm", synthBgm()});
@@ -700,6 +714,7 @@ std::vector<SynthClip> synthesiseGameSounds() {
   clips.push_back({"timeup", synthTimeUp()});
   clips.push_back({"gold_up", synthGoldUp()});
   clips.push_back({"gold_down", synthGoldDown()});
+  clips.push_back({"reveal", synthReveal()});
   return clips;
 }
 

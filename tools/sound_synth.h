@@ -1,5 +1,5 @@
 #pragma once
-// The game's sound clips, synthesised: a looping music bed (mono 16-bit PCM at 22.05 kHz) and twelve
+// The game's sound clips, synthesised: a looping music bed (mono 16-bit PCM at 22.05 kHz) and thirteen
 // effects (mono 16-bit at 44.1 kHz). Each clip is a function of the code alone (fixed seeds, no clock): the same compiler and
 // maths library rebuild the same files bit for bit; another compiler may differ in the last bits.
 //
@@ -22,6 +22,7 @@
 //   "gold_up"      gold counting up: a run of six small coin chimes rising along a major pentatonic
 //                  scale into a bright pair, ~0.9 s with its tail
 //   "gold_down"    gold counting down (spent): four softer chimes stepping down, ~0.7 s
+//   "reveal"       a covered layer shown: a round pop and two soft glass notes rising a third, ~0.4 s
 #include <string>
 #include <vector>
 
@@ -44,13 +45,14 @@ engine::PcmSound synthTick();
 engine::PcmSound synthTimeUp();
 engine::PcmSound synthGoldUp();
 engine::PcmSound synthGoldDown();
+engine::PcmSound synthReveal();
 
 struct SynthClip {
   std::string name;  // the clip's name in the sound table, and its file name without ".ogg"
   engine::PcmSound sound;
 };
 
-// All thirteen, in the order above.
+// All fourteen, in the order above.
 std::vector<SynthClip> synthesiseGameSounds();
 
 }  // namespace tools

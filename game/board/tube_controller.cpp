@@ -51,6 +51,7 @@ void TubeController::startUp(const TubeData& data) {
   if (luckyActive(gc)) {
     for (int s = 0; s < std::min(numberOfColorsInBottle, 3); ++s) {
       if (auto* b = blocks[static_cast<std::size_t>(s)]) b->setActive(true);
+      if (auto* c = coverLooks[static_cast<std::size_t>(s)]) c->setActive(true);
       setLayerColor(s + 1, kCoverGrey);
     }
   }
@@ -117,8 +118,43 @@ void TubeController::startColorTransfer() {
 }
 
 void TubeController::uncover(int slot) {
-  if (auto* b = blocks[static_cast<std::size_t>(slot)]) b->setActive(false);
-  setLayerColor(slot + 1, bottleColors[static_cast<std::size_t>(slot)]);
+  auto* b = blocks[static_cast<std::size_t>(slot)];
+  if (!b || !b->activeSelf()) return;
+  b->setActive(false);
+  // Shown when the liquid above it has poured out (revealDue); at once where no cover is drawn.
+  revealPending_[static_cast<std::size_t>(slot)] = true;
+  if (!coverLooks[static_cast<std::size_t>(slot)]) revealDue(true);
+}
+
+void TubeController::revealDue(bool all) {
+  for (int s = 0; s < 3; ++s) {
+    if (!revealPending_[static_cast<std::size_t>(s)]) continue;
+    if (!all && shownFill_ > fillAmounts[static_cast<std::size_t>(s + 1)] + 1e-4f) continue;
+    revealPending_[static_cast<std::size_t>(s)] = false;
+    setLayerColor(s + 1, bottleColors[static_cast<std::size_t>(s)]);
+    if (coverLooks[static_cast<std::size_t>(s)] && coverLooks[static_cast<std::size_t>(s)]->activeSelf()) {
+      PlayLocalSound("reveal");
+      startRoutine(popCover(s));
+    }
+  }
+}
+
+engine::Routine TubeController::popCover(int slot) {
+  // The cover swells a little and fades as the colour under it shows.
+  engine::GameObject* look = coverLooks[static_cast<std::size_t>(slot)];
+  if (!look) co_return;
+  auto* sr = look->getComponent<engine::SpriteRenderer>();
+  constexpr float kSeconds = 0.22f;
+  for (float t = 0; t < kSeconds; t += world().time().deltaTime) {
+    const float e = t / kSeconds;
+    const float grow = 1 + 0.32f * (1 - (1 - e) * (1 - e));
+    look->transform().setLocalScale({grow, grow, 1});
+    if (sr) sr->color.a = 1 - e * e;
+    co_await engine::endOfFrame();
+  }
+  look->setActive(false);
+  look->transform().setLocalScale({1, 1, 1});
+  if (sr) sr->color.a = 1;
 }
 
 namespace {
@@ -435,6 +471,7 @@ engine::Routine TubeController::rotateBottle() {
       const float before = fillAmount;
       toFill(fillAmountCurve.evaluate(a));
       if (target) target->fillUp(before - fillAmount);
+      revealDue();  // a covered layer shows as the liquid above it leaves
     }
     aimStream(streamRef.get());  // from the mouth down to the receiver's surface, every frame
     t += world().time().deltaTime * rotationSpeedMultiplier.evaluate(a) * pace;
@@ -449,6 +486,7 @@ engine::Routine TubeController::rotateBottle() {
   const float rest = fillAmount - fillAmountCurve.evaluate(A);
   toFill(fillAmountCurve.evaluate(A));
   if (streaming && target && rest > 0) target->fillUp(rest);
+  revealDue();
   if (target && target->useWave && target->fillingTubes.size() == 1) target->startRoutine(target->hideWaveFx());
   if (streamRef) streamRef->stop();
   releaseReceiver();
@@ -483,6 +521,7 @@ engine::Routine TubeController::rotateBottleBack() {
     co_await engine::endOfFrame();
   }
   updateTopColorValues();
+  revealDue(true);  // whatever the tilt showed
   rotateAround(choosenRotationPoint ? choosenRotationPoint->transform().position() : transform().position(),
                -transform().rotation());  // exactly upright, about the pivot
   setSarm(scaleAndRotationMultiplierCurve.evaluate(0));
@@ -724,10 +763,10 @@ engine::Routine TubeController::shake(std::uint32_t serial) {
 }
 
 void TubeController::preparePourRoutines(int pours) {
-  std::array<std::array<engine::Routine, 8>, kPreparedPours> made;
+  std::array<std::array<engine::Routine, 9>, kPreparedPours> made;
   for (int i = 0; i < std::min(pours, kPreparedPours); ++i)
     made[static_cast<std::size_t>(i)] = {moveBottle(), rotateBottle(), rotateBottleBack(), moveBottleBack(),
-                                         hideWaveFx(), shake(0), showDoneLook(), pourBackRoutine(0, 0)};
+                                         hideWaveFx(), shake(0), showDoneLook(), pourBackRoutine(0, 0), popCover(0)};
 }
 
 engine::Routine TubeController::showDoneLook() {

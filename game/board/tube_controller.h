@@ -70,7 +70,8 @@ class TubeController : public engine::Component {
   std::array<std::string, 2> specialTubeSprites{};
   float extraTime = 0;
   int32_t extraScore = 0;
-  std::array<engine::GameObject*, 3> blocks{};
+  std::array<engine::GameObject*, 3> blocks{};      // active: the rules keep that layer covered
+  std::array<engine::GameObject*, 3> coverLooks{};  // the covers drawn (until the liquid above has left)
   int32_t blockIndex = 0;
   engine::BoxCollider2D* collider = nullptr;
 
@@ -201,6 +202,11 @@ class TubeController : public engine::Component {
  private:
   std::uint32_t shakeSerial_ = 0;
   void uncover(int slot);
+  // Covers uncovered by the rules but still drawn: each pops away (with the sound "reveal") and its
+  // layer shows its colour once the level shown has fallen to that layer's top.
+  std::array<bool, 3> revealPending_{};
+  void revealDue(bool all = false);
+  engine::Routine popCover(int slot);
   // Turns the tube about the z axis through `pivot` (world) by `degrees` (counter-clockwise positive).
   void rotateAround(engine::Vec3 pivot, float degrees);
   // Stands the tube tilted by `signedDegrees` (a pour's angle: positive tips it to the right) with its

@@ -16,6 +16,7 @@ SoundLocalAssets SoundLocalAssets::shipped() {
                        {"no", "sounds/no.ogg", 0.7f, false},
                        {"lift", "sounds/lift.ogg", 0.6f, false},
                        {"complete", "sounds/complete.ogg", 0.8f, false},
+                       {"reveal", "sounds/reveal.ogg", 0.7f, false},
                        {"tick", "sounds/tick.ogg", 0.6f, false},
                        {"timeup", "sounds/timeup.ogg", 0.9f, false},
                        {"gold_up", "sounds/gold_up.ogg", 0.7f, false},

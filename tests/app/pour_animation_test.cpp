@@ -405,3 +405,56 @@ TEST(PourAnimation, TheWaveStandsOnTheLevelInEveryFrameAndNeverRisesOverTheBrim)
 }
 
 }  // namespace
+
+namespace {
+
+int soundsOf(Game& g, const char* clip) {
+  int n = 0;
+  for (const auto& r : g.app().sound().journal())
+    if (r.kind == engine::SoundRequest::Kind::Effect && r.clip == clip) ++n;
+  return n;
+}
+
+TEST(MysteryReveal, ACoveredLayerShowsWithAPopAndASoundAsTheLiquidAboveItLeaves) {
+  Lists lists;
+  lists.lucky.push_back(R"({"tubeDatas": [[0, 1, 2, 3], [4, 5, 6, 7]], "empetyTubeCount": 2, "tubeToComplete": 0})");
+  Game g(lists);
+  g.setPlayer(R"("bestLevel": 2, "isTutorial": false)");
+  g.prefs().setInt("ChallengeLevel3", 2);
+  g.launch();
+  ASSERT_EQ(g.gc().gameMode, game::GameMode::LuckyChallenge);
+  auto& s = g.tube(0);
+  const engine::Color grey{0.5f, 0.5f, 0.5f, 1};
+  ASSERT_TRUE(s.coverLooks[2]->activeSelf());
+  g.tap(0);
+  g.tap(2);
+  // The rules uncover the layer at once; it is still drawn covered, the liquid above it in place.
+  EXPECT_FALSE(s.blocks[2]->activeSelf());
+  EXPECT_TRUE(s.coverLooks[2]->activeSelf());
+  EXPECT_TRUE(engine::sameColor(s.layerColors[2], grey));
+  const float top = s.fillAmounts[3];
+  int revealedAt = -1;
+  for (int f = 0; f < 150 && revealedAt < 0; ++f) {
+    const float before = s.shownFill();
+    g.frames(1);
+    if (!engine::sameColor(s.layerColors[2], grey)) {
+      revealedAt = f;
+      EXPECT_GT(before, top + 1e-4f) << "the liquid above had left a frame earlier";
+      EXPECT_LE(s.shownFill(), top + 1e-4f);
+      EXPECT_EQ(soundsOf(g, "sounds/reveal.ogg"), 1);
+      EXPECT_TRUE(s.coverLooks[2]->activeSelf());  // popping away
+    } else {
+      EXPECT_EQ(soundsOf(g, "sounds/reveal.ogg"), 0) << "frame " << f;
+    }
+  }
+  ASSERT_GE(revealedAt, 5) << "revealed at the pour's start";
+  g.frames(20);
+  EXPECT_FALSE(s.coverLooks[2]->activeSelf());
+  EXPECT_FLOAT_EQ(s.coverLooks[2]->transform().localScale().x, 1);
+  EXPECT_TRUE(s.coverLooks[1]->activeSelf());  // the layer under it stays covered
+  EXPECT_TRUE(engine::sameColor(s.layerColors[2], s.bottleColors[2]));
+  g.settle();
+  EXPECT_EQ(soundsOf(g, "sounds/reveal.ogg"), 1);
+}
+
+}  // namespace

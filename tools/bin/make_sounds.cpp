@@ -1,5 +1,5 @@
 // Writes the game's sound clips as Ogg Vorbis: content/sounds/{bgm,victory,bubble_push,bubble_pop,button,
-// pourwater,no,lift,complete,tick,timeup,gold_up,gold_down}.ogg.
+// pourwater,no,lift,complete,tick,timeup,gold_up,gold_down,reveal}.ogg.
 //
 //   make_sounds [--out DIR] [--wav]
 //
