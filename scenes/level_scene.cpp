@@ -22,6 +22,7 @@
 #include "game/board/dead_end_panel.h"
 #include "game/board/dead_end_watcher.h"
 #include "game/board/pour_stream_pool.h"
+#include "game/modes/ui_mystery_intro.h"
 #include "game/shell/help_panel.h"
 #include "game/shell/keyboard_shortcuts.h"
 #include "game/progress/game_manager.h"
@@ -414,6 +415,8 @@ void buildLevel(engine::World& w, const Content& content) {
   const DeadEndPanelParts deadEnd = buildDeadEndPanel(w, ui);
   // The keys: Escape for the panel on top (or the settings), F1 or "?" for the help card.
   MainUI* help = buildHelpPanel(w, ui);
+  // The covers explained, once, at the first mystery level.
+  buildMysteryIntro(w, ui);
   auto* keys = w.createObject("Keys", root)->addComponent<KeyboardShortcuts>();
   keys->settings = settings.settings;
   keys->help = help;

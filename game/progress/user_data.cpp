@@ -58,6 +58,7 @@ void UserData::toJson(nlohmann::ordered_json& out) const {
   out["isSpeedingUp"] = isSpeedingUp;
   out["maxAvailableLevelSpeedingUp"] = maxAvailableLevelSpeedingUp;
   out["currentEquipPourID"] = currentEquipPourID;
+  out["isTutorialMystery"] = isTutorialMystery;
 }
 
 void UserData::fromJson(const nlohmann::json& in) {
@@ -86,6 +87,7 @@ void UserData::fromJson(const nlohmann::json& in) {
   readField(in, "isSpeedingUp", isSpeedingUp);
   readCount(in, "maxAvailableLevelSpeedingUp", maxAvailableLevelSpeedingUp);
   readField(in, "currentEquipPourID", currentEquipPourID);
+  readField(in, "isTutorialMystery", isTutorialMystery);
 }
 
 int UserData::GoldListeners::add(std::function<void()> listener) {

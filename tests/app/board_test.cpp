@@ -10,6 +10,8 @@
 #include "game/modes/game_result_controller.h"
 #include "game/modes/lucky_challenge_controller.h"
 #include "game/progress/tube_pointer.h"
+#include "game/progress/user_data.h"
+#include "game/shell/main_ui.h"
 #include "game/progress/tutorial_controller.h"
 #include "game/progress/ui_tool_zone.h"
 #include "harness.h"
@@ -435,6 +437,45 @@ TEST_P(RemovedDailyButton, IsNotReachedWhenTheDayChanges) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, RemovedDailyButton, ::testing::Values(1, 3),
                          [](const auto& info) { return info.param == 1 ? "Fever" : "Mystery"; });
+
+// The covers are explained once, by a card at the first level played with them: not in the tutorial,
+// not again after it was seen (the flag is stored with the record), and for a record written before
+// the flag existed (no key) at its next mystery level.
+TEST(MysteryMode, TheFirstMysteryLevelExplainsTheCoversOnce) {
+  auto intro = [](Game& g) -> game::MainUI* {
+    for (auto& o : g.world().objects())
+      if (o->name() == "MysteryIntro") return o->getComponent<game::MainUI>();
+    return nullptr;
+  };
+  struct Case {
+    const char* record;
+    bool shown;
+    bool stillToExplain;  // the flag afterwards
+  };
+  for (const Case c : {Case{R"("bestLevel": 2, "isTutorial": false, "isTutorialMystery": true)", true, false},
+                       Case{R"("bestLevel": 0, "isTutorialMystery": true)", false, true},
+                       Case{R"("bestLevel": 2, "isTutorial": false, "isTutorialMystery": false)", false, false}}) {
+    Lists lists;
+    lists.lucky.push_back(R"({"tubeDatas": [[0, 1, 0, 1], [1, 0, 1, 0]], "empetyTubeCount": 2, "tubeToComplete": 0})");
+    Game g(lists);
+    g.setPlayer(c.record);
+    g.prefs().setInt("ChallengeLevel3", 2);
+    g.launch();
+    g.frames(30);  // the board in place, then the card
+    ASSERT_NE(intro(g), nullptr);
+    EXPECT_EQ(intro(g)->isOpen(), c.shown) << c.record;
+    EXPECT_EQ(g.player().isTutorialMystery, c.stillToExplain) << c.record;
+    if (!c.shown) continue;
+    ASSERT_TRUE(g.click("MysteryIntroButton"));
+    g.frames(30);
+    EXPECT_FALSE(intro(g)->isOpen());
+    g.gc().ReloadScene();
+    g.frames(60);
+    EXPECT_FALSE(intro(g)->isOpen()) << "once only";
+  }
+  // A record without the key is one that has not seen the card.
+  EXPECT_TRUE(game::UserData::FromJSonString(R"({"bestLevel": 40})").isTutorialMystery);
+}
 
 TEST(MysteryMode, CoversLiftAsPoursExposeLowerLayers) {
   Lists lists;

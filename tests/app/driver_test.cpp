@@ -118,7 +118,7 @@ TEST_F(DriverTest, AScriptPlaysAMysteryLevelToTheWinWithTapsAlone) {
   std::ofstream(dir / "content" / "levels" / "lucky.json") << lucky.dump();
 
   const std::vector<std::pair<int, int>> solution{{0, 2}, {1, 3}, {0, 3}, {1, 2}, {0, 2}, {1, 3}, {1, 2}, {0, 3}};
-  std::vector<json> cmds{json{{"cmd", "setPref"}, {"key", "PlayerData"}, {"text", R"({"bestLevel":2,"isTutorial":false})"}},
+  std::vector<json> cmds{json{{"cmd", "setPref"}, {"key", "PlayerData"}, {"text", R"({"bestLevel":2,"isTutorial":false,"isTutorialMystery":false})"}},
                          json{{"cmd", "setPref"}, {"key", "ChallengeLevel3"}, {"int", 2}},
                          json{{"cmd", "relaunch"}},
                          json{{"cmd", "frames"}, {"n", 40}},
@@ -217,6 +217,9 @@ TEST_F(DriverTest, ANewPlayerGoesThroughBothTutorialLevelsIntoTheMysteryLevels) 
   pointer(4);
   next();
   cmds.push_back({{"cmd", "state"}});
+  // The first mystery level explains its covers first.
+  cmds.push_back({{"cmd", "click"}, {"control", "MysteryIntroButton"}});
+  cmds.push_back({{"cmd", "frames"}, {"n", 30}});
   for (auto [a, b] : moves) {
     cmds.push_back({{"cmd", "tap"}, {"tube", a}});
     cmds.push_back({{"cmd", "frames"}, {"n", 2}});
@@ -248,10 +251,13 @@ TEST_F(DriverTest, ANewPlayerGoesThroughBothTutorialLevelsIntoTheMysteryLevels) 
   EXPECT_EQ(states[2]["level"], 2);
   EXPECT_FALSE(states[2]["player"]["isTutorial"]);
   EXPECT_TRUE(has(states[2], "ToolZone"));  // the booster panel once the tutorial is over
+  EXPECT_TRUE(has(states[2], "MysteryIntro"));
+  EXPECT_FALSE(states[2]["player"]["isTutorialMystery"]);
   EXPECT_TRUE(has(states[3], "LevelComplete"));
   EXPECT_EQ(states[3]["completedTube"], states[3]["tubesToComplete"]);
   EXPECT_EQ(states[4]["level"], 3);
   EXPECT_EQ(states[4]["player"]["bestLevel"], 3);
+  EXPECT_FALSE(has(states[4], "MysteryIntro")) << "once only";
 }
 
 }  // namespace

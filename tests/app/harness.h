@@ -77,8 +77,13 @@ class Game {
   engine::PreferenceStore& prefs() { return app_->store(); }
   fs::path dataDir() const { return root_ / "data"; }
 
-  // A returning player: record fields as JSON (e.g. R"("bestLevel": 1, "isTutorial": false)").
-  void setPlayer(const std::string& fields) { prefs().setString("PlayerData", "{" + fields + "}"); }
+  // A returning player: record fields as JSON (e.g. R"("bestLevel": 1, "isTutorial": false)"). One who
+  // has been shown what the mystery covers are, unless the fields say otherwise.
+  void setPlayer(const std::string& fields) {
+    const bool mysterySaid = fields.find("isTutorialMystery") != std::string::npos;
+    const std::string seen = R"("isTutorialMystery": false)";
+    prefs().setString("PlayerData", "{" + fields + (mysterySaid ? "" : (fields.empty() ? seen : ", " + seen)) + "}");
+  }
 
   // Launches and runs until the level scene has placed its tubes.
   void launch() {
