@@ -517,7 +517,8 @@ json Driver::state() {
     if (const game::DailyChallengeController* d = gc->dailyChallengeCon)
       s["daily"] = {{"isActive", d->isActive}, {"isAvailable", d->isAvailable}, {"timer", d->timer},
                     {"score", d->score}, {"spawnSpace", d->spawnSpace},
-                    {"timerText", d->timerText ? json(d->timerText->text) : json(nullptr)}};
+                    {"timerText", d->timerText ? json(d->timerText->text) : json(nullptr)},
+                    {"clockWarning", d->clockWarning()}};
     else
       s["daily"] = nullptr;
   } else {

@@ -20,6 +20,7 @@
 #include "game/shell/play_sfx_when_click.h"
 #include "game/shell/settings_panel.h"
 #include "game/board/dead_end_panel.h"
+#include "game/board/ui_dead_end.h"
 #include "game/board/dead_end_watcher.h"
 #include "game/board/pour_stream_pool.h"
 #include "game/modes/ui_mystery_intro.h"
@@ -477,6 +478,16 @@ void buildLevel(engine::World& w, const Content& content) {
     card->closePanel();
     if (gc->toolZone) gc->toolZone->UndoButtonClick();
   });
+  // Its extra tube is the booster's (its allowance, its offer of a video when none is left, its limit),
+  // named on the card, so no hint first.
+  deadEnd.extraTubeButton->onClick.push_back([gc] {
+    if (UserData* u = GameManager::instance ? GameManager::instance->userData.get() : nullptr) u->isTutorialExtraTube = false;
+    if (gc->toolZone) gc->toolZone->ExtraTubeButtonClick();
+  });
+  deadEnd.card->onOpen = [gc, button = deadEnd.extraTubeButton] {
+    if (gc->toolZone) gc->toolZone->RefreshExtraTubeUI();
+    button->interactable = !gc->toolZone || !gc->toolZone->extraTubeButton || gc->toolZone->extraTubeButton->interactable;
+  };
   deadEnd.restartButton->onClick.push_back([gc] { gc->ReloadScene(); });
   againButton->onClick.push_back([gc] { gc->ReloadScene(); });
   const ModeBoards boards{[b = feverBoard.board] { b->openPanel(); }, [b = mysteryBoard.board] { b->openPanel(); },

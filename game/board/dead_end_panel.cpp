@@ -2,6 +2,7 @@
 
 #include "engine/ui/rect_transform.h"
 #include "game/board/dead_end_watcher.h"
+#include "game/board/ui_dead_end.h"
 #include "game/shell/main_ui.h"
 #include "game/shell/panel_builder.h"
 
@@ -9,21 +10,31 @@ namespace game {
 
 namespace {
 // ---- tuning (canvas units: reference pixels, y up) -------------------------------------------------
-constexpr engine::Vec2 kCardSize{820, 520};
-constexpr engine::Vec2 kButtonSize{300, 124};
-constexpr float kTitleY = 150, kTextY = 50, kButtonsY = -140, kButtonsApart = 170;
+// The strip stands over the booster row at the foot of the board's area, whose place it takes while it
+// shows; the board above stays undimmed.
+// The strip is the hint card's picture (700 x 240, its box 660 x 200 a little above the centre), at
+// the same shape.
+constexpr engine::Vec2 kCardSize{1000, 343};
+constexpr float kCardY = -655;  // from the centre of the area above the banner: over the booster row and its badges
+constexpr engine::Vec2 kButtonSize{286, 116};
+constexpr float kTitleY = 80, kButtonsY = -48, kButtonsApart = 306;
 }  // namespace
 
 DeadEndPanelParts buildDeadEndPanel(engine::World& w, engine::GameObject* canvas) {
   DeadEndPanelParts parts;
   const panels::Modal m = panels::modal(w, canvas, "DeadEnd", kCardSize, static_cast<float>(MainUI::kCloseSeconds));
-  panels::label(panels::centred(w, m.dialog, "Title", {760, 120}, kTitleY), "No moves left", 76);
-  panels::label(panels::centred(w, m.dialog, "Text", {760, 80}, kTextY), "Undo a pour or start the level again", 42);
+  // No dimming: the player sees the position that ran out of pours.
+  if (engine::GameObject* backdrop = m.panel->findChild("Backdrop"))
+    if (auto* dim = backdrop->getComponent<engine::Image>()) dim->color.a = 0;
+  m.dialog->getComponent<engine::RectTransform>()->setAnchoredPosition({0, kCardY});
+  m.dialog->getComponent<engine::Image>()->sprite = "images/guide_card.png";
+  panels::label(panels::centred(w, m.dialog, "Title", {900, 90}, kTitleY), "No moves left", 60);
   parts.undoButton = panels::button(w, m.dialog, "DeadEndUndoButton", "Undo", kButtonSize, kButtonsY);
+  parts.extraTubeButton = panels::button(w, m.dialog, "DeadEndExtraTubeButton", "+ Tube", kButtonSize, kButtonsY);
   parts.restartButton = panels::button(w, m.dialog, "DeadEndRestartButton", "Restart", kButtonSize, kButtonsY);
   parts.undoButton->gameObject().getComponent<engine::RectTransform>()->setAnchoredPosition({-kButtonsApart, kButtonsY});
   parts.restartButton->gameObject().getComponent<engine::RectTransform>()->setAnchoredPosition({kButtonsApart, kButtonsY});
-  parts.card = m.holder->addComponent<MainUI>();
+  parts.card = m.holder->addComponent<UIDeadEnd>();
   parts.card->panel = m.panel;
   parts.card->useAnimation = true;
   parts.watcher = m.holder->addComponent<DeadEndWatcher>();

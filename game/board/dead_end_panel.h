@@ -1,18 +1,21 @@
 #pragma once
-// The dead-end card: "No moves left" over the dimmed board, with Undo and Restart.
+// The dead-end card: "No moves left" in a strip over the booster row, the board left in plain view
+// above it, with Undo, an extra tube and Restart. Like any open panel it takes every press (the board
+// has no pour worth making until one of its controls has changed it).
 #include "engine/core/world.h"
 #include "engine/ui/widgets.h"
 
 namespace game {
 
 class DeadEndWatcher;
-class MainUI;
+class UIDeadEnd;
 
 struct DeadEndPanelParts {
   DeadEndWatcher* watcher = nullptr;
-  MainUI* card = nullptr;
-  engine::Button* undoButton = nullptr;     // "DeadEndUndoButton"
-  engine::Button* restartButton = nullptr;  // "DeadEndRestartButton"
+  UIDeadEnd* card = nullptr;
+  engine::Button* undoButton = nullptr;       // "DeadEndUndoButton"
+  engine::Button* extraTubeButton = nullptr;  // "DeadEndExtraTubeButton"
+  engine::Button* restartButton = nullptr;    // "DeadEndRestartButton"
 };
 
 DeadEndPanelParts buildDeadEndPanel(engine::World& w, engine::GameObject* canvas);

@@ -2,6 +2,8 @@
 // the position is proved lost), never while liquid is moving, and Undo or Restart take it away.
 #include <gtest/gtest.h>
 
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/widgets.h"
 #include "game/board/dead_end_watcher.h"
 #include "game/shell/main_ui.h"
 #include "harness.h"
@@ -58,6 +60,35 @@ TEST(DeadEnd, RestartStartsTheLevelAgain) {
   g->frames(10);
   EXPECT_EQ(g->layers(0), 3);
   EXPECT_FALSE(card(*g).isOpen());
+}
+
+// The card leaves the board in view: no dimming, nothing of the card over a tube; its extra tube is
+// the booster's, spent at once (the card named it: no hint first), and the position it makes live again
+// takes the card away.
+TEST(DeadEnd, TheBoardStaysInViewAndTheExtraTubeGetsOutOfIt) {
+  auto g = feverGame(kLastPour);
+  g->tap(2);
+  g->tap(0);
+  g->settle();
+  ASSERT_TRUE(card(*g).isOpen());
+  g->frames(30);  // the card's opening has played
+  engine::GameObject& panel = card(*g).panelObject();
+  const auto* dim = panel.findChild("Backdrop")->getComponent<engine::Image>();
+  EXPECT_EQ(dim->color.a, 0.0f) << "the board is not dimmed";
+  const engine::Rect c = panel.findChild("Dialog")->getComponent<engine::RectTransform>()->canvasRect();
+  for (std::size_t i = 0; i < g->gc().tubes.size(); ++i) {
+    const engine::Vec3 at = g->tube(i).transform().position();  // world units: a tube is 1.1 x 3.0
+    const float top = at.y * 100 + 150, left = at.x * 100 - 55, right = at.x * 100 + 55;
+    EXPECT_LT(c.y + c.height, at.y * 100 - 150 + 1) << "the card reaches over tube " << i;
+    EXPECT_TRUE(right < c.x || left > c.x + c.width || c.y + c.height < top) << i;
+  }
+  const int tubes = g->gc().tubeCount;
+  const int allowance = g->player().extraTubeChance;
+  ASSERT_TRUE(g->click("DeadEndExtraTubeButton"));
+  g->frames(60);
+  EXPECT_EQ(g->gc().tubeCount, tubes + 1);
+  EXPECT_EQ(g->player().extraTubeChance, allowance - 1);
+  EXPECT_FALSE(card(*g).isOpen()) << "an empty tube to pour into: not a dead end any more";
 }
 
 struct ProverCase {

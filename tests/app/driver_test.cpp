@@ -356,6 +356,7 @@ TEST_F(DriverTest, TheModePopupAndADailyRunThroughControlsAlone) {
   EXPECT_GT(timer, 149.0);
   EXPECT_LT(timer, 150.0 - 1.0 / 3);
   EXPECT_EQ(run["daily"]["timerText"], "02:30");
+  EXPECT_EQ(run["daily"]["clockWarning"], false);
   EXPECT_EQ(run["daily"]["score"], 0);
 }
 

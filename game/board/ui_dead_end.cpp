@@ -1,0 +1,10 @@
+#include "game/board/ui_dead_end.h"
+
+namespace game {
+
+void UIDeadEnd::Init() {
+  MainUI::Init();
+  if (onOpen) onOpen();
+}
+
+}  // namespace game
