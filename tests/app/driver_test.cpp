@@ -482,7 +482,7 @@ TEST_F(DriverTest, UndoIsRefusedWhileTheUndoButtonIsOff) {
 }
 
 TEST_F(DriverTest, TheMysteryBoardIsReportedScrolledAndItsCardsChosenByLevel) {
-  auto r = run({json{{"cmd", "setPref"}, {"key", "PlayerData"}, {"text", R"({"bestLevel":20,"isTutorial":false})"}},
+  auto r = run({json{{"cmd", "setPref"}, {"key", "PlayerData"}, {"text", R"({"bestLevel":20,"isTutorial":false,"isTutorialMystery":false})"}},
                 json{{"cmd", "setPref"}, {"key", "ChallengeLevel3"}, {"int", 20}},
                 json{{"cmd", "relaunch"}},
                 json{{"cmd", "frames"}, {"n", 40}},
