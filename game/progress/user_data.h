@@ -70,8 +70,9 @@ class UserData : public StorageDataBase<UserData> {
  public:
   bool isSpeedingUp = false;
   int32_t maxAvailableLevelSpeedingUp = 0;
-  // The pour effect in use; its default pours each tube skin's own stream. Stored after the older fields, under its own
-  // key, so a record written before pour effects could be equipped reads as the default.
+  // The pour effect in use; its default pours each tube skin's own stream. Stored after the older
+  // fields, under its own key, so a record written before pour effects could be equipped reads as the
+  // default.
   static constexpr int32_t kDefaultPourEffectID = 202;
   int32_t currentEquipPourID = kDefaultPourEffectID;
   // The covers of the mystery levels are still to be explained (a card at the first one). Stored after
