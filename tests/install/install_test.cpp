@@ -196,6 +196,9 @@ TEST_F(Installed, RunsFromAnyFolderAfterTheTreeIsMoved) {
 }
 
 TEST_F(Installed, ProgramHoldsNoPathOfTheBuild) {
+#if COLORPOUR_SANITIZED
+  GTEST_SKIP() << "the sanitizers' reports name each source file by its full path";
+#endif
   install(dir_ / "usr");
   const std::string program = readFile(dir_ / "usr/bin/colorpour");
   ASSERT_FALSE(program.empty());
