@@ -335,7 +335,8 @@ void buildLevel(engine::World& w, const Content& content) {
   // still reach into the bars, the tube passes in front of them, its stream in view.
   engine::GameObject* barsBottom = w.createObject("BarsBottom", ui);
   rectAt(barsBottom, {0.5f, 1}, {0, kBarsBottomY}, {1080, 1});
-  for (engine::GameObject* bar : {restart, &settings.openButton->gameObject(), &modeRow.selectModeButton->gameObject(),
+  for (engine::GameObject* bar : {restart, &settings.openButton->gameObject(), &shop.levelShopButton->gameObject(),
+                                  &modeRow.selectModeButton->gameObject(),
                                   modeRow.challengeButton, modeRow.challengeQuitButton, modeRow.dailyChallengeButton,
                                   modeRow.dailyChallengeQuitButton, modeRow.luckyChallengeButton, modeRow.luckyChallengeQuitButton})
     if (bar) bar->addComponent<engine::SortingGroup>()->sortingOrder = kBarsOrder;

@@ -25,6 +25,10 @@ constexpr engine::Vec2 kPageSize{960, 1000};
 constexpr engine::Vec2 kTileSize{280, 310};
 constexpr engine::Vec2 kTileSpacing{30, 26};
 constexpr int32_t kTileColumns = 3;
+// The level screen's shop button, from the top-right corner: left of the Settings button (230 wide, 36
+// from the edge) with a small gap, as tall as the bar's buttons; the level's title keeps clear of it.
+constexpr engine::Vec2 kLevelShopButtonSize{104, 100};
+constexpr engine::Vec2 kLevelShopButtonAt{-36 - 230 - 12, -60};
 
 using panels::rectAt;
 
@@ -184,6 +188,22 @@ ShopPanelParts buildShopPanel(engine::World& w, engine::GameObject* canvas, cons
       panel->openPanel();
     });
   }
+
+  // The level screen's own shop button: in the top bar, left of Settings, in the bar's glass.
+  engine::GameObject* open = w.createObject("LevelShopButton", canvas);
+  auto* openRect = open->addComponent<engine::RectTransform>();
+  openRect->setAnchors({1, 1}, {1, 1});
+  openRect->setPivot({1, 1});
+  openRect->setSizeDelta(kLevelShopButtonSize);
+  openRect->setAnchoredPosition(kLevelShopButtonAt);
+  panels::glassButton(open);
+  image(w, open, "Icon", "images/icon_shop.png", {0, 1}, {80, 80});
+  open->addComponent<PlaySFXWhenClick>();
+  parts.levelShopButton = open->addComponent<engine::Button>();
+  parts.levelShopButton->onClick.push_back([s = settings.settings, panel] {
+    if (s) s->LogEventOpenShop();
+    panel->openPanel();
+  });
   return parts;
 }
 

@@ -8,9 +8,11 @@
 //                        "ShopCloseButton"
 //
 // A tile ("ShopItem<id>") shows the item's name and icon, its price on a tag with a coin, a "Watch"
-// badge, or the equipped border and tick. The settings panel's Shop button closes the settings and
-// opens the shop; closing the shop saves the record and runs the game controller's
-// changeSkinButtonOnClick. Call it while the scene is being built.
+// badge, "Use", or "In use" with the equipped border and tick. The shop opens from the settings
+// panel's Shop button (closing the settings) and from the level screen's own "LevelShopButton", a glass
+// button with a shopping cart in the top bar beside Settings; both log "Shop_View". Closing the shop
+// saves the record and, after a visit that changed the tube skin or the background, runs the game
+// controller's changeSkinButtonOnClick. Call it while the scene is being built.
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/ui/widgets.h"
@@ -26,6 +28,7 @@ struct ShopPanelParts {
   MainUI* panel = nullptr;
   engine::Button* goldAdButton = nullptr;
   engine::Button* closeButton = nullptr;
+  engine::Button* levelShopButton = nullptr;  // "LevelShopButton": the level screen's own way in
 };
 
 ShopPanelParts buildShopPanel(engine::World& world, engine::GameObject* canvas, const SettingsPanelParts& settings);

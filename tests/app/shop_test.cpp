@@ -96,6 +96,29 @@ TEST_F(Shop, OpensFromTheSettingsWithEveryItemOnItsPageAndTheGold) {
   EXPECT_EQ(shop()->openCategory(), 1);
 }
 
+// The level screen has a shop button of its own: one press opens the shop (the settings stay closed),
+// logged as a shop view like the settings' way in; Escape closes it again.
+TEST(LevelShopButton, OpensTheShopFromTheLevelScreen) {
+  Game g;
+  g.setPlayer(R"("bestLevel": 3, "isTutorial": false)");
+  g.launch();
+  auto views = [&] {
+    const auto& all = g.app().analytics().events();
+    return std::count_if(all.begin(), all.end(), [](const auto& e) { return e.name == "Shop_View"; });
+  };
+  ASSERT_TRUE(g.click("LevelShopButton"));
+  g.frames(30);
+  const game::ShopUI* shop = nullptr;
+  for (auto& o : g.world().objects())
+    if (auto* s = o->getComponent<game::ShopUI>(); s && s->isActiveAndEnabled()) shop = s;
+  ASSERT_NE(shop, nullptr);
+  EXPECT_EQ(views(), 1);
+  EXPECT_EQ(shop->currentGold->text, "500");
+  g.key("Escape");
+  g.frames(30);
+  EXPECT_FALSE(shop->isActiveAndEnabled());
+}
+
 struct PurchaseCase {
   int goldOverPrice;  // gold = price + this
   bool bought;

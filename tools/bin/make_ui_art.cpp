@@ -2,7 +2,7 @@
 // pointing hand and its right and wrong marks, the house ads' card, banner strip, close button and
 // promotion pictures (fever flame, mystery tube, daily calendar, a skin, a theme), the game's logo (the
 // reminders' icon), the level cards with their lock, the preview's miniature tube and the scroll bar's
-// handle. Antialiased (4 x 4 samples a pixel), premultiplied-free RGBA PNGs.
+// handle, and the shop button's cart. Antialiased (4 x 4 samples a pixel), premultiplied-free RGBA PNGs.
 //   make_ui_art [--out DIR]
 #include <algorithm>
 #include <cmath>
@@ -223,6 +223,38 @@ int main(int argc, char** argv) {
     c.paint([](float x, float y) { return std::max(circle(x, y, 64, 62, 58), -circle(x, y, 64, 62, 52)); }, Rgba{1, 0.95f, 0.7f, 0.5f});
     c.paint([](float x, float y) { return circle(x, y, 44, 36, 8); }, Rgba{1, 1, 1, 0.8f});
     ok &= c.save(out + "/coin.png");
+  }
+  {  // The level screen's shop button: a white shopping cart, a gold coin dropping into its basket.
+    Canvas c(128, 128);
+    auto basket = [](float x, float y) {
+      // A trapezoid, wider at the top, rounded a little (y grows downwards).
+      const float top = 44, bottom = 80;
+      const float t = std::clamp((y - top) / (bottom - top), 0.0f, 1.0f);
+      const float left = 30 + 10 * t, right = 110 - 10 * t;
+      return std::max(std::max(top - y, y - bottom), std::max(left - x, x - right)) - 2;
+    };
+    auto cart = [&](float x, float y) {
+      float d = basket(x, y);
+      d = std::min(d, capsule(x, y, 12, 32, 26, 32, 5));    // the handle
+      d = std::min(d, capsule(x, y, 26, 32, 36, 60, 4.5f));  // down to the basket
+      d = std::min(d, capsule(x, y, 40, 80, 44, 94, 4.5f));  // the frame under it
+      d = std::min(d, capsule(x, y, 44, 94, 100, 94, 4.5f));
+      d = std::min(d, circle(x, y, 52, 108, 9));             // wheels
+      d = std::min(d, circle(x, y, 94, 108, 9));
+      return d;
+    };
+    c.paint([&](float x, float y) { return cart(x, y - 3); }, Rgba{0.08f, 0.06f, 0.25f, 0.30f});
+    c.paint([](float x, float y) { return circle(x, y, 74, 36, 17); },
+            [](float, float y) { return mix(Rgba{1.0f, 0.82f, 0.28f, 1}, Rgba{0.88f, 0.55f, 0.06f, 1}, (y - 19) / 34); });
+    c.paint([](float x, float y) { return circle(x, y, 74, 36, 11); },
+            [](float, float y) { return mix(Rgba{0.92f, 0.62f, 0.10f, 1}, Rgba{1.0f, 0.86f, 0.36f, 1}, (y - 25) / 22); });
+    c.paint([](float x, float y) { return circle(x, y, 68, 30, 3.5f); }, Rgba{1, 1, 1, 0.8f});
+    c.paint(cart, [](float, float y) { return mix(Rgba{1, 1, 1, 1}, Rgba{0.86f, 0.88f, 1, 1}, std::clamp((y - 30) / 90, 0.0f, 1.0f)); });
+    // The basket's slats, cut back out of the white.
+    for (float sx : {52.0f, 70.0f, 88.0f})
+      c.paint([&, sx](float x, float y) { return std::max(capsule(x, y, sx, 52, sx, 72, 2.5f), basket(x, y) + 5); },
+              Rgba{0.40f, 0.42f, 0.85f, 1});
+    ok &= c.save(out + "/icon_shop.png");
   }
   {  // Tab icons, white (tinted by the tab's state): a tube, a framed picture, a falling drop.
     Canvas tube(128, 128), picture(128, 128), pour(128, 128);
