@@ -210,7 +210,7 @@ TEST_F(Installed, ProgramHoldsNoPathOfTheBuild) {
 TEST_F(Installed, ManualPageTellsWhatHelpTells) {
   install(dir_ / "usr");
   const fs::path page = dir_ / "usr/share/man/man6/colorpour.6";
-  if (!have("man", "man-db") || !have("groff", "groff-base")) return;
+  if (!have("man", "man-db") || !have("groff", "groff-base") || !have("col", "bsdextrautils")) return;
   // groff's own warnings (lintian's check of a manual page).
   const Result warnings = sh("LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z " +
                              quote(page.string()) + " > /dev/null");
