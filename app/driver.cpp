@@ -475,6 +475,7 @@ json Driver::state() {
   engine::World& w = app_.world();
   json s;
   s["scene"] = w.activeScene();
+  s["paused"] = app_.paused();
   auto* gc = controller();
   engine::Camera* cam = engine::Camera::main();
   if (gc && gc->levelData) {

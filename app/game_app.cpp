@@ -220,6 +220,7 @@ void GameApp::holdHalfBuiltFrames() {
 void GameApp::setSoundPlayer(std::unique_ptr<engine::SoundPlayer> player) {
   soundPlayer_ = std::move(player);
   engine::SoundPlayer::setCurrent(soundPlayer_ ? soundPlayer_.get() : &sound_);
+  if (world_ && world_->paused()) engine::SoundPlayer::current().setPaused(true);  // taken over in the background
 }
 
 void GameApp::checkpoint() {
@@ -247,13 +248,14 @@ void GameApp::takeOverSound(std::unique_ptr<engine::SoundPlayer> player) {
 void GameApp::launch() { world_->loadSceneNow(game::scenes::kStartScreen); }
 
 void GameApp::frame(double realSeconds) {
-  mainLoop_.drain();
+  if (!world_->paused()) mainLoop_.drain();  // in the background the answers wait for the game
   world_->step(realSeconds);
   engine::SoundPlayer::current().update(static_cast<float>(realSeconds));
 }
 
 void GameApp::relaunch() {
   const int64_t now = world_->clock().localNowTicks();
+  if (world_->paused()) engine::SoundPlayer::current().setPaused(false);  // a new process starts in front
   world_->destroyAll();
   world_.reset();
   store_->reload();
@@ -267,9 +269,12 @@ void GameApp::relaunch() {
 
 void GameApp::pause(bool paused) {
   world_->applicationPause(paused);
+  engine::SoundPlayer::current().setPaused(paused);
   ads_->notifyAppState(paused ? services::AppState::Background : services::AppState::Foreground);
   if (paused) store_->save();
 }
+
+bool GameApp::paused() const { return world_->paused(); }
 
 void GameApp::quit() {
   world_->applicationQuit();

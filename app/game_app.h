@@ -61,8 +61,11 @@ class GameApp {
   // As if the process had been killed and started again: nothing saved, every object destroyed, the
   // store re-read from disk, the launch sequence run again.
   void relaunch();
-  // The application loses or regains the foreground (the ad network is told too).
+  // The application loses or regains the foreground (the ad network is told too). In the background the
+  // game saves, its clock stands still (the daily timer, routines, animations), the sound is held and
+  // the services' answers wait; back in front everything goes on where it was.
   void pause(bool paused);
+  bool paused() const;
   // The save the application makes when it quits.
   void quit();
 

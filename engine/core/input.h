@@ -39,6 +39,8 @@ class Input {
   const std::vector<PointerEvent>& framePointerEvents() const { return framePointer_; }
   // Makes `e` the current pointer state, just before it is dispatched.
   void applyPointer(const PointerEvent& e);
+  // The pointer is no longer held (a press cancelled).
+  void releasePointer() { pointerHeld_ = false; }
 
  private:
   std::vector<PointerEvent> queuedPointer_, framePointer_;
@@ -73,6 +75,8 @@ class PointerTarget {
   virtual void onPointerDown(const PointerEvent&) {}
   virtual void onPointerMove(const PointerEvent&) {}
   virtual void onPointerUp(const PointerEvent&) {}
+  // The press it took ends without a release (the application went to the background).
+  virtual void onPointerCancel() {}
   virtual bool onScroll(const PointerEvent&) { return false; }
 };
 

@@ -337,6 +337,10 @@ void World::step(double realSeconds) {
   if (realSeconds < 0) realSeconds = 0;
   inFrame_ = true;
   time_.frameCount += 1;
+  if (paused_) {
+    stepPaused(realSeconds);
+    return;
+  }
   time_.realtimeSinceStartup += realSeconds;
   const double clamped = std::min(realSeconds, Time::kMaximumDeltaTime);
   time_.unscaledDeltaTime = static_cast<float>(clamped);
@@ -362,6 +366,18 @@ void World::step(double realSeconds) {
     pendingScene_ = -1;
     performSceneLoad(s);
   }
+}
+
+void World::stepPaused(double realSeconds) {
+  time_.deltaTime = 0;
+  time_.unscaledDeltaTime = 0;
+  clock_.advance(realSeconds);  // the date goes on; the game does not
+  input_.beginFrame();          // what came in meanwhile is not the game's
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->layout(*this);
+  drawPass_ = ++drawPasses_;
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->draw(*this);
+  drawPass_ = 0;
+  inFrame_ = false;
 }
 
 void World::sortPointerTargets() {
@@ -621,6 +637,13 @@ void World::removePointerTarget(PointerTarget* t) {
 }
 
 void World::applicationPause(bool paused) {
+  paused_ = paused;
+  if (paused && pressed_) {
+    PointerTarget* t = pressed_;
+    pressed_ = nullptr;
+    input_.releasePointer();
+    t->onPointerCancel();
+  }
   frameList_.clear();
   for (auto& o : objects_)
     for (auto& c : o->components_) frameList_.push_back(c.get());

@@ -18,6 +18,11 @@
 //   8. deferred destroys (objects whose destroy was requested this frame, or whose delay ran out)
 //   9. a requested scene load: every object not kept across scenes is destroyed and the scene is built
 // Objects created during a frame get their first start in the next frame's step 3.
+//
+// While the application is paused (in the background: applicationPause(true)) a step only lays out and
+// draws: the game clock stands still (no frame time, no routine, no timed wait, no step of a
+// component), the input of those frames is dropped and callbacks posted to the main loop wait; the
+// wall clock (the local date and time) goes on. On return everything goes on where it was.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -112,8 +117,10 @@ class World {
   // The target a press at `screen` would go to now (null: none takes it).
   PointerTarget* pointerTargetAt(Vec2 screen);
 
-  // Application events, forwarded to every live component.
+  // Application events, forwarded to every live component. A pause also holds the game clock (above)
+  // and cancels a press in progress (its target hears onPointerCancel, never a release).
   void applicationPause(bool paused);
+  bool paused() const { return paused_; }
   void applicationQuit();
 
   // Non-zero, and new for each frame, while the frame systems draw: no camera comes or goes then, so
@@ -160,6 +167,7 @@ class World {
   void parkTree(GameObject* o);
   void unparkTree(GameObject* o);
   void dispatchPointer();
+  void stepPaused(double realSeconds);
   void runPosted();
   void sortPointerTargets();
   void runStartsAndUpdates();
@@ -219,6 +227,7 @@ class World {
   };
   std::vector<PointerRank> pointerRanks_;  // beside pointerScratch_ while it is sorted
   PointerTarget* pressed_ = nullptr;
+  bool paused_ = false;
   bool inFrame_ = false;
   std::uint64_t activationVersion_ = 1;
   std::uint64_t drawPass_ = 0, drawPasses_ = 0;

@@ -353,7 +353,23 @@ bool OpenALSoundPlayer::step(Voice& v, float dt, float global) {
   return true;
 }
 
+void OpenALSoundPlayer::setPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  // Only what sounds is held, and only what was held goes on: a source that had run out stays silent.
+  auto hold = [paused](const Voice& v) {
+    if (v.id < 0) return;
+    ALint state = AL_STOPPED;
+    alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+    if (paused && state == AL_PLAYING) alSourcePause(v.source);
+    if (!paused && state == AL_PAUSED) alSourcePlay(v.source);
+  };
+  for (const Voice& v : music_) hold(v);
+  for (int i = 0; i < effectVoices_; ++i) hold(effects_[i]);
+}
+
 void OpenALSoundPlayer::update(float dt) {
+  if (paused_) return;  // held: nothing plays on, nothing fades
   if (!std::isfinite(dt) || dt < 0) dt = 0;
   for (int i = 0; i < kMusicVoices; ++i)
     if (!step(music_[i], dt, musicVolume_) && i == current_) current_ = -1;

@@ -56,6 +56,7 @@ class OpenALSoundPlayer : public SoundPlayer {
   float musicVolume() const override { return musicVolume_; }
   float effectsVolume() const override { return effectsVolume_; }
   void update(float dt) override;
+  void setPaused(bool paused) override;
 
   // What is sounding, as OpenAL was told (tests, diagnostics).
   std::string deviceName() const;
@@ -117,6 +118,7 @@ class OpenALSoundPlayer : public SoundPlayer {
   int effectVoices_ = 0;  // sources actually obtained (a device may grant fewer)
   int current_ = -1;      // index into music_ of the current piece
   float musicVolume_ = 1, effectsVolume_ = 1;
+  bool paused_ = false;
   int nextId_ = 1;
   uint64_t serial_ = 0;
   std::vector<int16_t> scratch_;  // one stream buffer's samples, decoded before they go to OpenAL

@@ -42,6 +42,9 @@ void RecordingSoundPlayer::setMusicVolume(float v) {
   music_ = v;
   record({SoundRequest::Kind::MusicVolume, {}, v, false, 0, 0, -1});
 }
+void RecordingSoundPlayer::setPaused(bool paused) {
+  journal_.push_back({paused ? SoundRequest::Kind::Pause : SoundRequest::Kind::Resume, {}, 0, false, 0, 0, -1});
+}
 void RecordingSoundPlayer::setEffectsVolume(float v) {
   effects_ = v;
   record({SoundRequest::Kind::EffectsVolume, {}, v, false, 0, 0, -1});

@@ -11,7 +11,7 @@
 namespace engine {
 
 struct SoundRequest {
-  enum class Kind { Music, Effect, StopMusic, StopEffect, MusicVolume, EffectsVolume };
+  enum class Kind { Music, Effect, StopMusic, StopEffect, MusicVolume, EffectsVolume, Pause, Resume };
   Kind kind;
   std::string clip;
   float volume = 1;
@@ -35,6 +35,9 @@ class SoundPlayer {
   virtual float effectsVolume() const = 0;
   // Called once a frame by the app (fades, finished effects).
   virtual void update(float /*dt*/) {}
+  // Holds everything that sounds where it is (the application is in the background), or lets it go
+  // on from there. Fades stand still meanwhile.
+  virtual void setPaused(bool /*paused*/) {}
 
   // The player the game uses; never null (a recording player until the app installs another).
   static SoundPlayer& current();
@@ -49,6 +52,7 @@ class RecordingSoundPlayer : public SoundPlayer {
   void stopEffect(int id) override;
   void setMusicVolume(float v) override;
   void setEffectsVolume(float v) override;
+  void setPaused(bool paused) override;
   float musicVolume() const override { return music_; }
   float effectsVolume() const override { return effects_; }
 

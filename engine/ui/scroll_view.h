@@ -70,6 +70,7 @@ class ScrollView : public ClipRegion, public PointerTarget {
   void onPointerDown(const PointerEvent& e) override;
   void onPointerMove(const PointerEvent& e) override;
   void onPointerUp(const PointerEvent& e) override;
+  void onPointerCancel() override { release(); }
   bool onScroll(const PointerEvent& e) override;
 
   // ClipRegion.

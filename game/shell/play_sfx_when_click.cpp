@@ -26,6 +26,10 @@ void PlaySFXWhenClick::onPointerDown(const engine::PointerEvent&) {
   if (auto* button = gameObject().getComponent<engine::Button>()) button->pressed = true;
 }
 
+void PlaySFXWhenClick::onPointerCancel() {
+  if (auto* button = gameObject().getComponent<engine::Button>()) button->pressed = false;
+}
+
 void PlaySFXWhenClick::onPointerUp(const engine::PointerEvent& e) {
   if (auto* button = gameObject().getComponent<engine::Button>()) button->pressed = false;
   if (!isActiveAndEnabled() || !hitTestScreen(e.screen)) return;

@@ -20,6 +20,7 @@ class PlaySFXWhenClick : public engine::Component, public engine::PointerTarget 
   bool hitTestScreen(engine::Vec2 screen) const override;
   void onPointerDown(const engine::PointerEvent& e) override;
   void onPointerUp(const engine::PointerEvent& e) override;
+  void onPointerCancel() override;
 
   void onEnable() override;
   void onDisable() override;

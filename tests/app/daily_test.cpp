@@ -79,6 +79,37 @@ TEST(DailyRun, TheClockShowsTheStartAndRunsOnTheClampedFrameTime) {
   EXPECT_NEAR(daily(*g).timer, before - static_cast<float>(engine::Time::kMaximumDeltaTime), 1e-4);
 }
 
+TEST(DailyRun, InTheBackgroundTheGameStandsStillAndGoesOnWhereItWasOnReturn) {
+  // Minimised, or the focus elsewhere: no time comes off the clock, a pour under way waits, the music
+  // is held, a tap made meanwhile is not the game's.
+  auto g = dailyGame(kOneCompletion);
+  g->tap(1);
+  g->tap(0);  // the pour begins
+  g->frames(10);
+  const float timer = daily(*g).timer;
+  const engine::Vec3 pouring = g->tube(1).transform().position();
+  const int layers = g->layers(0);
+  g->app().sound().clear();
+  g->app().pause(true);
+  g->frames(120);
+  g->tap(2);
+  EXPECT_FLOAT_EQ(daily(*g).timer, timer);
+  EXPECT_EQ(g->tube(1).transform().position().x, pouring.x);
+  EXPECT_EQ(g->tube(1).transform().position().y, pouring.y);
+  EXPECT_EQ(g->layers(0), layers);
+  EXPECT_FALSE(g->tube(0).isCompleted);
+  EXPECT_EQ(g->lifted(), nullptr);
+  g->app().pause(false);
+  g->frames(1);
+  EXPECT_NEAR(daily(*g).timer, timer - 1.0f / 60, 1e-4);
+  g->settle();
+  EXPECT_GT(daily(*g).score, 0) << "the pour went on and completed its tube";
+  std::vector<engine::SoundRequest::Kind> holds;
+  for (const auto& r : g->app().sound().journal())
+    if (r.kind == engine::SoundRequest::Kind::Pause || r.kind == engine::SoundRequest::Kind::Resume) holds.push_back(r.kind);
+  EXPECT_EQ(holds, (std::vector<engine::SoundRequest::Kind>{engine::SoundRequest::Kind::Pause, engine::SoundRequest::Kind::Resume}));
+}
+
 TEST(DailyRun, TheTimeUpFlowRunsOnceAndShowsTheDailyResult) {
   auto g = dailyGame(kOneCompletion);
   const int bestLevel = g->player().bestLevel;

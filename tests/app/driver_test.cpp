@@ -432,6 +432,28 @@ const json* control(const json& state, const std::string& name) {
   return nullptr;
 }
 
+TEST_F(DriverTest, InTheBackgroundTheDailyClockStandsStillAndStateSaysSo) {
+  const json player = {{"bestLevel", 9}, {"isTutorial", false}};
+  auto r = run({json{{"cmd", "setPref"}, {"key", "PlayerData"}, {"text", player.dump()}}, json{{"cmd", "relaunch"}},
+                json{{"cmd", "frames"}, {"n", 40}}, json{{"cmd", "click"}, {"control", "SelectModeButton"}},
+                json{{"cmd", "click"}, {"control", "DailyEntryButton"}}, json{{"cmd", "click"}, {"control", "DailyStartButton"}},
+                json{{"cmd", "frames"}, {"n", 40}}, json{{"cmd", "appState"}, {"state", "background"}},
+                json{{"cmd", "state"}}, json{{"cmd", "frames"}, {"n", 120}}, json{{"cmd", "state"}},
+                json{{"cmd", "appState"}, {"state", "foreground"}}, json{{"cmd", "frames"}, {"n", 60}},
+                json{{"cmd", "state"}}, json{{"cmd", "quit"}}});
+  ASSERT_EQ(r.size(), 15u);
+  for (const auto& reply : r) ASSERT_TRUE(reply["ok"]) << reply.dump();
+  const json& before = r[8]["state"];
+  const json& after = r[10]["state"];
+  const json& back = r[13]["state"];
+  ASSERT_EQ(before["mode"], "DailyChallenge");
+  EXPECT_EQ(after["daily"]["timer"], before["daily"]["timer"]);
+  EXPECT_TRUE(before.value("paused", false));
+  EXPECT_TRUE(after.value("paused", false));
+  EXPECT_FALSE(back.value("paused", true));
+  EXPECT_NEAR(back["daily"]["timer"].get<double>(), before["daily"]["timer"].get<double>() - 1.0, 1e-3);
+}
+
 TEST_F(DriverTest, TheBoosterPanelIsPressedByNameAndShowsItsCountsBadgesAndHint) {
   const json player = {{"bestLevel", 3}, {"isTutorial", false}, {"isTutorialSpeedUp", false}, {"speedChance", 1}};
   auto r = run({json{{"cmd", "setPref"}, {"key", "PlayerData"}, {"text", player.dump()}}, json{{"cmd", "relaunch"}},

@@ -425,3 +425,55 @@ TEST(RandomTest, RangesStayInsideTheirBoundsAndSeedsReplay) {
 }
 
 }  // namespace
+
+namespace {
+
+// While the application is paused the game clock stands still: no step, no routine, no timed wait,
+// no frame time; the wall clock goes on, input is dropped, a press in progress is cancelled.
+struct Ticker : engine::Component, engine::PointerTarget {
+  int updates = 0, resumed = 0, downs = 0, ups = 0, cancels = 0;
+  void update() override { ++updates; }
+  engine::Routine waits() {
+    co_await engine::seconds(0.5);
+    ++resumed;
+  }
+  bool hitTestScreen(engine::Vec2) const override { return true; }
+  void onPointerDown(const engine::PointerEvent&) override { ++downs; }
+  void onPointerUp(const engine::PointerEvent&) override { ++ups; }
+  void onPointerCancel() override { ++cancels; }
+  void onEnable() override { world().addPointerTarget(this); }
+  void onDisable() override { world().removePointerTarget(this); }
+};
+
+TEST(WorldPause, ThePausedGameStandsStillAndGoesOnWhereItWas) {
+  engine::World w;
+  auto* t = w.createObject("T")->addComponent<Ticker>();
+  t->startRoutine(t->waits());
+  w.step(0.25);
+  w.input().queuePointer({engine::PointerEvent::Type::Down, {1, 1}, 0});
+  w.step(0.1);
+  ASSERT_EQ(t->downs, 1);
+  const int updates = t->updates;
+  const double time = w.time().time;
+  const int64_t wall = w.clock().localNowTicks();
+  w.applicationPause(true);
+  EXPECT_EQ(t->cancels, 1);
+  w.input().queuePointer({engine::PointerEvent::Type::Up, {1, 1}, 0});
+  w.input().queueKeyDown("1");
+  for (int i = 0; i < 120; ++i) w.step(1.0 / 60);
+  EXPECT_EQ(t->updates, updates);
+  EXPECT_EQ(t->resumed, 0);
+  EXPECT_EQ(t->ups, 0);
+  EXPECT_EQ(w.time().time, time);
+  EXPECT_EQ(w.time().deltaTime, 0);
+  EXPECT_NEAR(static_cast<double>(w.clock().localNowTicks() - wall), 2e7, 1e3);  // two seconds on the wall clock
+  w.applicationPause(false);
+  w.step(0.1);
+  EXPECT_FALSE(w.input().getKeyDown("1"));
+  EXPECT_EQ(t->updates, updates + 1);
+  EXPECT_EQ(t->resumed, 0);  // 0.45 s of its half second so far
+  w.step(0.1);
+  EXPECT_EQ(t->resumed, 1);
+}
+
+}  // namespace

@@ -131,6 +131,25 @@ TEST_F(OpenALPlayerTest, LoopingEffectRunsUntilStopped) {
   player_->stopEffect(-1);
 }
 
+TEST_F(OpenALPlayerTest, APauseHoldsWhatSoundsAndAResumeGoesOnFromThere) {
+  const int music = player_->playMusic("sounds/long.wav", 1, true, 0.5f, 0);
+  const int fx = player_->playEffect("sounds/long.wav", 1, false);
+  ASSERT_GE(music, 0);
+  ASSERT_GE(fx, 0);
+  player_->update(0.1f);
+  const float gain = player_->gainOf(music);
+  player_->setPaused(true);
+  EXPECT_FALSE(player_->isPlaying(music));
+  EXPECT_FALSE(player_->isPlaying(fx));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  player_->update(0.3f);  // held: nothing is reclaimed, the fade-in stands still
+  EXPECT_EQ(player_->playingEffects(), 1);
+  EXPECT_FLOAT_EQ(player_->gainOf(music), gain);
+  player_->setPaused(false);
+  EXPECT_TRUE(player_->isPlaying(music));
+  EXPECT_TRUE(player_->isPlaying(fx));
+}
+
 TEST_F(OpenALPlayerTest, VolumesMultiplyAndApplyAtOnce) {
   const int fx = player_->playEffect("sounds/long.wav", 0.5f, false);
   const int music = player_->playMusic("sounds/stereo.wav", 0.8f, true, 0, 0);
