@@ -71,7 +71,7 @@ void tapAt(Game& g, engine::Vec2 p) {
 
 // The controls of the screen itself: the boosters, the top bar and the mode row (those that reload the
 // level last).
-const char* const kBeneath[] = {"UndoButton",           "ExtraTubeButton",      "SpeedUpButton", "SettingsButton",
+const char* const kBeneath[] = {"UndoButton",           "ExtraTubeButton",      "SpeedUpButton", "SettingsButton", "LevelShopButton",
                                 "SelectModeButton",     "ChallengeButton",      "DailyChallengeButton",
                                 "LuckyChallengeButton", "SkipButton",           "RestartButton"};
 
