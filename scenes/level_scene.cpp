@@ -592,6 +592,7 @@ engine::GameObject* buildTube(engine::World& w, engine::GameObject* parent) {
     t->coverLooks[static_cast<std::size_t>(s)] = look;
   }
   t->specialTubeSprites = {"images/tube_special_gold.png", "images/tube_special_rainbow.png"};
+  t->specialTubeMasks = {"images/tube_special_gold_mask.png", "images/tube_special_rainbow_mask.png"};
   return o;
 }
 

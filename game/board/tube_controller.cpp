@@ -209,7 +209,14 @@ void TubeController::setBorderSprite(const std::string& path) {
   if (path.empty()) return;
   const engine::Sprite s = engine::Assets::shared().sprite(path);
   if (borderSR) borderSR->sprite = s;
+  maskSprite = path;
   if (fillMask) fillMask->sprite = s;
+}
+
+void TubeController::setMaskSprite(const std::string& path) {
+  if (path.empty()) return;
+  maskSprite = path;
+  if (fillMask) fillMask->sprite = engine::Assets::shared().sprite(path);
 }
 
 void TubeController::setShaders(const std::string& fill, const std::string& wave) {
@@ -732,6 +739,7 @@ void TubeController::setSpecialTube() {
     look = 1;
   if (look < 0) return;
   setBorderSprite(specialTubeSprites[static_cast<std::size_t>(look)]);
+  setMaskSprite(specialTubeMasks[static_cast<std::size_t>(look)]);  // its halo is no place for liquid
   extraTime = 0;
   extraScore = 1000;
 }

@@ -68,6 +68,8 @@ class TubeController : public engine::Component {
   // runs: counted up when a pour into it begins, down when its source is upright.
   int32_t pendingCompleteChecks = 0;
   std::array<std::string, 2> specialTubeSprites{};
+  // The liquid's masks of the two special looks (their outlines glow outside the glass).
+  std::array<std::string, 2> specialTubeMasks{};
   float extraTime = 0;
   int32_t extraScore = 0;
   std::array<engine::GameObject*, 3> blocks{};      // active: the rules keep that layer covered
@@ -129,6 +131,9 @@ class TubeController : public engine::Component {
   void setWaveColor(const engine::Color& c);
   // The outline image (and so the mask's), by content path.
   void setBorderSprite(const std::string& path);
+  // The liquid's mask alone, by content path (an outline whose halo lies outside the glass has one).
+  void setMaskSprite(const std::string& path);
+  std::string maskSprite;  // as last written
   // The liquid's and the wave's shaders, by name.
   void setShaders(const std::string& fill, const std::string& wave);
   void updateColorsOnShader();

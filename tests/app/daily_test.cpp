@@ -7,6 +7,7 @@
 #include <set>
 
 #include "engine/core/time.h"
+#include "engine/render/assets.h"
 #include "game/modes/daily_challenge_controller.h"
 #include "game/modes/game_result_controller.h"
 #include "game/modes/ui_daily_challenge_complete.h"
@@ -367,6 +368,26 @@ TEST_F(DailyReplay, QuitLogsTheSkipAndGoesBackToTheMainLevels) {
   EXPECT_EQ(g->prefs().getInt("GameMode"), 0);
   EXPECT_EQ(g->gc().gameMode, game::GameMode::LuckyChallenge);
   EXPECT_FALSE(daily(*g).hud->activeInHierarchy());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DailyLooks, AGoldenOrRainbowTubeMasksItsLiquidWithItsGlassNotItsGlow) {
+  auto g = dailyGame(kOneCompletion);
+  game::TubeController& t = g->tube(0);
+  int looks = 0;
+  for (int i = 0; i < 400 && looks < 2; ++i) {
+    t.setSpecialTube();
+    for (std::size_t k = 0; k < 2; ++k)
+      if (t.borderSprite == t.specialTubeSprites[k]) {
+        EXPECT_EQ(t.maskSprite, t.specialTubeMasks[k]);
+        EXPECT_EQ(t.fillMask->sprite.texture, engine::Assets::shared().sprite(t.specialTubeMasks[k]).texture);
+        ++looks;
+      }
+  }
+  EXPECT_GE(looks, 1);
 }
 
 }  // namespace

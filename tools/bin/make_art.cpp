@@ -171,6 +171,8 @@ struct Scatter {
 // 0.05 cutoff) and its outside is clear.
 
 constexpr int kTubeW = 260, kTubeH = 780;
+// Half the liquid's quad (tube_fill.png, the inner room 0.98 x 3.4), centred on the tube.
+constexpr Vec2 kLiquidHalf{0.49f, 1.7f};
 constexpr float kTubePpu = 200;
 
 struct TubeLook {
@@ -185,6 +187,9 @@ struct TubeLook {
   float wall = 0.06f;                   // how far in from the silhouette the wall shading runs
   float highlightX = -0.29f;
   Rgbaf glow{};                         // halo around the tube; alpha 0 = none
+  // The outline is also the liquid's mask (a catalogue skin); the daily run's looks have a mask of
+  // their own, the look without its halo.
+  bool ownMask = true;
   std::function<void(ArtCanvas&)> extras;
 };
 
@@ -196,8 +201,13 @@ ArtCanvas paintTube(const TubeLook& t) {
     halo.fill(body, t.glow, 1);
     halo.blur(16);
     c.draw(halo);
-    // The halo stays below the mask's cutoff inside the room, so it never shows through the liquid.
-    c.clip([&](Vec2 p) { return -t.inner(p); }, 1);
+    // The halo stays below the mask's cutoff inside the room, so it never shows through the liquid. An
+    // outline that is its own mask keeps it off the whole of the liquid's quad too (its corners stand
+    // out past the rounded bottom), so liquid never shows outside the glass.
+    if (t.ownMask)
+      c.clip([&](Vec2 p) { return -std::min(t.inner(p), tools::sdRoundBox(p, {0, 0}, kLiquidHalf, 0, 0)); }, 1);
+    else
+      c.clip([&](Vec2 p) { return -t.inner(p); }, 1);
   }
   // Inside: a faint tint, a little denser towards the bottom (only within the glass).
   const Sdf room = [&](Vec2 p) { return tools::intersect(t.inner(p), body(p)); };
@@ -247,6 +257,12 @@ ArtCanvas paintTubeIcon(const TubeLook& t) {
   });
   c.draw(paintTube(t));
   return c;
+}
+
+// The liquid's mask for an outline with a halo: the same glass without it.
+void saveMask(Baker& b, TubeLook t, const std::string& rel) {
+  t.glow = {};
+  b.save(paintTube(t), rel);
 }
 
 // A catalogue skin: its outline (the mask too) and its shop picture.
@@ -453,7 +469,9 @@ void bakeTubes(Baker& b) {
   gold.glow = hex("#FFC843", 0.6f);
   gold.interiorAlpha = 0.11f;
   gold.extras = glints(5, 7, hex("#FFF6D0", 1.0f), 0.085f);
+  gold.ownMask = false;
   b.save(paintTube(gold), "images/tube_special_gold.png");
+  saveMask(b, gold, "images/tube_special_gold_mask.png");
 
   TubeLook rainbow;
   rainbow.outer = classicOuter();
@@ -465,7 +483,9 @@ void bakeTubes(Baker& b) {
   rainbow.glow = hex("#FF9BE0", 0.5f);
   rainbow.interiorAlpha = 0.11f;
   rainbow.extras = glints(9, 7, hex("#FFFFFF", 1.0f), 0.08f);
+  rainbow.ownMask = false;
   b.save(paintTube(rainbow), "images/tube_special_rainbow.png");
+  saveMask(b, rainbow, "images/tube_special_rainbow_mask.png");
 }
 
 // The liquid's quad (the inner room, 0.98 x 3.4) and the wave's (0.98 x 0.32, standing on its bottom

@@ -78,7 +78,9 @@ DemoTube makeTube(World& w, Assets& a, const std::string& name, const std::strin
 
   const Sprite outline = a.sprite(skin);
   t.mask = w.createObject("Mask", body)->addComponent<SpriteMask>();
-  t.mask->sprite = outline;
+  // The daily run's glowing looks mask their liquid with their glass alone, as the game does.
+  const bool special = skin.find("tube_special_") != std::string::npos;
+  t.mask->sprite = special ? a.sprite(skin.substr(0, skin.size() - 4) + "_mask.png") : outline;
   t.fill = w.createObject("Fill", body)->addComponent<SpriteRenderer>();
   t.fill->sprite = a.sprite("images/tube_fill.png");
   t.fill->maskInteraction = MaskInteraction::VisibleInsideMask;

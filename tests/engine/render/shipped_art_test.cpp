@@ -129,3 +129,29 @@ TEST(ShippedArt, TubeImagesAreMasksForTheLiquidQuad) {
       }
   }
 }
+
+namespace {
+
+// The liquid's quad (tube_fill.png) is a rectangle; the glass's bottom is round, so the quad's lower
+// corners stand outside it. The daily run's golden and rainbow looks glow outside their glass (the
+// classic tube's shape), so their liquid has masks of its own, which let no liquid out of that glass.
+TEST(ShippedArt, TheDailyLooksMasksKeepTheLiquidInTheirGlass) {
+  const float cutoff = SpriteMask{}.alphaCutoff;
+  const Sprite glass = content().sprite("images/tube_classic.png");
+  ASSERT_TRUE(glass);
+  for (const char* path : {"images/tube_special_gold_mask.png", "images/tube_special_rainbow_mask.png"}) {
+    const Sprite s = content().sprite(path);
+    ASSERT_TRUE(s) << path;
+    EXPECT_NEAR(s.size().y, 3.9f, 0.01f) << path;
+    int outside = 0;
+    for (float y = -1.7f; y <= -1.3f; y += 0.02f)
+      for (float x = -0.49f; x <= 0.49f; x += 0.02f) {
+        if (alphaAt(glass, {x, y}) > cutoff) continue;
+        ++outside;
+        EXPECT_LE(alphaAt(s, {x, y}), cutoff) << path << " at " << x << "," << y;
+      }
+    EXPECT_GT(outside, 20);  // the quad's corners were looked at
+  }
+}
+
+}  // namespace
