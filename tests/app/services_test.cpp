@@ -114,19 +114,22 @@ TEST(RemoteConfig, EditingTheFileMovesTheFirstInterstitialAfterARelaunch) {
   g.setPlayer(R"("bestLevel": 5, "isTutorial": false)");
   g.prefs().setInt("ChallengeLevel3", 5);
   g.prefs().save();
-  auto settle = [&] {
-    g.launch();
+  // The fetch starts a few frames into a launch (after the dependency check's answer and a frame's
+  // wait), so the worker is joined only once it has been started, and its answer drained after.
+  auto fetched = [&] {
+    g.frames(5);
     dynamic_cast<services::FileRemoteConfig&>(g.app().remoteConfig()).wait();
     g.frames(3);
   };
-  settle();
+  g.launch();
+  fetched();
   // No remote file: the shipped default, 5.
   EXPECT_EQ(g.gc().level, 5);
   EXPECT_TRUE(winShowsInterstitial(g));
 
   std::ofstream(g.dataDir() / "remote-config.json") << R"({"LevelToShowInterstitial": 10})";
   g.app().relaunch();
-  dynamic_cast<services::FileRemoteConfig&>(g.app().remoteConfig()).wait();
+  fetched();
   g.frames(40);
   ASSERT_EQ(game::AnalyticsManager::Instance()->GetIntValueRemoteConfig("LevelToShowInterstitial", 0), 10);
   g.gc().level = 8;  // the win brings the best level to 9
@@ -139,7 +142,7 @@ TEST(RemoteConfig, EditingTheFileMovesTheFirstInterstitialAfterARelaunch) {
   // A broken edit is a failed fetch: the shipped default serves again, nothing of the file does.
   std::ofstream(g.dataDir() / "remote-config.json") << R"({"LevelToShowInterstitial": 2, "x": [)";
   g.app().relaunch();
-  dynamic_cast<services::FileRemoteConfig&>(g.app().remoteConfig()).wait();
+  fetched();
   g.frames(40);
   EXPECT_EQ(game::AnalyticsManager::Instance()->GetIntValueRemoteConfig("LevelToShowInterstitial", 0), 5);
   bool failed = false;
