@@ -41,7 +41,13 @@ void TubeController::startUp(const TubeData& data) {
 
   setSortingOrder(instanceIndex);
   setBorderSprite(borderSprite);
-  if (anim) anim->setTrigger("Start");
+  if (gc && gc->boardPlaced && body) {
+    // A tube added in play shows once the others have made room for it (update).
+    body->setActive(false);
+    appearWait_ = 0;
+  } else if (anim) {
+    anim->setTrigger("Start");
+  }
   toFill(fillAmounts[static_cast<std::size_t>(numberOfColorsInBottle)]);
   setSarm(sarm);  // every parameter a pour sets is on the material from the start
   updateColorsOnShader();
@@ -806,6 +812,8 @@ void TubeController::move() {
   finishPourBack();  // a reverse pour ends before the tube glides to a new slot
   getOriginalPos();
   isMoving = true;
+  slotFrom_ = transform().position();
+  slotProgress_ = 0;
 }
 
 void TubeController::updateColorsOnShader() {
@@ -829,16 +837,48 @@ void TubeController::setColliderEnabled(bool on) {
   if (collider) collider->setEnabled(on);
 }
 
+void TubeController::appearWhenRoomIsMade() {
+  // The others start for their new slots a frame after this tube was made; it pops in when they are
+  // there, or after kSlotGlideSeconds at the most.
+  bool othersMoving = false;
+  if (gc)
+    for (const TubeController* t : gc->tubes) othersMoving |= t != this && t->isMoving;
+  ++appearWait_;
+  const int most = static_cast<int>(std::lround(kSlotGlideSeconds * 60)) + 2;
+  if (appearWait_ < 2 || (othersMoving && appearWait_ < most)) return;
+  appearWait_ = -1;
+  if (body) body->setActive(true);
+  if (anim) anim->setTrigger("Start");
+}
+
 void TubeController::update() {
   if (doneLook && !isCompleted && doneLook->activeSelf()) doneLook->setActive(false);  // taken back by an undo
+  if (appearWait_ >= 0) appearWhenRoomIsMade();
   if (!isMoving || !posPoint) return;
+  // To the slot (where the grid has it now) in kSlotGlideSeconds, eased; a tube that changes rows
+  // lifts over the others on an arc, drawn in front of them, so no two tubes pass through each other.
   const engine::Vec3 p3 = posPoint->transform().position();
   const engine::Vec3 target{p3.x, p3.y, 0};
-  const engine::Vec3 c = transform().position();
-  engine::Vec3 next = engine::moveTowards({c.x, c.y, 0}, target, moveSpeed * world().time().deltaTime);
-  next.z = 0;
+  slotProgress_ = std::min(1.0f, slotProgress_ + world().time().deltaTime * moveSpeed / (4 * kSlotGlideSeconds));
+  const float e = smooth(0, 1, slotProgress_);
+  const float scale = transform().lossyScale().y;
+  const bool otherRow = std::abs(target.y - slotFrom_.y) > kRowChange * scale;
+  engine::Vec3 next = engine::lerp(engine::Vec3{slotFrom_.x, slotFrom_.y, 0}, target, e);
+  if (otherRow) next.y += kSlotLift * scale * std::sin(kPi * e);
   transform().setPosition(next);
-  if (engine::distance(next, target) < 0.001f) isMoving = false;
+  const bool lifted = otherRow && slotProgress_ < 1;
+  if (lifted != liftingOver_ && (interactable && fillingTubes.empty())) {
+    liftingOver_ = lifted;
+    setSortingOrder(lifted ? instanceIndex + kLiftOverOrder : instanceIndex);
+  }
+  if (slotProgress_ >= 1) {
+    transform().setPosition(target);
+    isMoving = false;
+    if (liftingOver_) {
+      liftingOver_ = false;
+      if (interactable && fillingTubes.empty()) setSortingOrder(instanceIndex);
+    }
+  }
 }
 
 }  // namespace game

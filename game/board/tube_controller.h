@@ -191,6 +191,17 @@ class TubeController : public engine::Component {
   void setColliderEnabled(bool on);
   void update() override;
 
+  // The glide to a new slot when the board is laid out again (seconds at the initial moveSpeed 4); a
+  // tube whose slot is in another row (its height changes by more than kRowChange, unscaled units)
+  // lifts kSlotLift over the others on the way, drawn in front of them (its index + kLiftOverOrder).
+  static constexpr float kSlotGlideSeconds = 0.38f;
+  static constexpr float kRowChange = 1.0f;
+  static constexpr float kSlotLift = 1.1f;
+  static constexpr int kLiftOverOrder = 50;
+  bool liftingOver() const { return liftingOver_; }
+  // A tube added in play is drawn once the others have made room (until then it is not shown).
+  bool waitingToAppear() const { return appearWait_ >= 0; }
+
   static constexpr float kCapHeight = 0.15f;   // the cap above the pivots (world units)
   static constexpr float kLowestPour = 0.25f;  // a pouring rim stays this far above the receiver's
   // A tilted body keeps this far above the caps of the receiver's row (world units, unscaled).
@@ -235,6 +246,11 @@ class TubeController : public engine::Component {
   // How many other tubes are gliding to or from a pour now: a new glide runs in a lane above theirs.
   int glidesInFlight() const;
   bool gliding_ = false;
+  engine::Vec3 slotFrom_{};
+  float slotProgress_ = 0;
+  bool liftingOver_ = false;
+  int appearWait_ = -1;  // frames waited to appear; -1: shown
+  void appearWhenRoomIsMade();
   float shownFill_ = 0;
   bool pourBackActive_ = false;
   bool pourBackFlies_ = false;

@@ -135,17 +135,16 @@ TEST(SlotGrid, AnExtraTubeFromTwelveToThirteenRelaysEverySlotWhileTheTubesGlide)
   EXPECT_LT(engine::distance(gc.tubes.back()->transform().position(), slots[12]), 1e-5f);
   EXPECT_NEAR(onScreen(*gc.tubes.back()).x, 540, 0.5f) << "the lone tube of the third row is centred";
 
-  // The old tubes glide: one frame moves each straight towards its slot by moveSpeed x frame time.
+  // The old tubes glide: one frame brings each nearer its slot, and within half a second all are there.
   g->frames(1);
   for (std::size_t i = 0; i < 12; ++i) {
     auto* t = gc.tubes[i];
     EXPECT_TRUE(t->isMoving) << "tube " << i;
     const engine::Vec3 p = t->transform().position();
-    EXPECT_NEAR(engine::distance(p, before[i]), t->moveSpeed / 60, 1e-4f) << "tube " << i;
-    EXPECT_NEAR(engine::distance(p, slots[i]), engine::distance(before[i], slots[i]) - t->moveSpeed / 60, 1e-4f)
-        << "tube " << i << " heads for its slot";
+    EXPECT_GT(engine::distance(p, before[i]), 0) << "tube " << i;
+    EXPECT_LT(engine::distance(p, slots[i]), engine::distance(before[i], slots[i])) << "tube " << i << " heads for its slot";
   }
-  g->frames(60);
+  g->frames(28);  // 30 frames, half a second, since the slots moved
   for (std::size_t i = 0; i < 13; ++i) {
     EXPECT_FALSE(gc.tubes[i]->isMoving) << "tube " << i;
     EXPECT_LT(engine::distance(gc.tubes[i]->transform().position(), slots[i]), 1e-5f) << "tube " << i;
@@ -214,5 +213,69 @@ TEST(SlotGrid, ASixteenTubePourIntoTheTopRowStaysUnderTheTopBarsInEveryFrame) {
   EXPECT_EQ(g->tube(0).numberOfColorsInBottle, 2);
   EXPECT_LE(highest, ceiling + 1e-4f) << (highest - ceiling) * 100 << " px into the bars";
 }
+
+}  // namespace
+
+namespace {
+
+// A tube's body as a box, world units (upright, where it stands now).
+struct Box {
+  float x0, y0, x1, y1;
+};
+Box boxOf(const game::TubeController& t) {
+  const engine::Vec3 c = t.transform().position(), sc = t.transform().lossyScale();
+  const engine::Vec3 corner = t.rightRotationPoint->transform().localPosition();
+  return {c.x - corner.x * sc.x, c.y - corner.y * sc.y, c.x + corner.x * sc.x, c.y + corner.y * sc.y + game::TubeController::kCapHeight};
+}
+bool overlap(const Box& a, const Box& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
+
+class Relayout : public ::testing::TestWithParam<int> {};
+
+TEST_P(Relayout, AnExtraTubeMovesTheOthersWithoutPassingThroughEachOtherInUnderHalfASecond) {
+  // 10 -> 11 changes the rows' length (5 to 6: tubes wrap into the row above); 12 -> 13 adds a row.
+  const int n = GetParam();
+  auto g = feverGame(levelOf(n));
+  auto& gc = g->gc();
+  gc.tubePosUI->prepare(1);
+  gc.startRoutine(gc.spawnEmpetyTube());
+  g->frames(1);
+  ASSERT_EQ(gc.tubeCount, n + 1);
+  int frames = 0, lifted = 0;
+  auto moving = [&gc] {
+    for (auto* t : gc.tubes)
+      if (t->isMoving) return true;
+    return false;
+  };
+  while (moving() && frames < 120) {
+    g->frames(1);
+    ++frames;
+    for (std::size_t i = 0; i < gc.tubes.size(); ++i)
+      for (std::size_t j = i + 1; j < gc.tubes.size(); ++j) {
+        const auto* a = gc.tubes[i];
+        const auto* b = gc.tubes[j];
+        if (a->waitingToAppear() || b->waitingToAppear() || !overlap(boxOf(*a), boxOf(*b))) continue;
+        // Where two meet, one lifts over the other, drawn in front.
+        const auto* over = a->liftingOver() ? a : b;
+        const auto* under = over == a ? b : a;
+        ASSERT_TRUE(over->liftingOver() && !under->liftingOver()) << "frame " << frames << ": tubes " << i << " and " << j << " pass through each other";
+        EXPECT_GT(over->sortingOrder, under->sortingOrder);
+      }
+    for (auto* t : gc.tubes) lifted += t->liftingOver() ? 1 : 0;
+  }
+  EXPECT_LT(frames, 30) << "the tubes took " << frames << " frames";
+  g->frames(2);
+  EXPECT_FALSE(gc.tubes.back()->waitingToAppear());  // the new tube pops in once they have made room
+  EXPECT_TRUE(gc.tubes.back()->body->activeSelf());
+  if (n == 10) {
+    EXPECT_GT(lifted, 0);  // the tube that goes up a row lifts over
+  }
+  for (auto* t : gc.tubes) {
+    EXPECT_EQ(t->sortingOrder, t->instanceIndex);
+    EXPECT_LT(engine::distance(t->transform().position(), t->posPoint->transform().position()), 1e-5f);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, Relayout, ::testing::Values(10, 12),
+                         [](const auto& info) { return "From" + std::to_string(info.param); });
 
 }  // namespace
