@@ -402,9 +402,16 @@ json Driver::dispatch(const json& cmd) {
   }
   if (name == "screenshot") {
     const std::string path = needText(cmd, "path");
+    const bool letters = !cmd.contains("letters") || cmd["letters"] != false;
     std::string error;
-    if (!offscreen_.capture(app_, path, error)) throw CommandError("screenshot failed: " + error);
-    return ok();
+    if (letters) {
+      if (!offscreen_.capture(app_, path, error)) throw CommandError("screenshot failed: " + error);
+      return ok();
+    }
+    if (!offscreen_.captureWithoutLetters(app_, path, error)) throw CommandError("screenshot failed: " + error);
+    json r = ok();
+    r["labels"] = labels();
+    return r;
   }
   if (name == "ads") {
     json r = ok();
@@ -596,6 +603,31 @@ json Driver::state() {
   else
     s["player"] = nullptr;
   return s;
+}
+
+// Every label drawn: its name, text, colour as drawn (alpha included) and where its letters go on the
+// 1080 x 1920 screenshot (left, top, width, height in pixels); `disabled` when it names a control that
+// takes no presses (drawn faded, as inactive controls are).
+json Driver::labels() {
+  json list = json::array();
+  for (auto& o : app_.world().objects()) {
+    if (o->destroyPending() || !o->activeInHierarchy()) continue;
+    const auto* t = o->getComponent<engine::Text>();
+    engine::Rect r;
+    if (!t || !t->enabled() || !t->lettersRect(r)) continue;
+    const auto* b = o->getComponent<engine::Button>();
+    if (!b && o->parent()) b = o->parent()->getComponent<engine::Button>();
+    const bool disabled = b && !b->interactable;
+    engine::Color c = t->color;
+    if (disabled) c.a *= 0.45f;
+    constexpr float kHalfW = engine::kReferenceWidth / 2, kHalfH = engine::kReferenceHeight / 2;
+    list.push_back({{"name", o->name()},
+                    {"text", t->text},
+                    {"color", engine::toHex(c)},
+                    {"rect", {kHalfW + r.x, kHalfH - (r.y + r.height), r.width, r.height}},
+                    {"disabled", disabled}});
+  }
+  return list;
 }
 
 json Driver::ads() {

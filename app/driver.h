@@ -28,6 +28,7 @@ class Driver {
   nlohmann::ordered_json state();
   nlohmann::ordered_json prefs();
   nlohmann::ordered_json ads();
+  nlohmann::ordered_json labels();
   nlohmann::ordered_json boardState(game::LevelBoardUI& board);
   void tapScreen(engine::Vec2 p);
 

@@ -88,6 +88,23 @@ bool Offscreen::capture(GameApp& game, const std::string& file, std::string& err
   return true;
 }
 
+bool Offscreen::captureWithoutLetters(GameApp& game, const std::string& file, std::string& error) {
+  if (!attach(game, error)) return false;
+  surface->bind();
+  auto drawNow = [&game] {
+    const auto hold = std::exchange(game.renderer().holdFrame, nullptr);
+    game.renderer().draw(game.world());
+    game.renderer().holdFrame = hold;
+  };
+  engine::Text::showLetters(false);
+  drawNow();
+  const bool saved = game.renderer().saveScreenshot(file);
+  engine::Text::showLetters(true);
+  drawNow();
+  if (!saved) error = "cannot write " + file;
+  return saved;
+}
+
 Offscreen::~Offscreen() = default;
 
 int screenshot(const AppConfig& config, const std::string& file, int frames, std::ostream& err) {

@@ -45,6 +45,9 @@ struct Offscreen {
   bool attach(GameApp& game, std::string& error);
   // Draws the current state once more and writes it as a PNG.
   bool capture(GameApp& game, const std::string& file, std::string& error);
+  // The same picture without the labels' letters: what lies behind every label. The frame shown
+  // afterwards is drawn again with them.
+  bool captureWithoutLetters(GameApp& game, const std::string& file, std::string& error);
   ~Offscreen();
 };
 

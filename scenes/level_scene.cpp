@@ -77,6 +77,9 @@ namespace {
 // Tube body, world units (1 unit = 100 reference pixels).
 constexpr float kTubeWidth = 1.1f;
 constexpr float kTubeHeight = 3.7f;
+// The dark rim behind the glass: its outline again, this much larger, in this colour.
+constexpr engine::Vec3 kGlassShadeScale{1.06f, 1.02f, 1};
+constexpr engine::Color kGlassShade{0.07f, 0.08f, 0.2f, 0.6f};
 // The room inside the glass that the liquid fills (the tube images are drawn to these sizes).
 constexpr float kInnerHeight = 3.4f;
 // The wave's quad (world units high), how far it is tucked under the level (a share of the inner room),
@@ -179,9 +182,7 @@ engine::GameObject* buttonObject(engine::World& w, engine::GameObject* parent, c
                                  engine::Vec2 size = {220, 104}) {
   engine::GameObject* o = w.createObject(name, parent);
   rectAt(o, anchor, pos, size);
-  auto* img = o->addComponent<engine::Image>();
-  img->sprite = "images/button.png";
-  img->color = {1, 1, 1, 0.92f};
+  panels::glassButton(o);
   o->addComponent<engine::Button>();
   o->addComponent<PlaySFXWhenClick>();
   label(w, o, "Label", text, 46);
@@ -316,7 +317,8 @@ void buildLevel(engine::World& w, const Content& content) {
   engine::GameObject* levelText = w.createObject("LevelText", ui);
   rectAt(levelText, {0.5f, 1}, {0, -50}, {620, 120});
   auto* levelLabel = levelText->addComponent<engine::Text>();
-  levelLabel->fontSize = 80;
+  levelLabel->fontSize = 72;
+  panels::plate(w, levelText, "TitlePlate", {420, 104});
   engine::GameObject* restart = buttonObject(w, ui, "RestartButton", "Restart", {0, 1}, {36, -60}, {230, 100});
   const SettingsPanelParts settings = buildSettingsPanel(w, ui);
   const ShopPanelParts shop = buildShopPanel(w, ui, settings);
@@ -355,7 +357,8 @@ void buildLevel(engine::World& w, const Content& content) {
   engine::GameObject* hint = w.createObject("HintText", ui);
   rectAt(hint, {0.5f, 1}, {0, -320}, {1000, 100});
   tutorial->textHint = hint->addComponent<engine::Text>();
-  tutorial->textHint->fontSize = 50;
+  tutorial->textHint->fontSize = 46;
+  tutorial->hintPlate = panels::plate(w, hint, "HintPlate", {1000, 88})->getComponent<engine::RectTransform>();
   hint->setActive(false);
   auto* hand = pointer->iconPointer->addComponent<engine::SpriteRenderer>();
   hand->sprite = engine::Assets::shared().sprite("images/hand.png");
@@ -559,6 +562,11 @@ engine::GameObject* buildTube(engine::World& w, engine::GameObject* parent) {
   engine::GameObject* border = w.createObject("Border", body);
   t->borderSR = border->addComponent<engine::SpriteRenderer>();
   t->borderSR->sortingOrder = 3;
+  engine::GameObject* shade = w.createObject("GlassShade", body);
+  shade->transform().setLocalScale(kGlassShadeScale);
+  t->shadeSR = shade->addComponent<engine::SpriteRenderer>();
+  t->shadeSR->color = kGlassShade;
+  t->shadeSR->sortingOrder = -2;
 
   // Done: a halo behind the glass and a stopper on the lip, shown a moment after the tube completes.
   t->doneLook = w.createObject("DoneLook", body);

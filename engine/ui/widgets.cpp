@@ -156,9 +156,22 @@ bool Text::Written::madeFrom(const Font* f, const Text& t, Vec2 o, Vec2 ax, Vec2
          color.b == c.b && color.a == c.a && text == t.text;
 }
 
+bool Text::lettersRect(Rect& out) const {
+  const FontState& s = fontState();
+  const RectTransform* rt = gameObject().getComponent<RectTransform>();
+  if (!s.font || text.empty() || !rt) return false;
+  const Rect r = rt->canvasRect();
+  const float width = s.font->measure(text, fontSize), lineH = s.font->lineHeight(fontSize);
+  float x = 0;
+  if (alignment == TextAnchor::Center) x = (r.width - width) / 2;
+  if (alignment == TextAnchor::Right) x = r.width - width;
+  out = {r.x + x, r.y + (r.height - lineH) / 2, width, lineH};
+  return true;
+}
+
 void Text::writeQuads(QuadSink& out, float alpha) const {
   const FontState& s = fontState();
-  if (!s.font || text.empty()) return;
+  if (!s.font || text.empty() || !lettersShown_) return;
   Vec2 o, ax, ay;
   Rect r;
   if (!worldRect(links_.complete(*this), o, ax, ay, r) || r.width <= 0 || r.height <= 0) return;

@@ -34,6 +34,13 @@ class Text : public Drawable {
   // The font every label uses; set once by the app (labels draw nothing until it is).
   static void setDefaultFont(std::shared_ptr<Font> font);
   static const std::shared_ptr<Font>& defaultFont();
+  // Whether labels draw their letters (on by default). Off, every label draws nothing: a frame then
+  // shows what lies behind the labels, to measure their contrast.
+  static void showLetters(bool shown) { lettersShown_ = shown; }
+  static bool lettersShown() { return lettersShown_; }
+  // Where the letters go: the canvas rectangle (lower-left corner from the canvas centre, y up) of the
+  // laid-out text within its element; none before a layout, without a font, or for an empty text.
+  bool lettersRect(Rect& out) const;
 
   const Texture* drawTexture() const override;
   void writeQuads(QuadSink& out, float alpha) const override;
@@ -61,6 +68,7 @@ class Text : public Drawable {
   void writeQuadsNow(QuadSink& out, Vec2 o, Vec2 ax, Vec2 ay, const Rect& r, Color c) const;
   mutable UiLinks links_;
   mutable Written written_;
+  static inline bool lettersShown_ = true;
 };
 
 class Image : public Drawable {

@@ -216,6 +216,7 @@ void TubeController::setBorderSprite(const std::string& path) {
   const engine::Sprite s = engine::Assets::shared().sprite(path);
   if (borderSR) borderSR->sprite = s;
   maskSprite = path;
+  if (shadeSR) shadeSR->sprite = s;
   if (fillMask) fillMask->sprite = s;
 }
 

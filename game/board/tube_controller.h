@@ -78,6 +78,9 @@ class TubeController : public engine::Component {
   engine::BoxCollider2D* collider = nullptr;
 
   engine::SpriteRenderer* borderSR = nullptr;
+  // The outline again, dark and a little larger, behind everything: a rim that keeps clear glass in
+  // sight on light backgrounds.
+  engine::SpriteRenderer* shadeSR = nullptr;
   engine::SpriteMask* fillMask = nullptr;
   engine::SpriteRenderer* fillSR = nullptr;
   engine::Animator* anim = nullptr;

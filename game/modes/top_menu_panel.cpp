@@ -35,7 +35,7 @@ engine::GameObject* pill(engine::World& w, engine::GameObject* parent, const cha
                          engine::Vec2 pos, engine::Vec2 size, bool iconRoom) {
   engine::GameObject* o = w.createObject(name, parent);
   rectAt(o, {0.5f, 1}, pos, size);
-  panels::glassButton(o)->color = {1, 1, 1, 0.92f};
+  panels::glassButton(o);
   o->addComponent<engine::Button>();
   o->addComponent<PlaySFXWhenClick>();
   engine::GameObject* words = w.createObject("Label", o);

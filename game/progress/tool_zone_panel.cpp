@@ -23,6 +23,8 @@ constexpr engine::Vec2 kIconSize{96, 96};
 constexpr engine::Vec2 kCaptionSize{220, 50};
 constexpr float kCaptionY = -24;  // below the button's lower edge
 constexpr float kCaptionFont = 36;
+constexpr engine::Vec2 kCaptionPlateSize{136, 50};
+constexpr engine::Color kBadgeTint{0.76f, 0.74f, 0.74f, 1};
 constexpr engine::Vec2 kBadgeSize{60, 60};
 constexpr engine::Vec2 kAdBadgeSize{68, 68};  // covers the count badge beneath it
 constexpr engine::Vec2 kBadgeAt{-14, -14};   // the badge's centre from the button's top-right corner
@@ -65,6 +67,11 @@ BoosterParts booster(engine::World& w, engine::GameObject* row, const std::strin
   iconImage->sortingOrder = kIconOrder;
   parts.icon = iconObj;
 
+  // The caption stands on the background, so on a plate of its own (under the label, which sorts above).
+  engine::GameObject* plate = panels::plate(w, o, "CaptionPlate", kCaptionPlateSize);
+  auto* plateRect = plate->getComponent<engine::RectTransform>();
+  plateRect->setAnchors({0.5f, 0}, {0.5f, 0});
+  plateRect->setAnchoredPosition({0, kCaptionY});
   engine::GameObject* label = w.createObject("Label", o);
   auto* labelRect = label->addComponent<engine::RectTransform>();
   labelRect->setAnchors({0.5f, 0}, {0.5f, 0});
@@ -75,6 +82,7 @@ BoosterParts booster(engine::World& w, engine::GameObject* row, const std::strin
 
   auto* badge = cornerRect(w, o, name + "Count", kBadgeSize)->gameObject().addComponent<engine::Image>();
   badge->sprite = "images/badge.png";
+  badge->color = kBadgeTint;  // a deeper red: its white count reaches 4.5:1
   badge->sortingOrder = kBadgeOrder;
   // The count is the button's own child (not the badge's) so it dims with the button.
   parts.count = panels::label(&cornerRect(w, o, name + "CountText", kBadgeSize)->gameObject(), "", kCountFont);

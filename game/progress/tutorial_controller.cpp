@@ -4,6 +4,7 @@
 #include "game/board/tube_controller.h"
 #include "game/progress/game_manager.h"
 #include "game/progress/tube_pointer.h"
+#include "engine/ui/font.h"
 
 namespace game {
 
@@ -53,8 +54,11 @@ void TutorialController::levelWon() {
 }
 
 void TutorialController::UpdateHintText(int32_t index) {
-  if (textHint && index >= 0 && index < static_cast<int32_t>(hints.size()))
+  if (textHint && index >= 0 && index < static_cast<int32_t>(hints.size())) {
     textHint->text = hints[static_cast<std::size_t>(index)];
+    if (const auto& font = engine::Text::defaultFont(); font && hintPlate)
+      hintPlate->setSizeDelta({font->measure(textHint->text, textHint->fontSize) + kHintPlatePadding, hintPlate->sizeDelta().y});
+  }
 }
 
 void TutorialController::DisableAllTubeCollider() {

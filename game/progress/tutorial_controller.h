@@ -7,6 +7,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/widgets.h"
 
 namespace game {
@@ -19,6 +20,9 @@ class TutorialController : public engine::Component {
   TubePointer* pointer = nullptr;
   engine::Ref<TubeController> curTube;
   engine::Text* textHint = nullptr;
+  // Configured: the plate under the hint, fitted to each hint's width.
+  engine::RectTransform* hintPlate = nullptr;
+  static constexpr float kHintPlatePadding = 64;
   std::vector<std::string> hints;
 
   engine::Routine StartTutorial();

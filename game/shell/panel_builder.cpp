@@ -5,7 +5,9 @@
 #include "engine/anim/animator.h"
 #include "engine/core/camera.h"
 #include "engine/anim/tween_presets.h"
+#include "engine/render/assets.h"
 #include "engine/render/sorting_group.h"
+#include "engine/ui/layered_image.h"
 #include "engine/ui/pointer_blocker.h"
 #include "game/shell/play_sfx_when_click.h"
 #include "services/ads.h"
@@ -61,7 +63,29 @@ engine::Text* label(engine::GameObject* o, const std::string& text, float size) 
 engine::Image* glassButton(engine::GameObject* o) {
   auto* img = o->addComponent<engine::Image>();
   img->sprite = "images/button.png";
+  img->color = kGlassTint;
   return img;
+}
+
+engine::GameObject* plate(engine::World& w, engine::GameObject* parent, const char* name, engine::Vec2 size,
+                          engine::Vec2 pos) {
+  // The chip picture is 340 x 150; its ends (half its height wide) keep their shape, the middle
+  // stretches.
+  constexpr float kPictureW = 340, kPictureH = 150, kEnd = kPictureH / 2;
+  engine::GameObject* o = centred(w, parent, name, size, pos.y);
+  o->getComponent<engine::RectTransform>()->setAnchoredPosition(pos);
+  auto* img = o->addComponent<engine::LayeredImage>();
+  img->sheet = engine::Assets::shared().texture("images/chip_wide.png");
+  const float endW = std::min(0.5f, kEnd * (size.y / kPictureH) / size.x), endU = kEnd / kPictureW;
+  auto shapes = std::make_shared<std::vector<engine::LayeredImage::Shape>>();
+  // A shape's picture is what would span the whole rectangle: each part maps its area's ends onto the
+  // picture's (u = picture.x + picture.width * area.x).
+  const float endScale = endU / endW, middleScale = (1 - 2 * endU) / (1 - 2 * endW);
+  shapes->push_back({{0, 0, endScale, 1}, {0, 0, endW, 1}});
+  shapes->push_back({{endU - middleScale * endW, 0, middleScale, 1}, {endW, 0, 1 - 2 * endW, 1}});
+  shapes->push_back({{1 - endScale, 0, endScale, 1}, {1 - endW, 0, endW, 1}});
+  img->shapes = std::move(shapes);
+  return o;
 }
 
 engine::Button* button(engine::World& w, engine::GameObject* parent, const char* name, const std::string& text,

@@ -25,6 +25,15 @@ engine::Button* button(engine::World& w, engine::GameObject* parent, const char*
                        engine::Vec2 size, float y);
 engine::Image* glassButton(engine::GameObject* o);
 
+// Legibility on every background: a pill's glass is tinted deep enough, and opaque, for its white
+// label to reach 4.5:1 even over its highlight; a label standing on the background itself sits on a
+// dark plate.
+inline constexpr engine::Color kGlassTint{0.72f, 0.72f, 0.84f, 1};
+// A dark rounded plate of `size`, centred `pos` from its parent's centre, drawn under the parent's
+// labels: the daily chips' glass, its round ends kept round at any width.
+engine::GameObject* plate(engine::World& w, engine::GameObject* parent, const char* name, engine::Vec2 size,
+                          engine::Vec2 pos = {});
+
 // Drawing orders above the board: a modal's dimmed backdrop, the win effects, the modal's card.
 inline constexpr int kBackdropOrder = 5000;
 inline constexpr int kWinEffectOrder = 5100;
