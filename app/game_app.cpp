@@ -157,6 +157,18 @@ void GameApp::makeAds() {
     house->openLink = [](std::string_view link) {
       if (const game::HouseLinks* links = game::HouseLinks::instance.get()) links->open(link);
     };
+    // The game says which promotions the player can use now (the rest wait, or say when they open).
+    house->linkOffer = [](std::string_view link) -> services::HouseLinkOffer {
+      const game::HouseLinks* links = game::HouseLinks::instance.get();
+      if (!links) return {};
+      game::LinkOffer o = links->offer(link);
+      switch (o.kind) {
+        case game::LinkOffer::Kind::Open: return {};
+        case game::LinkOffer::Kind::Later: return {services::HouseLinkOffer::Kind::Later, std::move(o.line)};
+        case game::LinkOffer::Kind::Hidden: break;
+      }
+      return {services::HouseLinkOffer::Kind::Hidden, {}};
+    };
     ads_ = std::move(house);
   }
   else

@@ -122,6 +122,10 @@ class AdsSdk {
 
   // The format of the full-screen ad covering the game, if one does.
   virtual std::optional<AdFormat> showingFullScreen() const = 0;
+  // The platform's back key (Escape) while a full-screen ad covers the game: it closes the ad as the
+  // ad's own close control would, if that control can be pressed now. True when an ad took the key
+  // (closed or not); false when none covers the game.
+  virtual bool backKey() { return false; }
 
   // The provider the game uses; never null (the none provider until the app installs another).
   static AdsSdk& current();

@@ -19,6 +19,7 @@ constexpr int kPointerOrder = 1'000'000;       // takes presses before anything 
 constexpr double kBannerRotateSeconds = 30;    // a new banner promotion (and impression) this often
 constexpr double kInitSeconds = 0.25;          // the network's start-up
 constexpr float kFadeSeconds = 0.2f;
+constexpr float kBannerPillWidth = 340;        // room for "Play mystery levels"
 const engine::Color kBackdropColour{0.02f, 0.02f, 0.06f, 0.88f};
 const engine::Color kInk{0.16f, 0.11f, 0.30f, 1};
 const engine::Color kInkSoft{0.30f, 0.24f, 0.46f, 1};
@@ -26,11 +27,11 @@ const engine::Color kInkSoft{0.30f, 0.24f, 0.46f, 1};
 
 const std::vector<HousePromotion>& housePromotions() {
   static const std::vector<HousePromotion> list{
-      {"images/ad_fever.png", "Fever mode", "Hand-made boards, one hotter than the last", "Play now", "mode/fever"},
-      {"images/ad_mystery.png", "Mystery levels", "What hides under the covers?", "Uncover them", "mode/mystery"},
-      {"images/ad_skin.png", "The crystal tube", "New in the shop: pour through cut glass", "Take a look", "shop/tubes"},
-      {"images/ad_daily.png", "The daily run", "A fresh timed board every day", "Play today's", "mode/daily"},
-      {"images/ad_theme.png", "Ocean theme", "Sort your colours by the sea", "Take a look", "shop/themes"},
+      {"images/ad_fever.png", "Fever mode", "Hand-made boards, each hotter", "Play fever mode", "mode/fever"},
+      {"images/ad_mystery.png", "Mystery levels", "What hides under the covers?", "Play mystery levels", "mode/mystery"},
+      {"images/ad_skin.png", "The crystal tube", "Pour through cut glass", "See it in the shop", "shop/tubes"},
+      {"images/ad_daily.png", "The daily run", "A fresh timed board every day", "Play the daily run", "mode/daily"},
+      {"images/ad_theme.png", "Ocean theme", "Sort your colours by the sea", "See it in the shop", "shop/themes"},
   };
   return list;
 }
@@ -47,6 +48,7 @@ class HouseAdView : public engine::Component, public engine::PointerTarget {
   engine::Text* bannerLine = nullptr;
   engine::Button* bannerButton = nullptr;
   engine::Text* bannerAction = nullptr;
+  engine::GameObject* bannerActionPill = nullptr;
 
   engine::GameObject* full = nullptr;
   engine::AlphaGroup* fade = nullptr;
@@ -189,11 +191,12 @@ void HouseAds::attach(engine::World& w) {
   v->bannerButton->onClick.push_back([this] { clickBanner(); });
   v->banner->setName("AdBanner");
   v->bannerPicture = image(rect(w, v->banner, "AdBannerPicture", {0, 0.5f}, {36, 0}, {110, 110}), "", kBannerImage + 1);
-  v->bannerTitle = text(rect(w, v->banner, "AdBannerTitle", {0, 0.5f}, {170, 22}, {560, 60}), 46, kInk, engine::TextAnchor::Left, false, kBannerText);
-  v->bannerLine = text(rect(w, v->banner, "AdBannerLine", {0, 0.5f}, {170, -30}, {600, 44}), 30, kInkSoft, engine::TextAnchor::Left, false, kBannerText);
-  engine::GameObject* pill = rect(w, v->banner, "AdBannerAction", {1, 0.5f}, {-36, 0}, {230, 88});
+  v->bannerTitle = text(rect(w, v->banner, "AdBannerTitle", {0, 0.5f}, {170, 22}, {520, 60}), 46, kInk, engine::TextAnchor::Left, false, kBannerText);
+  v->bannerLine = text(rect(w, v->banner, "AdBannerLine", {0, 0.5f}, {170, -30}, {520, 44}), 30, kInkSoft, engine::TextAnchor::Left, false, kBannerText);
+  engine::GameObject* pill = rect(w, v->banner, "AdBannerAction", {1, 0.5f}, {-30, 0}, {kBannerPillWidth, 88});
   image(pill, "images/button.png", kBannerImage + 1);
-  v->bannerAction = text(rect(w, pill, "Label", {0.5f, 0.5f}, {0, 0}, {230, 88}), 34, {1, 1, 1, 1}, engine::TextAnchor::Center, true, kBannerText + 1);
+  v->bannerAction = text(rect(w, pill, "Label", {0.5f, 0.5f}, {0, 0}, {kBannerPillWidth, 88}), 32, {1, 1, 1, 1}, engine::TextAnchor::Center, true, kBannerText + 1);
+  v->bannerActionPill = pill;
   text(rect(w, v->banner, "AdBannerTag", {1, 1}, {-10, -6}, {60, 28}), 22, kInkSoft, engine::TextAnchor::Center, false, kBannerText)->text = "AD";
   v->banner->setActive(false);
 
@@ -240,9 +243,30 @@ double HouseAds::loadDelay() {
 
 bool HouseAds::fills() { return std::uniform_real_distribution<double>(0, 1)(rng_) < settings_.fillRate; }
 
-int HouseAds::nextPromotion() {
-  promotion_ = (promotion_ + 1) % static_cast<int>(housePromotions().size());
+HouseLinkOffer HouseAds::offerFor(int promotion) const {
+  if (!linkOffer) return {};
+  return linkOffer(housePromotions()[static_cast<std::size_t>(promotion)].link);
+}
+
+int HouseAds::nextPromotion(HouseLinkOffer& offer) {
+  const int n = static_cast<int>(housePromotions().size());
+  for (int k = 1; k <= n; ++k) {
+    const int i = (promotion_ + k) % n;
+    offer = offerFor(i);
+    if (offer.kind == HouseLinkOffer::Kind::Hidden) continue;
+    promotion_ = i;
+    return i;
+  }
+  promotion_ = (promotion_ + 1) % n;
+  offer = {};
   return promotion_;
+}
+
+bool HouseAds::backKey() {
+  HouseAdView* v = view_.get();
+  if (!card_.ad || !v) return false;
+  if (v->closeObj->activeInHierarchy()) v->closeButton->click();
+  return true;
 }
 
 AdValue HouseAds::paid(AdFormat f) const {
@@ -308,7 +332,9 @@ void HouseAds::show(AdHandle h, std::function<void(const AdReward&)> onReward) {
   card_.record = beginShow(*ad);
   card_.onReward = std::move(onReward);
   card_.openedAt = now_;
-  card_.promotion = nextPromotion();
+  HouseLinkOffer offer;
+  card_.promotion = nextPromotion(offer);
+  card_.later = offer.kind == HouseLinkOffer::Kind::Later;
   engine::Time& time = v->world().time();
   card_.savedTimeScale = time.timeScale;
   time.timeScale = 0;  // the game stands still under the card
@@ -316,9 +342,9 @@ void HouseAds::show(AdHandle h, std::function<void(const AdReward&)> onReward) {
   const HousePromotion& p = housePromotions()[static_cast<std::size_t>(card_.promotion)];
   v->showPromotion(v->picture, card_.promotion);
   v->title->text = p.title;
-  v->line->text = p.line;
+  v->line->text = card_.later ? offer.line : p.line;
   v->header->text = card_.format == AdFormat::AppOpen ? "Welcome back!" : "";
-  v->actionLabel->text = card_.format == AdFormat::AppOpen ? "Continue" : p.action;
+  v->actionLabel->text = card_.format == AdFormat::AppOpen ? "Continue" : card_.later ? "Keep playing" : p.action;
   v->actionObj->setActive(card_.format != AdFormat::Rewarded);
   v->progress->setActive(card_.format == AdFormat::Rewarded);
   v->closeObj->setActive(card_.format != AdFormat::Interstitial || settings_.interstitialCloseAfter <= 0);
@@ -376,12 +402,15 @@ void HouseAds::tick(double realSeconds) {
   if (b && (b->handle != bannerShown_ || now_ - bannerSince_ >= kBannerRotateSeconds)) {
     bannerShown_ = b->handle;
     bannerSince_ = now_;
-    bannerPromotion_ = nextPromotion();
+    HouseLinkOffer offer;
+    bannerPromotion_ = nextPromotion(offer);
+    bannerLater_ = offer.kind == HouseLinkOffer::Kind::Later;
     const HousePromotion& p = housePromotions()[static_cast<std::size_t>(bannerPromotion_)];
     v->showPromotion(v->bannerPicture, bannerPromotion_);
     v->bannerTitle->text = p.title;
-    v->bannerLine->text = p.line;
+    v->bannerLine->text = bannerLater_ ? offer.line : p.line;
     v->bannerAction->text = p.action;
+    v->bannerActionPill->setActive(!bannerLater_);  // nothing to press into yet
     const AdEventHandlers handlers = b->handlers;
     if (handlers.impression) handlers.impression();
     if (handlers.paid) handlers.paid(paid(AdFormat::Banner));
@@ -449,17 +478,19 @@ void HouseAds::clickCard() {
   // The action button: on an interstitial a click on the ad, which closes the card and leads to what
   // it promotes; on a rewarded card it collects the reward earned, on the welcome-back card it only
   // takes the player back to the game.
+  // A promotion of what opens later has no way in yet: its "Keep playing" only closes the card.
   const AdFormat format = card_.format;
+  const bool later = card_.later;
   const char* link = housePromotions()[static_cast<std::size_t>(card_.promotion)].link;
-  if (format != AdFormat::Rewarded)
+  if (format != AdFormat::Rewarded && !(format == AdFormat::Interstitial && later))
     if (Ad* ad = find(card_.ad); ad && ad->handlers.clicked) ad->handlers.clicked();
   closeCard();
-  if (format == AdFormat::Interstitial) follow(link);
+  if (format == AdFormat::Interstitial && !later) follow(link);
 }
 
 void HouseAds::clickBanner() {
   Ad* b = visibleBanner();
-  if (!b) return;
+  if (!b || bannerLater_) return;  // a promotion of what opens later leads nowhere yet
   if (b->handlers.clicked) b->handlers.clicked();
   follow(housePromotions()[static_cast<std::size_t>(bannerPromotion_)].link);
   bannerSince_ = now_ - kBannerRotateSeconds;  // the next promotion at once

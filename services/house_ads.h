@@ -31,9 +31,9 @@ namespace services {
 
 class HouseAdView;
 
-// One promotion: a picture, a title, a line under it, the label of its action button and where that
-// button (and the banner) leads: a link into the game, such as "mode/fever" or "shop/tubes", opened
-// through HouseAds::openLink.
+// One promotion: a picture, a title, a line under it, the label of its action button (naming in plain
+// words what it leads to) and where that button (and the banner) leads: a link into the game, such as
+// "mode/fever" or "shop/tubes", opened through HouseAds::openLink.
 struct HousePromotion {
   const char* picture;
   const char* title;
@@ -42,6 +42,17 @@ struct HousePromotion {
   const char* link;
 };
 const std::vector<HousePromotion>& housePromotions();
+
+// What the game says of a promotion's link at this moment (HouseAds::linkOffer).
+struct HouseLinkOffer {
+  enum class Kind : uint8_t {
+    Open,    // the player can use it now: promoted as it is
+    Later,   // not yet: promoted with `line` (when it opens) and no way in ("Keep playing" on a card)
+    Hidden,  // not promoted at all
+  };
+  Kind kind = Kind::Open;
+  std::string line;
+};
 
 class HouseAds : public AdsSdkBase {
  public:
@@ -67,6 +78,14 @@ class HouseAds : public AdsSdkBase {
   // Opens a promotion's link: called on the main loop after a click on the banner or on an
   // interstitial's action button has been reported (and the card closed). The game sets it.
   std::function<void(std::string_view link)> openLink;
+  // Asked each time a promotion is picked (a card shown, the banner's next one); unset, every link is
+  // open. The banner and the cards skip hidden promotions; when every one is hidden they show the next
+  // in turn as it is.
+  std::function<HouseLinkOffer(std::string_view link)> linkOffer;
+
+  // The platform's back key (Escape): closes the full-screen card shown as its close button would, and
+  // only while that button is shown. True when a card is shown, closed or not: the key is its.
+  bool backKey() override;
 
  private:
   friend class HouseAdView;
@@ -77,7 +96,9 @@ class HouseAds : public AdsSdkBase {
   void after(double seconds, std::function<void()> run);
   double loadDelay();
   bool fills();
-  int nextPromotion();
+  // The next promotion in turn that is not hidden, and what the game says of it.
+  int nextPromotion(HouseLinkOffer& offer);
+  HouseLinkOffer offerFor(int promotion) const;
   void tick(double realSeconds);  // from the view
   AdValue paid(AdFormat f) const;
   Ad* visibleBanner();
@@ -103,10 +124,12 @@ class HouseAds : public AdsSdkBase {
     double openedAt = 0;
     bool earned = false;
     int promotion = 0;
+    bool later = false;  // promoted as opening later: its action only closes the card
     float savedTimeScale = 1;
   } card_;
   AdHandle bannerShown_ = 0;
   int bannerPromotion_ = 0;
+  bool bannerLater_ = false;
   double bannerSince_ = 0;
 };
 

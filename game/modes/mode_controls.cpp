@@ -71,10 +71,31 @@ void addModeLinks(HouseLinks& links, const SelectModePopupParts& popupParts, con
       }
     };
   };
+  // What is promoted: a mode once it is open; of the modes still locked only the next to open, with
+  // when it opens; the daily run only while today's run is there to play.
+  auto offer = [](int32_t unlockLevel, const char* opensLine) {
+    return [unlockLevel, opensLine]() -> LinkOffer {
+      if (SelectModePopup::unlocked(unlockLevel)) return {};
+      for (int32_t other : {SelectModePopup::kDailyUnlockLevel, SelectModePopup::kFeverUnlockLevel,
+                            SelectModePopup::kMysteryUnlockLevel})
+        if (other < unlockLevel && !SelectModePopup::unlocked(other)) return {LinkOffer::Kind::Hidden, {}};
+      return {LinkOffer::Kind::Later, opensLine};
+    };
+  };
+  auto dailyOffer = [opens = offer(SelectModePopup::kDailyUnlockLevel, "The daily run opens at level 8")]() -> LinkOffer {
+    LinkOffer o = opens();
+    const GameController* gc = GameController::instance.get();
+    if (o.kind == LinkOffer::Kind::Open && gc && gc->dailyChallengeCon && !gc->dailyChallengeCon->isAvailable)
+      return {LinkOffer::Kind::Later, "A new daily run opens tomorrow"};
+    return o;
+  };
   links.add("mode/daily", lead(SelectModePopup::kDailyUnlockLevel, &daily.startCard->gameObject(),
-                               [card = daily.startCard] { card->openPanel(); }));
-  links.add("mode/fever", lead(SelectModePopup::kFeverUnlockLevel, boards.feverHolder, boards.openFever));
-  links.add("mode/mystery", lead(SelectModePopup::kMysteryUnlockLevel, boards.mysteryHolder, boards.openMystery));
+                               [card = daily.startCard] { card->openPanel(); }),
+            dailyOffer);
+  links.add("mode/fever", lead(SelectModePopup::kFeverUnlockLevel, boards.feverHolder, boards.openFever),
+            offer(SelectModePopup::kFeverUnlockLevel, "Fever mode opens at level 10"));
+  links.add("mode/mystery", lead(SelectModePopup::kMysteryUnlockLevel, boards.mysteryHolder, boards.openMystery),
+            offer(SelectModePopup::kMysteryUnlockLevel, "Mystery levels open at level 15"));
 }
 
 }  // namespace game

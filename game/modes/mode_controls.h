@@ -31,7 +31,9 @@ void wireModeControls(GameController& gc, const TopMenuParts& row, const SelectM
 
 // The house ads' links to the modes: "mode/daily" opens the daily start card, "mode/fever" and
 // "mode/mystery" their boards; a mode the best level has not unlocked yet opens the mode popup, which
-// shows its lock.
+// shows its lock. What they offer: an open mode is promoted; of the locked ones only the next to open,
+// saying when ("Fever mode opens at level 10"); the daily run once today's is used, as opening
+// tomorrow.
 void addModeLinks(HouseLinks& links, const SelectModePopupParts& popup, const DailyPanelsParts& daily,
                   const ModeBoards& boards);
 

@@ -193,6 +193,8 @@ void AdsManager::OnAppOpenLoaded(AdHandle ad) {
 
 // ---- interstitial ------------------------------------------------------------------------------------
 
+bool AdsManager::BackKey() { return sdk().backKey(); }
+
 void AdsManager::ShowInterstitialAd() {
   if (interstitialAd && sdk().canShow(interstitialAd)) {
     engine::Log::info("Showing interstitial ad.");

@@ -47,6 +47,9 @@ class AdsManager : public engine::Component {
   void RequestAppOpenAd();
   void ShowAppOpenAd();
   bool IsAppOpenAdAvailable() const;
+  // Escape over a full-screen ad: the ad closes as its close control would (when that control is
+  // shown). True when an ad covers the game, so the key is the ad's and nothing under it acts on it.
+  bool BackKey();
 
   // What a report shows of each format (banner: empty, loading or showing).
   services::AdSlotState slotState(services::AdFormat format) const;

@@ -4,12 +4,20 @@
 
 namespace game {
 
-void HouseLinks::add(std::string link, std::function<void()> open) { links_.emplace_back(std::move(link), std::move(open)); }
+void HouseLinks::add(std::string link, std::function<void()> open, std::function<LinkOffer()> offer) {
+  links_.push_back({std::move(link), std::move(open), std::move(offer)});
+}
+
+LinkOffer HouseLinks::offer(std::string_view link) const {
+  for (const Entry& e : links_)
+    if (e.link == link) return e.offer ? e.offer() : LinkOffer{};
+  return {LinkOffer::Kind::Hidden, {}};
+}
 
 bool HouseLinks::open(std::string_view link) const {
-  for (const auto& [name, fn] : links_)
-    if (name == link) {
-      if (fn) fn();
+  for (const Entry& e : links_)
+    if (e.link == link) {
+      if (e.open) e.open();
       return true;
     }
   engine::Log::error("The house ad's link '" + std::string(link) + "' leads nowhere in this scene.");

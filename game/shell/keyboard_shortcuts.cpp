@@ -6,6 +6,7 @@
 #include "engine/ui/pointer_blocker.h"
 #include "engine/ui/widgets.h"
 #include "game/modes/level_board_ui.h"
+#include "game/shell/ads_manager.h"
 #include "game/shell/main_ui.h"
 #include "game/shell/settings_ui.h"
 
@@ -46,6 +47,8 @@ engine::GameObject* KeyboardShortcuts::topOpenPanel() const {
 }
 
 void KeyboardShortcuts::escape() {
+  // A full-screen ad covers every panel: the key is its, as its close button would take it.
+  if (AdsManager* ads = AdsManager::instance.get(); ads && ads->BackKey()) return;
   if (engine::GameObject* top = topOpenPanel()) {
     if (engine::Button* close = closeControl(*top)) close->click();
     return;

@@ -1,6 +1,7 @@
 #pragma once
-// Keys of the level scene besides the tube numbers: Escape closes the modal panel on top (as its close
-// control does) or, with none open, opens the settings; F1 or "?" shows and hides the help card that
+// Keys of the level scene besides the tube numbers: Escape closes a full-screen ad that covers the game
+// (as its close button would, once that is shown), else the modal panel on top (as its close control
+// does) or, with none open, opens the settings; F1 or "?" shows and hides the help card that
 // lists the keys.
 #include "engine/core/object.h"
 

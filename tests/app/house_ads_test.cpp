@@ -7,6 +7,7 @@
 
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "game/modes/daily_challenge_controller.h"
 #include "game/modes/level_board_ui.h"
 #include "game/progress/shop_ui.h"
 #include "game/shell/ads_manager.h"
@@ -161,7 +162,7 @@ TEST(HouseAds, TheAppOpenSplashGreetsAReturnOnceAndContinues) {
 }
 
 TEST(HouseAds, ABannerPressIsAClickAndBringsTheNextPromotion) {
-  auto g = houseGame();
+  auto g = houseGame(1, 15);  // every promotion leads somewhere
   const std::string before = named(*g, "AdBannerTitle")->getComponent<engine::Text>()->text;
   press(*g, "AdBanner");
   g->frames(2);
@@ -191,49 +192,156 @@ int shopPage(Game& g) {
 
 TEST(HouseAds, APromotionsActionLeadsToWhatItPromotes) {
   // Each promotion's action (the interstitial's button, the banner) is a click on the ad and then
-  // opens what it promotes: the mode's board or start card, or the mode popup with its lock while the
-  // best level has not opened that mode; the shop on the page of tube skins or backgrounds.
+  // opens what it promotes: the mode's board or start card, the shop on the page of tube skins or
+  // backgrounds. A mode not open yet is promoted only as opening later: its "Keep playing" closes the
+  // card, is no click, and opens nothing.
   struct Row {
     int best;
-    const char* fever;
-    const char* mystery;
-    const char* daily;
+    std::map<std::string, std::pair<std::string, int>> leadsTo;  // title: the panel opened ("" none), shop page
   };
-  for (Row r : {Row{1, "SelectModePopup", "SelectModePopup", "SelectModePopup"},
-                Row{15, "ChallengeBoard", "LuckyChallengeBoard", "DailyStartCard"}}) {
+  const std::pair<std::string, int> shopTubes{"Shop", 0}, shopThemes{"Shop", 1};
+  for (const Row& r : {Row{1, {{"The daily run", {"", -1}}, {"The crystal tube", shopTubes}, {"Ocean theme", shopThemes}}},
+                       Row{15, {{"Fever mode", {"ChallengeBoard", -1}}, {"Mystery levels", {"LuckyChallengeBoard", -1}},
+                                {"The daily run", {"DailyStartCard", -1}}, {"The crystal tube", shopTubes},
+                                {"Ocean theme", shopThemes}}}}) {
     SCOPED_TRACE(r.best);
-    const std::map<std::string, std::pair<std::string, int>> leadsTo{
-        {"Fever mode", {r.fever, -1}},  {"Mystery levels", {r.mystery, -1}}, {"The daily run", {r.daily, -1}},
-        {"The crystal tube", {"Shop", 0}}, {"Ocean theme", {"Shop", 1}}};
     auto g = houseGame(1, r.best);
     std::set<std::string> seen;
-    for (std::size_t i = 0; i < leadsTo.size(); ++i) {  // the card brings each promotion in turn
+    int clicks = 0;
+    for (std::size_t i = 0; i < r.leadsTo.size(); ++i) {  // the card brings each promotion in turn
       ads().ShowInterstitialAd();
       g->frames(1);
       const std::string title = named(*g, "AdTitle")->getComponent<engine::Text>()->text;
       SCOPED_TRACE(title);
-      ASSERT_TRUE(leadsTo.count(title));
+      ASSERT_TRUE(r.leadsTo.count(title));
       seen.insert(title);
+      const auto& [panel, page] = r.leadsTo.at(title);
+      EXPECT_EQ(named(*g, "AdActionButton")->getComponentInChildren<engine::Text>()->text == "Keep playing", panel.empty());
       g->frames(190);  // the close delay
       press(*g, "AdActionButton");
       g->frames(2);
       EXPECT_FALSE(shown(*g, "AdFullScreen"));
-      EXPECT_EQ(eventsNamed(*g, "Ad_Click_Intertisial"), static_cast<int>(i) + 1);
-      const auto& [panel, page] = leadsTo.at(title);
-      EXPECT_EQ(openPanels(*g), std::set<std::string>{panel});
+      clicks += !panel.empty();
+      EXPECT_EQ(eventsNamed(*g, "Ad_Click_Intertisial"), clicks);
+      EXPECT_EQ(openPanels(*g), panel.empty() ? std::set<std::string>{} : std::set<std::string>{panel});
       if (page >= 0) {
         EXPECT_EQ(shopPage(*g), page);
       }
       g->gc().ReloadScene();  // closes everything; the next interstitial loads meanwhile
       g->frames(40);
     }
-    EXPECT_EQ(seen.size(), leadsTo.size());
+    EXPECT_EQ(seen.size(), r.leadsTo.size());
 
     const std::string banner = named(*g, "AdBannerTitle")->getComponent<engine::Text>()->text;
+    const std::string leads = r.leadsTo.at(banner).first;
+    EXPECT_EQ(shown(*g, "AdBannerAction"), !leads.empty()) << banner;
     press(*g, "AdBanner");
     g->frames(2);
-    EXPECT_EQ(eventsNamed(*g, "Ad_Click_Banner"), 1);
-    EXPECT_EQ(openPanels(*g), std::set<std::string>{leadsTo.at(banner).first}) << banner;
+    EXPECT_EQ(eventsNamed(*g, "Ad_Click_Banner"), leads.empty() ? 0 : 1);
+    EXPECT_EQ(openPanels(*g), leads.empty() ? std::set<std::string>{} : std::set<std::string>{leads}) << banner;
+  }
+}
+
+// Escape over each ad format does what the ad's close button would, and only that: the panel under
+// the card stays open. Over an interstitial whose close button has not come yet it does nothing; a
+// rewarded card closed early earns nothing, one closed after its countdown pays; the banner is no card,
+// so there the key goes to the game.
+TEST(HouseAds, EscapeClosesTheAdShownAsItsCloseButtonWould) {
+  struct Row {
+    const char* name;
+    AdFormat format;  // Banner: no card, the banner strip alone
+    int framesFirst;  // shown this long before the key
+    bool closes;
+    const char* outcome;
+  };
+  for (const Row& r : {Row{"interstitial before its close button", AdFormat::Interstitial, 30, false, "showing"},
+                       Row{"interstitial", AdFormat::Interstitial, 200, true, "close"},
+                       Row{"rewarded before the end", AdFormat::Rewarded, 30, true, "close"},
+                       Row{"rewarded after the end", AdFormat::Rewarded, 320, true, "reward"},
+                       Row{"welcome back", AdFormat::AppOpen, 5, true, "close"}, Row{"banner", AdFormat::Banner, 5, false, ""}}) {
+    SCOPED_TRACE(r.name);
+    auto g = houseGame(1, 15);
+    ASSERT_TRUE(g->click("SelectModeButton"));
+    g->frames(20);
+    ASSERT_EQ(openPanels(*g), std::set<std::string>{"SelectModePopup"});
+    int rewards = 0;
+    switch (r.format) {
+      case AdFormat::Interstitial: ads().ShowInterstitialAd(); break;
+      case AdFormat::Rewarded: ads().ShowRewardedVideo([&](bool earned) { rewards += earned; }); break;
+      case AdFormat::AppOpen: ads().ShowAppOpenAd(); break;
+      case AdFormat::Banner: break;
+    }
+    g->frames(r.framesFirst);
+    ASSERT_EQ(shown(*g, "AdFullScreen"), r.format != AdFormat::Banner);
+    ASSERT_TRUE(shown(*g, "AdBanner"));
+    g->key("Escape");
+    g->frames(20);
+    if (r.format == AdFormat::Banner) {
+      EXPECT_TRUE(shown(*g, "AdBanner"));
+      EXPECT_EQ(openPanels(*g), std::set<std::string>{}) << "the key went to the mode popup";
+      continue;
+    }
+    EXPECT_EQ(shown(*g, "AdFullScreen"), !r.closes);
+    EXPECT_EQ(lastShow(*g).outcome, r.outcome);
+    EXPECT_EQ(rewards, std::string(r.outcome) == "reward" ? 1 : 0);
+    EXPECT_EQ(openPanels(*g), std::set<std::string>{"SelectModePopup"}) << "the panel under the card stays";
+    EXPECT_EQ(eventsNamed(*g, "Ad_Click"), 0) << "closing is no click";
+  }
+}
+
+// What the house ads promote at each best level: every mode the player can play, the shop's pages, and
+// of the modes still locked only the next to open, saying when. The banner, the interstitial, the
+// rewarded and the welcome-back cards all choose alike.
+TEST(HouseAds, PromoteOnlyWhatThePlayerCanUseNowOrSayWhenItOpens) {
+  struct Row {
+    int best;
+    bool dailyPlayed;
+    std::map<std::string, std::string> lines;  // title: the line under it
+  };
+  const std::string dailyLine = "A fresh timed board every day", crystal = "Pour through cut glass",
+                    ocean = "Sort your colours by the sea";
+  const std::vector<Row> rows{
+      {0, false, {{"The daily run", "The daily run opens at level 8"}, {"The crystal tube", crystal}, {"Ocean theme", ocean}}},
+      {7, false, {{"The daily run", "The daily run opens at level 8"}, {"The crystal tube", crystal}, {"Ocean theme", ocean}}},
+      {8, false, {{"The daily run", dailyLine}, {"Fever mode", "Fever mode opens at level 10"}, {"The crystal tube", crystal},
+                  {"Ocean theme", ocean}}},
+      {10, false, {{"The daily run", dailyLine}, {"Fever mode", "Hand-made boards, each hotter"},
+                   {"Mystery levels", "Mystery levels open at level 15"}, {"The crystal tube", crystal}, {"Ocean theme", ocean}}},
+      {15, false, {{"The daily run", dailyLine}, {"Fever mode", "Hand-made boards, each hotter"},
+                   {"Mystery levels", "What hides under the covers?"}, {"The crystal tube", crystal}, {"Ocean theme", ocean}}},
+      {15, true, {{"The daily run", "A new daily run opens tomorrow"}, {"Fever mode", "Hand-made boards, each hotter"},
+                  {"Mystery levels", "What hides under the covers?"}, {"The crystal tube", crystal}, {"Ocean theme", ocean}}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "best level " << r.best << (r.dailyPlayed ? ", today's run played" : ""));
+    auto g = houseGame(1, r.best);
+    if (r.dailyPlayed) {
+      g->gc().dailyChallengeCon->isAvailable = false;
+    }
+    std::map<std::string, std::string> cards, banners;
+    const AdFormat formats[] = {AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::AppOpen};
+    for (int k = 0; k < 12; ++k) {
+      const AdFormat f = formats[k % 3];
+      if (f == AdFormat::Interstitial) ads().ShowInterstitialAd();
+      else if (f == AdFormat::Rewarded) ads().ShowRewardedVideo([](bool) {});
+      else ads().ShowAppOpenAd();
+      g->frames(1);
+      ASSERT_TRUE(shown(*g, "AdFullScreen")) << k;
+      cards[named(*g, "AdTitle")->getComponent<engine::Text>()->text] = named(*g, "AdLine")->getComponent<engine::Text>()->text;
+      banners[named(*g, "AdBannerTitle")->getComponent<engine::Text>()->text] =
+          named(*g, "AdBannerLine")->getComponent<engine::Text>()->text;
+      g->app().ads().backKey();  // the card's close button, once it is there
+      g->frames(200);
+      g->app().ads().backKey();
+      g->frames(40);  // the next ads load; the banner turns to its next promotion now and then
+      ASSERT_FALSE(shown(*g, "AdFullScreen")) << k;
+      if (f == AdFormat::AppOpen) {
+        ads().RequestAppOpenAd();  // one a run otherwise
+        g->frames(40);
+      }
+    }
+    EXPECT_EQ(cards, r.lines);
+    for (const auto& [title, line] : banners) EXPECT_EQ(r.lines.count(title) ? r.lines.at(title) : "(not promoted)", line) << title;
   }
 }
 
