@@ -191,7 +191,7 @@ test('the browser build plays as a phone', {timeout: 120000}, async (t) => {
     });
 
     await t.test('a touch lifts and pours once, where the finger is', async () => {
-      await driver(page, {cmd: 'setPref', key: 'PlayerData', text: JSON.stringify({bestLevel: 5, isTutorial: false})});
+      await driver(page, {cmd: 'setPref', key: 'PlayerData', text: JSON.stringify({bestLevel: 5, isTutorial: false, isTutorialMystery: false})});
       await driver(page, {cmd: 'relaunch'});
       await sleep(300);
       let st = await boardReady(page);
