@@ -318,8 +318,8 @@ void buildLevel(engine::World& w, const Content& content) {
   rectAt(levelText, {0.5f, 1}, {0, -50}, {620, 120});
   auto* levelLabel = levelText->addComponent<engine::Text>();
   levelLabel->fontSize = 72;
-  panels::plate(w, levelText, "TitlePlate", {420, 104});
-  engine::GameObject* restart = buttonObject(w, ui, "RestartButton", "Restart", {0, 1}, {36, -60}, {230, 100});
+  panels::plate(w, levelText, "TitlePlate", {360, 104});  // clear of the shop button on its right
+  engine::GameObject* restart = buttonObject(w, ui, "RestartButton", "Restart", {0, 1}, {36, -60}, {200, 100});
   const SettingsPanelParts settings = buildSettingsPanel(w, ui);
   const ShopPanelParts shop = buildShopPanel(w, ui, settings);
 

@@ -25,10 +25,11 @@ constexpr engine::Vec2 kPageSize{960, 1000};
 constexpr engine::Vec2 kTileSize{280, 310};
 constexpr engine::Vec2 kTileSpacing{30, 26};
 constexpr int32_t kTileColumns = 3;
-// The level screen's shop button, from the top-right corner: left of the Settings button (230 wide, 36
-// from the edge) with a small gap, as tall as the bar's buttons; the level's title keeps clear of it.
-constexpr engine::Vec2 kLevelShopButtonSize{104, 100};
-constexpr engine::Vec2 kLevelShopButtonAt{-36 - 230 - 12, -60};
+// The level screen's shop button, from the top-right corner: left of the Settings button (200 wide, 36
+// from the edge) with a small gap, as tall as the bar's buttons; the title's plate (360 wide, centred)
+// ends 10 short of it.
+constexpr engine::Vec2 kLevelShopButtonSize{100, 100};
+constexpr engine::Vec2 kLevelShopButtonAt{-36 - 200 - 10, -60};
 
 using panels::rectAt;
 

@@ -14,7 +14,7 @@ namespace game {
 namespace {
 
 // ---- tuning (canvas units: reference pixels, y up) -------------------------------------------------
-constexpr engine::Vec2 kOpenButtonSize{230, 100};
+constexpr engine::Vec2 kOpenButtonSize{200, 100};  // the top bar also holds the title and the shop button
 constexpr engine::Vec2 kOpenButtonMargin{-36, -60};  // from the top-right corner, below the top bar
 constexpr engine::Vec2 kDialogSize{820, 1420};
 constexpr engine::Vec2 kRowSize{640, 130};
