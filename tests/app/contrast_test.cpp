@@ -102,9 +102,9 @@ class Legibility : public ::testing::Test {
     return {{"level", {player(30, false), json{{"cmd", "setPref"}, {"key", "ChallengeLevel3"}, {"int", 30}},
                        json{{"cmd", "relaunch"}}, settle}},
             {"tutorial", {player(0, true), json{{"cmd", "relaunch"}}, settle}},
-            // The stored mode is honoured below best level 2.
-            {"daily", {player(1, false), json{{"cmd", "setPref"}, {"key", "GameMode"}, {"int", 2}},
-                       json{{"cmd", "relaunch"}}, settle}}};
+            // The stored mode is honoured below best level 2 (the start screen stores the default one).
+            {"daily", {player(1, false), json{{"cmd", "relaunch"}}, settle,
+                       json{{"cmd", "setPref"}, {"key", "GameMode"}, {"int", 2}}, json{{"cmd", "reload"}}, settle}}};
   }
 
   fs::path dir_;
@@ -121,6 +121,9 @@ TEST_F(Legibility, EveryLabelReadsOnEveryBackground) {
       if (!shoot(setup, dir_, screen, s, why)) {
         if (why.rfind("screenshot failed", 0) == 0) GTEST_SKIP() << "no offscreen GL here: " << why;
         FAIL() << why;
+      }
+      if (screen == "daily") {
+        EXPECT_EQ(s.state["mode"], "DailyChallenge");
       }
       for (const json& l : s.labels) {
         if (l["disabled"].get<bool>()) continue;
