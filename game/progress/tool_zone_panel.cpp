@@ -38,6 +38,7 @@ struct BoosterParts {
   engine::Button* button = nullptr;
   engine::Text* count = nullptr;
   engine::Image* byAds = nullptr;
+  engine::Image* countBadge = nullptr;
 };
 
 engine::RectTransform* cornerRect(engine::World& w, engine::GameObject* parent, const std::string& name,
@@ -84,6 +85,7 @@ BoosterParts booster(engine::World& w, engine::GameObject* row, const std::strin
   badge->sprite = "images/badge.png";
   badge->color = kBadgeTint;  // a deeper red: its white count reaches 4.5:1
   badge->sortingOrder = kBadgeOrder;
+  parts.countBadge = badge;
   // The count is the button's own child (not the badge's) so it dims with the button.
   parts.count = panels::label(&cornerRect(w, o, name + "CountText", kBadgeSize)->gameObject(), "", kCountFont);
   parts.count->sortingOrder = kCountOrder;
@@ -133,6 +135,7 @@ ToolZonePanelParts buildToolZonePanel(engine::World& w, engine::GameObject* canv
   toolZone->extraTubeByAds = extra.byAds;
   toolZone->extraTubeButton = extra.button;
   toolZone->extraTubeCountText = extra.count;
+  toolZone->extraTubeCountBadge = extra.countBadge;
   toolZone->speedUpByAds = speed.byAds;
   toolZone->speedUpButton = speed.button;
   toolZone->speedUpCountText = speed.count;

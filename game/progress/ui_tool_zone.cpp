@@ -81,6 +81,7 @@ void UIToolZone::RefreshExtraTubeUI() {
   if (extraTubeButton) extraTubeButton->interactable = acts;
   // The badge offers a video: a button that will not act offers nothing.
   if (!acts && extraTubeByAds) extraTubeByAds->gameObject().setActive(false);
+  if (extraTubeCountBadge) extraTubeCountBadge->gameObject().setActive(acts || u->extraTubeChance > 0);
 }
 
 bool UIToolZone::showHintOnce(bool& flag, const char* hint, const engine::Button* button) {

@@ -29,6 +29,9 @@ class UIToolZone : public MainUI {
   engine::Image* extraTubeByAds = nullptr;
   engine::Button* extraTubeButton = nullptr;
   engine::Text* extraTubeCountText = nullptr;
+  // The disc behind the extra tube's count (optional): hidden with the ad badge on a button that will
+  // not act and has no count to show.
+  engine::Image* extraTubeCountBadge = nullptr;
   engine::Image* speedUpByAds = nullptr;
   engine::Button* speedUpButton = nullptr;
   engine::Text* speedUpCountText = nullptr;

@@ -344,6 +344,7 @@ TEST(Boosters, AFullBoardTakesNoMoreTubes) {
   EXPECT_FALSE(zone(*g).extraTubeButton->interactable);
   EXPECT_FALSE(zone(*g).extraTubeByAds->gameObject().activeInHierarchy());
   EXPECT_EQ(zone(*g).extraTubeCountText->text, "");
+  EXPECT_FALSE(zone(*g).extraTubeCountBadge->gameObject().activeInHierarchy());  // no empty disc either
 }
 
 TEST(Boosters, ExtraTubesComeBackAfterARestartAndAreDroppedAfterAWin) {

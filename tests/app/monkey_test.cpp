@@ -1,13 +1,14 @@
 // Random play: thousands of taps (through the hit test and by key), undos (by the button and by the
-// recorder), restarts, mode switches, taps on the tutorial's hand and uneven frame lengths, on small
-// boards in every mode. After every step the board must hold together:
+// recorder), restarts, mode switches, taps on the tutorial's hand, spells in the background and uneven
+// frame lengths, on small boards in every mode. After every step the board must hold together:
 //   - no tube holds fewer than 0 or more than 4 layers;
 //   - each colour keeps its number of layers (the daily run may only take whole completed tubes away);
 //   - a tube's canMove is clear exactly while pours into it are in flight, and each of those sources is
 //     a live tube that is pouring into it;
 //   - the lifted tube may be lifted: it holds liquid, is not completed, pouring or being poured into,
 //     and is not full of one colour while a pour into it is still under way; only it looks lifted;
-//   - a completed tube is full of one colour, and the level's count of completions matches.
+//   - a completed tube is full of one colour, and the level's count of completions matches;
+//   - in the background the game clock stands still.
 // COLORPOUR_MONKEY_STEPS (default 8000, shared by the four starts) and COLORPOUR_MONKEY_SEED (default
 // fixed) make longer or other runs, for example under the asan preset:
 //   COLORPOUR_MONKEY_STEPS=200000 ctest --preset asan -R Monkey
@@ -21,6 +22,7 @@
 
 #include "engine/core/color.h"
 #include "game/board/move_recorder.h"
+#include "game/board/shortcut_controller.h"
 #include "game/modes/daily_challenge_controller.h"
 #include "game/progress/tube_pointer.h"
 #include "game/progress/tutorial_controller.h"
@@ -63,24 +65,30 @@ class Monkey {
   // One random action, a few frames of random length, then the checks. False once a check failed.
   bool step(uint64_t n) {
     step_ = n;
-    act();
+    const bool background = act();
+    const double gameTime = g_.world().time().time;
     std::uniform_int_distribution<int> frames(1, 3);
     static constexpr double kFrameLengths[] = {0.0, 1.0 / 240, 1.0 / 60, 1.0 / 60, 1.0 / 30, 0.1, 0.3};
     std::uniform_int_distribution<std::size_t> length(0, std::size(kFrameLengths) - 1);
     for (int f = frames(rng_); f > 0; --f) {
       g_.app().frame(kFrameLengths[length(rng_)]);
       check();
+      if (background) {
+        EXPECT_EQ(g_.world().time().time, gameTime) << "step " << step_ << ": the clock ran in the background";
+      }
       if (::testing::Test::HasFailure()) return false;
     }
+    if (background) g_.app().pause(false);
     return true;
   }
 
  private:
   game::GameController* gc() { return game::GameController::instance.get(); }
 
-  void act() {
+  // True when it sent the game to the background (for the frames of this step).
+  bool act() {
     game::GameController* c = gc();
-    if (!c) return;
+    if (!c) return false;
     const int roll = std::uniform_int_distribution<int>(0, 999)(rng_);
     auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng_); };
     if (roll < 450 && !c->tubes.empty()) {
@@ -88,7 +96,7 @@ class Monkey {
     } else if (roll < 520) {
       tapAt({static_cast<float>(pick(1080)), static_cast<float>(pick(1920))});
     } else if (roll < 640) {
-      const std::string k = std::to_string(1 + pick(9));
+      const std::string_view k = game::ShortcutController::kKeys[pick(game::ShortcutController::kKeyCount)];
       g_.world().input().queueKeyDown(k);
       g_.world().input().queueKeyUp(k);
     } else if (roll < 720) {
@@ -101,11 +109,15 @@ class Monkey {
         g_.click(p->gameObject().name());
     } else if (roll < 980) {
       for (const char* b : {"NextButton", "AgainButton"}) g_.click(b);
-    } else if (roll < 995) {
+    } else if (roll < 990) {
       g_.click("RestartButton");
+    } else if (roll < 995) {
+      g_.app().pause(true);
+      return true;
     } else {
       c->switchGameMode(static_cast<int32_t>(pick(4)));
     }
+    return false;
   }
 
   void tapAt(engine::Vec2 p) {

@@ -126,7 +126,7 @@ TEST_P(PanelPress, NothingUnderAnOpenPanelCanBePressed) {
 INSTANTIATE_TEST_SUITE_P(EveryPanel, PanelPress,
                          ::testing::Values("Settings", "ResetConfirm", "Shop", "SelectModePopup", "ChallengeBoard",
                                            "LuckyChallengeBoard", "DeadEnd", "Help", "DailyStartCard", "LevelComplete",
-                                           "AllLevelsComplete", "FeverModeComplete", "MysteryModeComplete",
+                                           "AllLevelsComplete", "FeverModeComplete", "MysteryModeComplete", "MysteryIntro",
                                            "DailyChallengeComplete"),
                          [](const auto& info) { return std::string(info.param); });
 
