@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "engine/core/world.h"
+#include "engine/render/sorting_group.h"
 #include "engine/ui/pointer_blocker.h"
 #include "engine/ui/widgets.h"
 #include "game/modes/level_board_ui.h"
@@ -29,19 +30,27 @@ engine::Button* closeControl(engine::GameObject& o) {
 }  // namespace
 
 engine::GameObject* KeyboardShortcuts::topOpenPanel() const {
-  // The modal panels (a dimmed backdrop that takes the board's taps) share one drawing order, so the
-  // one made last is drawn over the others. The booster bar and other panels of the screen itself are
-  // not in question.
+  // Of the open modal panels (a backdrop that takes the board's taps), the one drawn on top: the
+  // highest drawing layer, the one made last among equals (a panel brought to the front over a result
+  // card is above it). The booster bar and other panels of the screen itself are not in question.
   engine::GameObject* top = nullptr;
-  auto modal = [](engine::GameObject& panel) { return panel.getComponent<engine::PointerBlocker>() != nullptr; };
+  engine::PointerLayer topLayer{};
+  auto consider = [&](engine::GameObject& panel) {
+    if (!panel.getComponent<engine::PointerBlocker>()) return;
+    const engine::PointerLayer l = engine::pointerLayerOf(panel);
+    if (!top || l.order > topLayer.order || (l.order == topLayer.order && l.group >= topLayer.group)) {
+      top = &panel;
+      topLayer = l;
+    }
+  };
   for (const auto& o : world().objects()) {
     if (o->destroyPending()) continue;
-    if (const auto* ui = o->getComponent<MainUI>(); ui && ui->isActiveAndEnabled() && ui->isOpen() && modal(ui->panelObject()))
-      top = &ui->panelObject();
-    else if (const auto* s = o->getComponent<SettingsUI>(); s && s->panel && s->panel->activeInHierarchy() && modal(*s->panel))
-      top = s->panel;
-    else if (const auto* b = o->getComponent<LevelBoardUI>(); b && b->isOpen() && modal(*b->panel))
-      top = b->panel;
+    if (auto* ui = o->getComponent<MainUI>(); ui && ui->isActiveAndEnabled() && ui->isOpen())
+      consider(ui->panelObject());
+    else if (auto* s = o->getComponent<SettingsUI>(); s && s->panel && s->panel->activeInHierarchy())
+      consider(*s->panel);
+    else if (auto* b = o->getComponent<LevelBoardUI>(); b && b->isOpen() && b->panel)
+      consider(*b->panel);
   }
   return top;
 }

@@ -10,6 +10,7 @@
 #include "game/progress/tube_pointer.h"
 #include "game/progress/tutorial_controller.h"
 #include "game/shell/main_ui.h"
+#include "game/shell/panel_builder.h"
 #include "game/shell/settings_ui.h"
 #include "harness.h"
 
@@ -59,6 +60,28 @@ TEST(Keys, APanelWithoutACloseControlKeepsEscape) {
   g->settle();
   const Names won = open(*g);
   ASSERT_EQ(won.size(), 1u);  // the result card: its only control is Next
+  g->key("Escape");
+  g->frames(30);
+  EXPECT_EQ(open(*g), won);
+}
+
+TEST(Keys, EscapeClosesThePanelDrawnOnTopAlsoWhenBroughtOverAResultCard) {
+  // As an ad's link opens the shop over a won level's card: the shop is on top, so Escape closes it and
+  // the card stays.
+  auto g = feverGame(R"({"tubeDatas": [[0, 0, 0], [0]], "empetyTubeCount": 0, "tubeToComplete": 1})");
+  g->tap(1);
+  g->tap(0);
+  g->settle();
+  const Names won = open(*g);
+  ASSERT_EQ(won.size(), 1u);
+  engine::GameObject* shop = nullptr;
+  for (auto& o : g->world().objects())
+    if (o->name() == "Shop" && o->getComponent<game::MainUI>()) shop = o.get();
+  ASSERT_NE(shop, nullptr);
+  game::panels::bringToFront(*shop);
+  shop->getComponent<game::MainUI>()->openPanel();
+  g->frames(20);
+  ASSERT_EQ(open(*g).size(), 2u);
   g->key("Escape");
   g->frames(30);
   EXPECT_EQ(open(*g), won);
