@@ -120,6 +120,7 @@ void TubeController::startColorTransfer() {
   t.setSortingOrder((gc ? gc->tubeCount : 0) + 2);
   interactable = false;
   setColliderEnabled(false);
+  keepClearOfOtherPours();
   startRoutine(moveBottle());
 }
 
@@ -307,12 +308,13 @@ static PourFrame pourFrame(const TubeController& s, const TubeController& r, flo
 static float reachAbovePivot(const PourFrame& f, float degrees) {
   return f.span * std::sin(std::clamp(degrees, 0.0f, 90.0f) * kPi / 180) + TubeController::kCapHeight;
 }
-static float pivotHeight(const PourFrame& f, float degrees) {
+static float pivotHeight(const PourFrame& f, float degrees, float lift = 0) {
   const float a = std::clamp(degrees, 0.0f, 90.0f) * kPi / 180;
   // The body hangs below the pivot by its length times the cosine of the tilt, on the side away from the
-  // receiver: above the caps of the receiver's row by a margin.
+  // receiver: above the caps of the receiver's row by a margin (and higher by `lift`, a lane clear of
+  // another pour).
   const float clear = 2 * f.pivotAbove * std::cos(a) + TubeController::kCapHeight + TubeController::kCapClearance * f.scale;
-  float y = f.rimY + std::max(TubeController::kLowestPour, clear);
+  float y = f.rimY + std::max(TubeController::kLowestPour, clear) + lift;
   y = std::min(y, f.ceiling - reachAbovePivot(f, degrees));
   return std::max(y, f.rimY + TubeController::kLowestPour);
 }
@@ -321,7 +323,56 @@ engine::Vec3 TubeController::pourPivot(const TubeController& receiver, float deg
   const float dir = choosenRotationPoint ? directionMultiplier
                                          : (transform().position().x > receiver.transform().position().x ? -1.0f : 1.0f);
   const PourFrame f = pourFrame(*this, receiver, dir, pourCeilingY());
-  return {f.mouthX, pivotHeight(f, degrees), 0};
+  return {f.mouthX, pivotHeight(f, degrees, poseLift_), 0};
+}
+
+TubeController::PourArea TubeController::poseArea(const TubeController& receiver, float dir, float lift) const {
+  // The box the tilted body sweeps between the tilt the glide ends at and the full tilt.
+  const PourFrame f = pourFrame(*this, receiver, dir, pourCeilingY());
+  const float full = rotationValues[static_cast<std::size_t>(std::clamp(rotationIndex, 0, 3))];
+  const float sourceFill = fillAmounts[static_cast<std::size_t>(std::clamp(numberOfColorsToTransfer + numberOfColorsInBottle, 0, 4))];
+  PourArea area{f.mouthX, std::numeric_limits<float>::infinity(), f.mouthX, -std::numeric_limits<float>::infinity(), true};
+  const float from = tiltWhereItFlows(sourceFill, full);
+  for (float d : {from, (from + full) / 2, full}) {
+    const float a = d * kPi / 180, y = pivotHeight(f, d, lift), length = 2 * f.pivotAbove;
+    const float far = f.mouthX - dir * (length * std::sin(a) + f.span * std::cos(a));
+    area.x0 = std::min(area.x0, far);
+    area.x1 = std::max(area.x1, far);
+    area.y0 = std::min(area.y0, y - length * std::cos(a));
+    area.y1 = std::max(area.y1, y + f.span * std::sin(a) + kCapHeight);
+  }
+  return area;
+}
+
+void TubeController::keepClearOfOtherPours() {
+  // Two pours at once never cross: where the body would sweep through another pour's, this one pours
+  // from the receiver's other side, or else a lane higher.
+  TubeController* t = tubeControllerRef.get();
+  pourArea_.valid = false;
+  poseLift_ = 0;
+  if (!t || !gc) return;
+  auto clear = [&](const PourArea& mine) {
+    for (const TubeController* o : gc->tubes)
+      if (o != this && o->pourArea_.valid && mine.x0 < o->pourArea_.x1 && o->pourArea_.x0 < mine.x1 &&
+          mine.y0 < o->pourArea_.y1 && o->pourArea_.y0 < mine.y1)
+        return false;
+    return true;
+  };
+  const float scale = transform().lossyScale().y;
+  for (int lane = 0; lane < 4; ++lane) {
+    for (float dir : {directionMultiplier, -directionMultiplier}) {
+      const PourArea area = poseArea(*t, dir, kPoseLane * scale * static_cast<float>(lane));
+      if (!clear(area)) continue;
+      if (dir != directionMultiplier) {
+        directionMultiplier = dir;
+        choosenRotationPoint = dir > 0 ? rightRotationPoint : leftRotationPoint;
+      }
+      poseLift_ = kPoseLane * scale * static_cast<float>(lane);
+      pourArea_ = area;
+      return;
+    }
+  }
+  pourArea_ = poseArea(*t, directionMultiplier, 0);
 }
 
 TubeController::PourPose TubeController::pourPose(const TubeController& receiver, int32_t tiltIndex) const {
@@ -345,6 +396,32 @@ float TubeController::tiltWhereItFlows(float fill, float fullTilt) const {
   float d = 0;
   while (d + 1 <= fullTilt && fillAmountCurve.evaluate(d + 1) >= fill) d += 1;
   return std::max(0.0f, d - 1);
+}
+
+bool TubeController::pathBlocked(engine::Vec3 to) const {
+  if (!gc) return false;
+  const engine::Vec3 from = choosenRotationPoint ? choosenRotationPoint->transform().position() : transform().position();
+  const float scale = transform().lossyScale().y;
+  const float length = 2 * (rightRotationPoint ? rightRotationPoint->transform().localPosition().y : 0) * scale;
+  const float span = leftRotationPoint && rightRotationPoint
+                         ? (rightRotationPoint->transform().localPosition().x - leftRotationPoint->transform().localPosition().x) * scale
+                         : 0.0f;
+  // The way there, for the pivot: up out of its row, across, down to the pour; the body hangs below it
+  // and to its side (a box round all of that).
+  const float x0 = std::min(from.x, to.x) - span * 1.2f, x1 = std::max(from.x, to.x) + span * 1.2f;
+  const float y0 = std::min(from.y, to.y) - length;
+  const float y1 = std::max(from.y + length + kCapHeight + kCapClearance * scale, to.y) + kGlideLift * scale + kCapHeight;
+  const float half = length / 2 + 0.15f * scale;  // round a gliding tube's centre, turned any way
+  for (const TubeController* o : gc->tubes) {
+    if (o == this) continue;
+    if (o->pourArea_.valid && x0 < o->pourArea_.x1 && o->pourArea_.x0 < x1 && y0 < o->pourArea_.y1 && o->pourArea_.y0 < y1)
+      return true;
+    if (o->gliding_) {
+      const engine::Vec3 c = o->transform().position();
+      if (x0 < c.x + half && c.x - half < x1 && y0 < c.y + half && c.y - half < y1) return true;
+    }
+  }
+  return false;
 }
 
 int TubeController::glidesInFlight() const {
@@ -419,6 +496,13 @@ engine::Routine TubeController::moveBottle() {
   const float sourceFill = fillAmounts[static_cast<std::size_t>(numberOfColorsToTransfer + numberOfColorsInBottle)];
   preTilt_ = directionMultiplier * tiltWhereItFlows(sourceFill, full);
   const engine::Vec3 at = t ? pourPivot(*t, std::abs(preTilt_)) : transform().position();
+  // Another pour in the way (its tube gliding, or tilting where this one would pass or pour): this one
+  // waits, still lifted, until the way is clear, so two pours never cross.
+  for (float waited = 0; pathBlocked(at) && waited < kLongestWait; waited += world().time().deltaTime) {
+    if (anim) anim->setBool("Selected", true);
+    co_await engine::endOfFrame();
+  }
+  if (anim) anim->setBool("Selected", false);
   const Glide g = planGlide(at, 0, preTilt_, true);
   endPosition = standingFor(transform(), choosenRotationPoint ? choosenRotationPoint->transform().localPosition() : engine::Vec3{},
                             at, preTilt_);
@@ -548,6 +632,8 @@ engine::Routine TubeController::rotateBottleBack() {
 
 engine::Routine TubeController::moveBottleBack() {
   co_await engine::endOfFrame();
+  pourArea_.valid = false;  // out of the way of other pours from here on
+  poseLift_ = 0;
   startPosition = transform().position();
   endPosition = originalPos;
   // Across above the board and down into its slot.
@@ -601,6 +687,7 @@ void TubeController::pourBack(TubeController& into, float shownFrom, float intoS
   finishPourBacks(gc);
   pourBackInto_ = &into;
   pourBackFlies_ = atRest(*this) && atRest(into) && &into != this;
+  poseLift_ = 0;
   pourBackActive_ = true;
   showFill(shownFrom);
   into.showFill(intoShownFrom);

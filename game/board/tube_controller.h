@@ -217,6 +217,10 @@ class TubeController : public engine::Component {
   static constexpr float kMouthInset = 0.14f;
   // A tilt that starts this share of the way to its full angle or later runs slower in proportion.
   static constexpr float kShortestPourShare = 0.45f;
+  // How much higher a pour stands for each other pour whose body it would otherwise cross (unscaled).
+  static constexpr float kPoseLane = 1.3f;
+  // The longest a pour waits for another in its way (seconds).
+  static constexpr float kLongestWait = 2.0f;
 
  private:
   std::uint32_t shakeSerial_ = 0;
@@ -249,6 +253,17 @@ class TubeController : public engine::Component {
   // How many other tubes are gliding to or from a pour now: a new glide runs in a lane above theirs.
   int glidesInFlight() const;
   bool gliding_ = false;
+  // Where this pour's tilted body sweeps (world box), while it glides there, tilts and turns back.
+  struct PourArea {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool valid = false;
+  };
+  PourArea pourArea_;
+  float poseLift_ = 0;  // lanes above the usual pose, to stay clear of another pour
+  PourArea poseArea(const TubeController& receiver, float dir, float lift) const;
+  void keepClearOfOtherPours();
+  // Whether another pour is in the way of a glide from here to the pivot position `to`.
+  bool pathBlocked(engine::Vec3 to) const;
   engine::Vec3 slotFrom_{};
   float slotProgress_ = 0;
   bool liftingOver_ = false;

@@ -458,3 +458,56 @@ TEST(MysteryReveal, ACoveredLayerShowsWithAPopAndASoundAsTheLiquidAboveItLeaves)
 }
 
 }  // namespace
+
+namespace {
+
+// Whether world point `p` lies inside tube `t` as it stands now (tilted or not): its body and cap.
+bool insideTube(const game::TubeController& t, engine::Vec3 p) {
+  const engine::Vec3 local = t.transform().inverseTransformPoint(p);
+  const engine::Vec3 corner = t.rightRotationPoint->transform().localPosition();
+  const float cap = game::TubeController::kCapHeight / t.transform().lossyScale().y;
+  return std::abs(local.x) < corner.x && local.y > -corner.y && local.y < corner.y + cap;
+}
+
+struct TwoPoursCase {
+  const char* name;
+  const char* level;
+  int a, to, b, bTo;
+};
+class TwoPours : public ::testing::TestWithParam<TwoPoursCase> {};
+
+TEST_P(TwoPours, TwoPoursAtOnceNeverCrossEachOther) {
+  const auto& c = GetParam();
+  auto g = feverGame(c.level);
+  auto& a = g->tube(static_cast<std::size_t>(c.a));
+  auto& b = g->tube(static_cast<std::size_t>(c.b));
+  g->tap(static_cast<std::size_t>(c.a));
+  g->tap(static_cast<std::size_t>(c.to));
+  g->frames(3);
+  g->tap(static_cast<std::size_t>(c.b));
+  g->tap(static_cast<std::size_t>(c.bTo));
+  ASSERT_FALSE(b.interactable) << "the second pour started";
+  int both = 0;
+  for (int f = 0; f < 200 && (!a.interactable || !b.interactable); ++f) {
+    g->frames(1);
+    if (!a.interactable && !b.interactable) ++both;
+    for (const engine::Vec3& p : outlinePoints(a)) ASSERT_FALSE(insideTube(b, p)) << "frame " << f;
+    for (const engine::Vec3& p : outlinePoints(b)) ASSERT_FALSE(insideTube(a, p)) << "frame " << f;
+  }
+  EXPECT_GT(both, 40);  // they did pour at the same time
+  g->settle();
+  EXPECT_EQ(g->layers(static_cast<std::size_t>(c.to)), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TwoPours,
+    ::testing::Values(
+        // Both from the left into one tube: the second pours from its other side.
+        TwoPoursCase{"IntoOneTube", R"({"tubeDatas": [[0, 2, 2], [1, 2]], "empetyTubeCount": 1, "tubeToComplete": 0})", 0, 2, 1, 2},
+        // Across each other: 0 into 3 over the middle, 4 into 1 over the middle.
+        TwoPoursCase{"AcrossEachOther",
+                     R"({"tubeDatas": [[5, 6, 1], [7, 8, 2], [9, 10, 11, 12], [13, 1], [3, 4, 2]], "empetyTubeCount": 0, "tubeToComplete": 0})",
+                     0, 3, 4, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
