@@ -502,6 +502,9 @@ json Driver::state() {
       json covered = json::array();
       for (int k = 0; k < 3; ++k)
         if (t->blocks[static_cast<std::size_t>(k)] && t->blocks[static_cast<std::size_t>(k)]->activeSelf()) covered.push_back(k);
+      json coversShown = json::array();  // drawn: a cover stays until the liquid above it has poured out
+      for (int k = 0; k < 3; ++k)
+        if (t->coverLooks[static_cast<std::size_t>(k)] && t->coverLooks[static_cast<std::size_t>(k)]->activeSelf()) coversShown.push_back(k);
       json screen = json::array();
       if (cam) {
         const engine::Vec2 p = cam->worldToScreen(t->transform().position());
@@ -510,6 +513,7 @@ json Driver::state() {
       tubes.push_back({{"instanceIndex", t->instanceIndex},
                        {"layers", layers},
                        {"covered", covered},
+                       {"coversShown", coversShown},
                        {"completed", t->isCompleted},
                        {"interactable", t->interactable},
                        {"canMove", t->canMove},

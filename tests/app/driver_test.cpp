@@ -143,6 +143,7 @@ TEST_F(DriverTest, AScriptPlaysAMysteryLevelToTheWinWithTapsAlone) {
   EXPECT_EQ(start["tubesToComplete"], 2);
   ASSERT_EQ(start["tubes"].size(), 4u);
   EXPECT_EQ(start["tubes"][0]["covered"], json({0, 1, 2}));
+  EXPECT_EQ(start["tubes"][0]["coversShown"], json({0, 1, 2}));
 
   std::vector<std::vector<std::string>> model;
   for (const auto& t : start["tubes"]) model.push_back(t["layers"].get<std::vector<std::string>>());
@@ -157,7 +158,10 @@ TEST_F(DriverTest, AScriptPlaysAMysteryLevelToTheWinWithTapsAlone) {
   EXPECT_EQ(last["completedTube"], 2);
   EXPECT_TRUE(last["tubes"][2]["completed"]);
   EXPECT_TRUE(last["tubes"][3]["completed"]);
-  for (const auto& t : last["tubes"]) EXPECT_TRUE(t["covered"].empty());
+  for (const auto& t : last["tubes"]) {
+    EXPECT_TRUE(t["covered"].empty());
+    EXPECT_TRUE(t["coversShown"].empty());
+  }
 
   const json& events = r[r.size() - 2]["events"];
   std::vector<std::string> names;

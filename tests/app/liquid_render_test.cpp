@@ -9,6 +9,7 @@
 #include "app/run_modes.h"
 #include "engine/core/camera.h"
 #include "engine/render/image_io.h"
+#include "game/board/pour_particle.h"
 #include "harness.h"
 
 using testing_support::feverGame;
@@ -69,6 +70,55 @@ TEST(LiquidRender, TubesOutsideAPourKeepTheirLevelWhileItRuns) {
   }
   EXPECT_GT(tilted, 20);  // the frames above did cover the tilt
   EXPECT_EQ(g->layers(4), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LiquidRender, TheStreamIsDrawnAllTheWayFromTheMouthToTheReceiversSurface) {
+  auto g = feverGame(R"({"tubeDatas": [[0, 1, 2, 3], [4, 5, 6, 3], [0, 1, 2, 7], [4, 5, 6, 7]], "empetyTubeCount": 1,
+                         "tubeToComplete": 0})");
+  app::Offscreen offscreen;
+  std::string why;
+  if (!offscreen.attach(g->app(), why)) GTEST_SKIP() << "no offscreen GL here: " << why;
+  g->frames(60);
+  const engine::Color c = g->tube(3).topColor;
+  g->tap(3);
+  g->tap(4);
+  engine::ImageRgba img;
+  int looked = 0;
+  bool wasPlaying = false;  // a frame is drawn before the routines that start the stream run
+  for (int f = 0; f < 120; ++f) {
+    g->frames(1);
+    game::PourParticle* stream = nullptr;
+    g->world().forEach<game::PourParticle>([&](game::PourParticle& p) {
+      if (p.isPlaying) stream = &p;
+    });
+    const bool drawn = wasPlaying && stream;
+    wasPlaying = stream != nullptr;
+    if (!drawn) continue;
+    ASSERT_TRUE(g->app().renderer().readPixels(img));
+    const engine::Camera* cam = engine::Camera::main();
+    // From the pouring rim straight down to the receiver's liquid (or its bottom), as the frame shows them.
+    const game::TubeController& s = g->tube(3);
+    const game::TubeController& t = g->tube(4);
+    const engine::Vec3 mouth = s.choosenRotationPoint->transform().position();
+    const engine::Vec3 surface = t.waveFx->parent()->transform().transformPoint({0, t.shownFill(), 0});
+    const engine::Vec2 top = cam->worldToScreen(mouth);
+    const engine::Vec2 end = cam->worldToScreen({mouth.x, surface.y, 0});
+    ASSERT_GT(end.y - top.y, 20) << "frame " << f;
+    int inColour = 0, samples = 0;
+    for (int y = static_cast<int>(top.y) + 8; y < static_cast<int>(end.y) - 3; ++y, ++samples) {
+      const std::uint8_t* p = &img.pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) + static_cast<std::size_t>(top.x)) * 4];
+      const int d = std::max({std::abs(p[0] - static_cast<int>(c.r * 255)), std::abs(p[1] - static_cast<int>(c.g * 255)),
+                              std::abs(p[2] - static_cast<int>(c.b * 255))});
+      inColour += d < 70 ? 1 : 0;
+    }
+    EXPECT_GE(inColour, samples * 95 / 100) << "frame " << f << ": the stream shows on " << inColour << " of " << samples << " px";
+    ++looked;
+  }
+  EXPECT_GT(looked, 5);
 }
 
 }  // namespace
