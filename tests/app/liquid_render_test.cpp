@@ -108,14 +108,19 @@ TEST(LiquidRender, TheStreamIsDrawnAllTheWayFromTheMouthToTheReceiversSurface) {
     const engine::Vec2 top = cam->worldToScreen(mouth);
     const engine::Vec2 end = cam->worldToScreen({mouth.x, surface.y, 0});
     ASSERT_GT(end.y - top.y, 20) << "frame " << f;
-    int inColour = 0, samples = 0;
+    // The glass drawn over it (the source's lip at the top, the receiver's rim and its bottom's glint)
+    // hides it a little here and there; nowhere does a stretch as long as a rim go without it.
+    int inColour = 0, samples = 0, gap = 0, longestGap = 0;
     for (int y = static_cast<int>(top.y) + 8; y < static_cast<int>(end.y) - 3; ++y, ++samples) {
       const std::uint8_t* p = &img.pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(img.width) + static_cast<std::size_t>(top.x)) * 4];
       const int d = std::max({std::abs(p[0] - static_cast<int>(c.r * 255)), std::abs(p[1] - static_cast<int>(c.g * 255)),
                               std::abs(p[2] - static_cast<int>(c.b * 255))});
+      gap = d < 70 ? 0 : gap + 1;
+      longestGap = std::max(longestGap, gap);
       inColour += d < 70 ? 1 : 0;
     }
-    EXPECT_GE(inColour, samples * 95 / 100) << "frame " << f << ": the stream shows on " << inColour << " of " << samples << " px";
+    EXPECT_GE(inColour, samples * 85 / 100) << "frame " << f << ": the stream shows on " << inColour << " of " << samples << " px";
+    EXPECT_LT(longestGap, 28) << "frame " << f << ": a gap of " << longestGap << " px in the stream";
     ++looked;
   }
   EXPECT_GT(looked, 5);
