@@ -14,7 +14,7 @@ struct Time {
   float timeScale = 1;
   double time = 0;                  // game time since start (scaled sum of deltaTime)
   double unscaledTime = 0;          // unscaled sum of clamped frame times
-  double realtimeSinceStartup = 0;  // real time fed to the world, not clamped
+  double realtimeSinceStartup = 0;  // real time fed to the world while it runs (not paused), not clamped
   int64_t frameCount = 0;
 };
 
