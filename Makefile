@@ -45,14 +45,16 @@ bench: setup release
 	cmake --build build/bench -j $(JOBS) --target colorpour_bench
 	./build/bench/bench/colorpour_bench
 
-# libFuzzer targets (tests/fuzz) for the preference file, the player record and the level reader,
-# seeded from the shipped content; each runs FUZZ_SECONDS. Corpora grow in build/fuzz/corpus/.
+# libFuzzer targets (tests/fuzz) for the preference file, the player record, the level reader and the
+# remote-configuration document, seeded from the shipped content; each runs FUZZ_SECONDS. Corpora grow
+# in build/fuzz/corpus/.
 FUZZ_SECONDS ?= 20
-fuzz: setup
+fuzz:
+	@scripts/setup fuzz
 	CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCOLORPOUR_FUZZ=ON -DCOLORPOUR_TESTS=OFF -DCOLORPOUR_BENCH=OFF >/dev/null
-	cmake --build build/fuzz -j $(JOBS) --target fuzz_preferences fuzz_player_record fuzz_level_reader make_seeds
+	cmake --build build/fuzz -j $(JOBS) --target fuzz_preferences fuzz_player_record fuzz_level_reader fuzz_remote_config make_seeds
 	rm -rf build/fuzz/seeds && build/fuzz/make_seeds build/fuzz/seeds
-	for t in preferences:prefs player_record:record level_reader:level; do \
+	for t in preferences:prefs player_record:record level_reader:level remote_config:remote; do \
 	  name=$${t%%:*}; seeds=$${t##*:}; mkdir -p build/fuzz/corpus/$$name; \
 	  build/fuzz/fuzz_$$name -max_total_time=$(FUZZ_SECONDS) -max_len=262144 -print_final_stats=1 \
 	    build/fuzz/corpus/$$name build/fuzz/seeds/$$seeds || exit 1; \

@@ -351,8 +351,16 @@ json Driver::dispatch(const json& cmd) {
       throw CommandError("\"outcome\" must be one of success, throttled, error, invalid, pending, cancelled, noNetwork");
     std::optional<services::ConfigValues> values;
     if (cmd.contains("values")) {
+      // Only a flat object is written out for the reader: a value of any depth is refused here, where
+      // writing it out would recurse as deep as it goes.
+      const json& given = cmd["values"];
+      if (!given.is_object()) throw CommandError("\"values\" must be an object of keys and values");
+      for (const auto& [key, v] : given.items())
+        if (v.is_structured())
+          throw CommandError("\"values\": \"" + key.substr(0, 80) + "\" must be a number, a text or true/false, not " +
+                             v.type_name());
       std::string error;
-      values = services::parseRemoteConfig(cmd["values"].dump(), "\"values\"", error);
+      values = services::parseRemoteConfig(given.dump(), "\"values\"", error);
       if (!values) throw CommandError(error);
     }
     remote->script(*outcome, std::move(values));

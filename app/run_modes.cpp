@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <fstream>
 #include <sstream>
 #include <future>
@@ -81,10 +82,7 @@ bool Offscreen::capture(GameApp& game, const std::string& file, std::string& err
     game.renderer().draw(game.world());
     game.renderer().holdFrame = hold;
   }
-  if (!game.renderer().saveScreenshot(file)) {
-    error = "cannot write " + file;
-    return false;
-  }
+  if (!game.renderer().saveScreenshot(file, &error)) return false;
   return true;
 }
 
@@ -98,10 +96,9 @@ bool Offscreen::captureWithoutLetters(GameApp& game, const std::string& file, st
   };
   engine::Text::showLetters(false);
   drawNow();
-  const bool saved = game.renderer().saveScreenshot(file);
+  const bool saved = game.renderer().saveScreenshot(file, &error);
   engine::Text::showLetters(true);
   drawNow();
-  if (!saved) error = "cannot write " + file;
   return saved;
 }
 
@@ -242,7 +239,8 @@ void DesktopLoop::showWorkedOut() {
 void DesktopLoop::present() {
   swapped = game.renderer().drewLastFrame();
   if (!swapped) return;  // a held frame leaves the last one showing
-  if (!screenshot.empty() && !game.renderer().saveScreenshot(screenshot)) err << "colorpour: cannot write " << screenshot << "\n";
+  if (std::string why; !screenshot.empty() && !game.renderer().saveScreenshot(screenshot, &why))
+    err << "colorpour: " << why << "\n";
   screenshot.clear();
   window.swapBuffers();
 }
@@ -437,9 +435,15 @@ int playWindowed(const AppConfig& config, std::ostream& err, const WindowedRun& 
     std::unique_ptr<engine::SoundPlayer> player;
     std::string error;
   };
+  // What either thread throws is its own failure, told here as any other: never the program's end.
   std::future<OpenedSound> sound = std::async(std::launch::async, [dir = config.contentDir] {
     OpenedSound s;
-    s.player = engine::OpenALSoundPlayer::open(dir, s.error);
+    try {
+      s.player = engine::OpenALSoundPlayer::open(dir, s.error);
+    } catch (const std::exception& e) {
+      s.player.reset();
+      s.error = e.what();
+    }
     return s;
   });
   struct MadeGame {
@@ -452,14 +456,19 @@ int playWindowed(const AppConfig& config, std::ostream& err, const WindowedRun& 
   const engine::Vec2 asked{static_cast<float>(settings.width), static_cast<float>(settings.height)};
   std::future<MadeGame> making = std::async(std::launch::async, [&config, &script, asked] {
     MadeGame m;
-    m.game = GameApp::create(config, m.error);
-    if (!m.game) return m;
-    engine::Assets::shared().setDecodeAhead(true);
-    m.game->launch();
-    m.step = script.next(*m.game, m.scriptErr);
-    m.game->world().setScreenSize(asked);
-    m.workedOut = std::chrono::steady_clock::now();
-    m.game->frame(m.step.dt.value_or(0.0));
+    try {
+      m.game = GameApp::create(config, m.error);
+      if (!m.game) return m;
+      engine::Assets::shared().setDecodeAhead(true);
+      m.game->launch();
+      m.step = script.next(*m.game, m.scriptErr);
+      m.game->world().setScreenSize(asked);
+      m.workedOut = std::chrono::steady_clock::now();
+      m.game->frame(m.step.dt.value_or(0.0));
+    } catch (const std::exception& e) {
+      m.game.reset();
+      m.error = std::string("colorpour: the game could not be started: ") + e.what() + "\n";
+    }
     return m;
   });
   const bool display = engine::hasDisplay();

@@ -32,6 +32,14 @@ std::string fireText(int64_t ticks) {
   return t;  // "YYYY-MM-DD HH:MM:SS", the form systemd's calendar reads
 }
 
+// An icon is named by the file's name alone (<iconDir>/<name>.png): a name that could reach another
+// folder ("../x", "a/b", an absolute path) is no icon name.
+bool isIconName(std::string_view name) {
+  if (name.empty()) return true;  // no icon
+  if (name.front() == '.') return false;
+  return name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}
+
 std::string corruptName(const std::filesystem::path& file) {
   const engine::DateTime now = engine::DateTime::now();
   char stamp[32];
@@ -157,6 +165,13 @@ void DesktopNotifications::load() {
       e.scheduled.notification.text = r.at("text").get<std::string>();
       e.scheduled.notification.smallIcon = r.value("smallIcon", "");
       e.scheduled.notification.largeIcon = r.value("largeIcon", "");
+      for (std::string* icon : {&e.scheduled.notification.smallIcon, &e.scheduled.notification.largeIcon})
+        if (!isIconName(*icon)) {
+          engine::Log::error("Reminders: " + file.string() + ": reminder " + std::to_string(e.scheduled.id) +
+                             " names the icon \"" + icon->substr(0, 80) +
+                             "\", which is not a name in the images folder; it is shown without it");
+          icon->clear();
+        }
       const auto when = engine::DateTime::parse(r.at("fireTime").get<std::string>());
       if (!when) throw std::runtime_error("a reminder's fireTime is not a date and time");
       e.scheduled.notification.fireTimeTicks = when->ticks();
@@ -256,7 +271,7 @@ void DesktopNotifications::deliver(Entry& e) {
                                 "--",
                                 notifySend_,
                                 "--app-name=colorpour"};
-  if (!n.largeIcon.empty()) {
+  if (!n.largeIcon.empty() && isIconName(n.largeIcon)) {
     std::error_code ec;
     const std::filesystem::path icon = std::filesystem::absolute(iconDir_ / (n.largeIcon + ".png"), ec);
     if (std::filesystem::is_regular_file(icon, ec)) argv.push_back("--icon=" + icon.string());
@@ -358,7 +373,12 @@ void DesktopNotifications::workerLoop() {
     jobs_.pop_front();
     busy_ = true;
     lock.unlock();
-    job();
+    // A job that throws is that job's failure (said on the main loop), never the program's end.
+    try {
+      job();
+    } catch (const std::exception& e) {
+      queue_.post([what = std::string(e.what())] { engine::Log::error("Reminders: a background task failed: " + what); });
+    }
     lock.lock();
     busy_ = false;
     if (jobs_.empty()) idle_.notify_all();

@@ -181,21 +181,30 @@ void FileRemoteConfig::fetch(double, std::function<void(const FetchResult&)> don
   wait();
   auto work = [this, done = std::move(done)]() mutable {
     std::string error;
-    std::optional<std::string> text;
-    if (source_.kind == RemoteConfigSource::Kind::File)
-      text = readFile(source_.file, error);
-    else
-      text = httpGetLoopback(source_, error);
     FetchResult r;
     std::optional<ConfigValues> values;
-    if (!text) {
-      r.task = TaskStatus::Faulted;
-    } else {
-      values = parseRemoteConfig(*text, source_.describe(), error);
-      if (!values) {
-        r.status = LastFetchStatus::Failure;
-        r.reason = FetchFailureReason::Error;
+    // Whatever goes wrong on the way is this fetch's failure, never the program's end: an exception
+    // that left this thread would terminate the game.
+    try {
+      std::optional<std::string> text;
+      if (source_.kind == RemoteConfigSource::Kind::File)
+        text = readFile(source_.file, error);
+      else
+        text = httpGetLoopback(source_, error);
+      if (!text) {
+        r.task = TaskStatus::Faulted;
+      } else {
+        values = parseRemoteConfig(*text, source_.describe(), error);
+        if (!values) {
+          r.status = LastFetchStatus::Failure;
+          r.reason = FetchFailureReason::Error;
+        }
       }
+    } catch (const std::exception& e) {
+      r = FetchResult{};
+      r.task = TaskStatus::Faulted;
+      values.reset();
+      error = source_.describe() + ": the fetch failed: " + e.what();
     }
     queue_.post([this, r, values = std::move(values), error, done = std::move(done)]() mutable {
       if (!error.empty()) engine::Log::error("Remote config: " + error);

@@ -135,7 +135,13 @@ void LocalAnalytics::writerLoop() {
     queue_.pop_front();
     busy_ = true;
     lock.unlock();
-    write(job);
+    // A write that throws is a failed write (told like any other), never the program's end.
+    try {
+      write(job);
+    } catch (const std::exception& e) {
+      std::lock_guard failed(mutex_);
+      if (error_.empty()) error_ = (dir_ / kEventsFile).string() + ": " + e.what();
+    }
     lock.lock();
     busy_ = false;
     if (queue_.empty()) idle_.notify_all();

@@ -158,6 +158,11 @@ std::optional<ConfigValues> parseRemoteConfig(std::string_view text, std::string
   } catch (const json::parse_error& e) {
     error = std::string(origin) + ": not valid JSON (byte " + std::to_string(e.byte) + ")";
     return std::nullopt;
+  } catch (const json::exception& e) {  // a number beyond the double range (1e400), and the like
+    std::string what = e.what();
+    if (const std::size_t cut = what.find("] "); cut != std::string::npos) what.erase(0, cut + 2);
+    error = std::string(origin) + ": not valid JSON (" + what.substr(0, 120) + ")";
+    return std::nullopt;
   }
   if (!doc.is_object()) {
     error = std::string(origin) + ": must be a JSON object of keys and values";

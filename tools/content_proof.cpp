@@ -355,7 +355,10 @@ int solveMain(const std::string& arg, const fs::path& contentDir, std::ostream& 
       return 1;
     }
     fromFile = game::readLevelFile(arg, *content, errors);
-    if (!fromFile) return refuse("the level breaks the content rules");
+    if (!fromFile)
+      return refuse(errors.size() == 1 && errors[0].where.empty() && errors[0].message.rfind("cannot read file", 0) == 0
+                        ? "the level file cannot be read"
+                        : "the level breaks the content rules");
     level = &*fromFile;
   }
 

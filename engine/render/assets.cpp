@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/file_text.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -71,9 +72,17 @@ std::shared_ptr<Texture> Assets::texture(std::string_view path) {
 
 void Assets::loadImports() {
   importsLoaded_ = true;
-  std::ifstream in(root_ / "images" / "sprites.json");
-  if (!in) return;
-  const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+  std::string text, reason;
+  switch (readFileText(root_ / "images" / "sprites.json", text, reason)) {
+    case FileText::Missing:
+      return;
+    case FileText::Failed:
+      Log::error("images/sprites.json cannot be read (" + reason + "); sprites use the default settings");
+      return;
+    case FileText::Read:
+      break;
+  }
+  const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
   if (!doc.is_object()) {
     Log::error("images/sprites.json is not a JSON object; sprites use the default settings");
     return;

@@ -1,8 +1,14 @@
 #include "engine/render/image_io.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #ifndef __EMSCRIPTEN__
 #include <zlib.h>
@@ -98,16 +104,62 @@ bool decodeImage(const std::uint8_t* data, std::size_t size, ImageRgba& out, std
   return fromStb(px, w, h, out, error);
 }
 
-bool writePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& pixels) {
-  if (!sizeMatches(width, height, pixels)) return false;
-  return stbi_write_png(path.c_str(), width, height, 4, pixels.data(), width * 4) != 0;
+namespace {
+void appendBytes(void* context, void* data, int size) {
+  auto* out = static_cast<std::vector<std::uint8_t>*>(context);
+  const auto* b = static_cast<const std::uint8_t*>(data);
+  out->insert(out->end(), b, b + size);
 }
 
-bool writeJpeg(const std::string& path, int width, int height, const std::vector<std::uint8_t>& pixels, int quality) {
-  if (!sizeMatches(width, height, pixels) || quality < 1 || quality > 100) return false;
+bool fail(std::string* error, std::string text) {
+  if (error) *error = std::move(text);
+  return false;
+}
+
+// Writes the encoded file whole, or says why not: every byte must reach the file and the close must
+// succeed (a full disk fails at either). A regular file left part-written is removed.
+bool writeEncoded(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string* error) {
+  if (bytes.empty()) return fail(error, "the image could not be encoded");
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);  // as fopen: the umask decides
+  if (fd < 0) return fail(error, "cannot write " + path + ": " + std::strerror(errno));
+  struct stat info {};
+  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  std::size_t done = 0;
+  int failure = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      failure = n < 0 ? errno : ENOSPC;
+      break;
+    }
+  }
+  if (::close(fd) != 0 && failure == 0) failure = errno;
+  if (failure == 0) return true;
+  if (regular) ::unlink(path.c_str());
+  return fail(error, "cannot write " + path + ": " + std::strerror(failure));
+}
+}  // namespace
+
+bool writePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& pixels, std::string* error) {
+  if (!sizeMatches(width, height, pixels)) return fail(error, "the pixels do not match the image's size");
+  std::vector<std::uint8_t> bytes;
+  stbi_write_png_to_func(appendBytes, &bytes, width, height, 4, pixels.data(), width * 4);
+  return writeEncoded(path, bytes, error);
+}
+
+bool writeJpeg(const std::string& path, int width, int height, const std::vector<std::uint8_t>& pixels, int quality,
+               std::string* error) {
+  if (!sizeMatches(width, height, pixels)) return fail(error, "the pixels do not match the image's size");
+  if (quality < 1 || quality > 100) return fail(error, "the quality must be from 1 to 100");
   for (std::size_t i = 3; i < pixels.size(); i += 4)
-    if (pixels[i] != 255) return false;
-  return stbi_write_jpg(path.c_str(), width, height, 4, pixels.data(), quality) != 0;
+    if (pixels[i] != 255) return fail(error, "a JPEG cannot keep transparent pixels");
+  std::vector<std::uint8_t> bytes;
+  stbi_write_jpg_to_func(appendBytes, &bytes, width, height, 4, pixels.data(), quality);
+  return writeEncoded(path, bytes, error);
 }
 
 }  // namespace engine

@@ -23,12 +23,14 @@ bool decodeImage(const std::uint8_t* data, std::size_t size, ImageRgba& out, std
 // file cannot be opened or is not an image stb_image reads.
 bool readImageSize(const std::string& path, int& width, int& height, std::string* error = nullptr);
 
-// Writes `pixels` (width * height * 4 bytes) as a PNG. False when the size is wrong or the file cannot
-// be written.
-bool writePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& pixels);
+// Writes `pixels` (width * height * 4 bytes) as a PNG. False, saying why in `error`, when the size is
+// wrong or the file cannot be written whole (a full disk included); a file left part-written is removed.
+bool writePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& pixels,
+              std::string* error = nullptr);
 // Writes `pixels` as a baseline JPEG of `quality` 1..100 (above 90 the colour is kept at full
 // resolution; at 90 and below it is halved each way). JPEG has no alpha: false when a pixel is not
-// fully opaque, as well as when the size is wrong or the file cannot be written.
-bool writeJpeg(const std::string& path, int width, int height, const std::vector<std::uint8_t>& pixels, int quality);
+// fully opaque, as well as when the size is wrong or the file cannot be written whole.
+bool writeJpeg(const std::string& path, int width, int height, const std::vector<std::uint8_t>& pixels, int quality,
+               std::string* error = nullptr);
 
 }  // namespace engine

@@ -295,10 +295,13 @@ void Renderer::draw(World& world) {
     if (const std::shared_ptr<Texture> next = assets_->takeDecodedAhead()) backend_->prepare(*next);
 }
 
-bool Renderer::saveScreenshot(const std::string& pngPath) {
+bool Renderer::saveScreenshot(const std::string& pngPath, std::string* error) {
   ImageRgba img;
-  if (!readPixels(img)) return false;
-  return writePng(pngPath, img.width, img.height, img.pixels);
+  if (!readPixels(img)) {
+    if (error) *error = "no picture to read back";
+    return false;
+  }
+  return writePng(pngPath, img.width, img.height, img.pixels, error);
 }
 
 }  // namespace engine

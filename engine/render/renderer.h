@@ -56,7 +56,7 @@ class Renderer : public FrameSystem {
 
   // The last frame's pixels (top row first); false on the null backend.
   bool readPixels(ImageRgba& out) { return backend_->readPixels(out); }
-  bool saveScreenshot(const std::string& pngPath);
+  bool saveScreenshot(const std::string& pngPath, std::string* error = nullptr);
 
   const std::shared_ptr<Material>& spriteMaterial() const { return spriteMaterial_; }
   const std::shared_ptr<Material>& maskMaterial() const { return maskMaterial_; }

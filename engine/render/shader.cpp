@@ -1,18 +1,13 @@
 #include "engine/render/shader.h"
 
-#include <fstream>
-#include <sstream>
+#include "engine/core/file_text.h"
 
 namespace engine {
 namespace {
 
 bool readText(const std::filesystem::path& p, std::string& out) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return !out.empty();
+  std::string reason;
+  return readFileText(p, out, reason) == FileText::Read && !out.empty();
 }
 
 bool isIdent(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; }

@@ -42,7 +42,14 @@ struct Texture::Decode {
       if (stage != Stage::Queued) return false;
       stage = Stage::Running;
     }
-    ok = readImage(file, image, &error);
+    // Runs on a decode thread as often as not: a failure is this image's, never the program's end.
+    try {
+      ok = readImage(file, image, &error);
+    } catch (const std::exception& e) {
+      ok = false;
+      image = {};
+      error = e.what();
+    }
     {
       std::lock_guard lock(mutex);
       stage = Stage::Done;

@@ -15,6 +15,8 @@
 #include <tuple>
 #include <utility>
 
+#include "engine/core/file_text.h"
+
 namespace game {
 namespace {
 
@@ -129,14 +131,10 @@ class FileReader {
       error("", "not a regular file");
       return std::nullopt;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-      error("", "cannot open file");
-      return std::nullopt;
-    }
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) {
-      error("", "cannot read file");
+    // Read with the system's calls: a read error (EIO) is this file's fault, named like any other.
+    std::string text, reason;
+    if (engine::readFileText(path, text, reason) != engine::FileText::Read) {
+      error("", "cannot read file (" + reason + ")");
       return std::nullopt;
     }
     DuplicateKeyFinder finder;
@@ -1057,8 +1055,10 @@ void checkItemAssets(const Content& content, const std::filesystem::path& conten
     }
     if (hash == std::string::npos) continue;
     const std::string name = sprite.substr(hash + 1);
-    std::ifstream in(contentDir / "images" / "sprites.json");
-    const json imports = in ? json::parse(in, nullptr, false) : json();
+    std::string sheetText, reason;
+    const json imports = engine::readFileText(contentDir / "images" / "sprites.json", sheetText, reason) == engine::FileText::Read
+                             ? json::parse(sheetText, nullptr, false)
+                             : json();
     const json* sheet = imports.is_object() && imports.contains(image) ? &imports[image] : nullptr;
     if (!sheet || !sheet->is_object() || !sheet->contains("sprites") || !(*sheet)["sprites"].is_object() ||
         !(*sheet)["sprites"].contains(name)) {

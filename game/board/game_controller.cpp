@@ -445,8 +445,22 @@ void GameController::AddExtraTubeAddExtraTube() {
 
 void GameController::takeEquippedSkin() {
   const ItemDatabase* items = DatabaseController::instance->itemData;
-  // Content rules guarantee both ids; a hand-edited record naming a missing item keeps the last skin.
-  if (const ItemData* tube = items->getItemById(user().currentEquipTubeID)) {
+  // A record naming an item the catalogue lacks, or one of another kind (hand-edited, or written with
+  // other content), plays with the default item, said once: the record is mended in memory, so the
+  // shop shows what is worn. Content without the default item keeps what it finds.
+  static const UserData fresh;
+  auto equipped = [&](int32_t& id, ItemType type, int32_t fallback, const char* what) -> const ItemData* {
+    const ItemData* item = items->getItemById(id);
+    if (item && item->itemType == type) return item;
+    const ItemData* standard = items->getItemById(fallback);
+    if (!standard || standard->itemType != type) return item;
+    engine::Log::error(std::string("The player record equips ") + what + " " + std::to_string(id) + ", which " +
+                       (item ? "is not a " + std::string(what) : "the item catalogue does not have") +
+                       "; playing with the default " + what + ", item " + std::to_string(fallback));
+    id = fallback;
+    return standard;
+  };
+  if (const ItemData* tube = equipped(user().currentEquipTubeID, ItemType::Tube, fresh.currentEquipTubeID, "tube skin")) {
     tubeBorderSprite = tube->sprite;
     tubeFillShader = tube->shader;
     waveShader = tube->waveShader;
@@ -464,7 +478,7 @@ void GameController::takeEquippedSkin() {
     useWave = tube->useWave;
     tubeSkinID = tube->id;
   }
-  if (const ItemData* bg = items->getItemById(user().currentEquipBGID)) {
+  if (const ItemData* bg = equipped(user().currentEquipBGID, ItemType::Background, fresh.currentEquipBGID, "background")) {
     backgroundSprite = bg->sprite;
     backgroundID = bg->id;
   }

@@ -1,7 +1,6 @@
 #include "game/shell/service_settings.h"
 
-#include <fstream>
-#include <sstream>
+#include "engine/core/file_text.h"
 
 namespace game {
 namespace {
@@ -18,17 +17,21 @@ std::optional<ServiceSettings> loadServiceSettings(const std::filesystem::path& 
                                                    std::vector<ContentError>& errors) {
   const std::string file = (contentDir / kServiceSettingsFile).string();
   const std::size_t before = errors.size();
-  std::ifstream in(contentDir / kServiceSettingsFile, std::ios::binary);
-  if (!in) {
-    errors.push_back({file, "", "missing or unreadable"});
-    return std::nullopt;
+  std::string text, reason;
+  switch (engine::readFileText(contentDir / kServiceSettingsFile, text, reason)) {
+    case engine::FileText::Missing:
+      errors.push_back({file, "", "file not found"});
+      return std::nullopt;
+    case engine::FileText::Failed:
+      errors.push_back({file, "", "cannot read file (" + reason + ")"});
+      return std::nullopt;
+    case engine::FileText::Read:
+      break;
   }
-  std::stringstream text;
-  text << in.rdbuf();
   nlohmann::json doc;
   try {
-    doc = nlohmann::json::parse(text.str());
-  } catch (const nlohmann::json::parse_error& e) {
+    doc = nlohmann::json::parse(text);
+  } catch (const nlohmann::json::exception& e) {  // a syntax error, or a number beyond the double range
     errors.push_back({file, "", std::string("not valid JSON: ") + e.what()});
     return std::nullopt;
   }
@@ -55,8 +58,15 @@ std::optional<ServiceSettings> loadServiceSettings(const std::filesystem::path& 
   if (!doc.contains("remoteConfigDefaults")) {
     errors.push_back({file, "remoteConfigDefaults", "missing (an object of remote keys and their defaults)"});
   } else {
+    // Written out flat for the reader; a nested value is refused first (writing it out would recurse
+    // as deep as it goes).
     std::string error;
-    auto values = services::parseRemoteConfig(doc["remoteConfigDefaults"].dump(), "", error);
+    const nlohmann::json& given = doc["remoteConfigDefaults"];
+    if (given.is_object())
+      for (const auto& [key, v] : given.items())
+        if (v.is_structured() && error.empty())
+          error = "\"" + key.substr(0, 80) + "\" must be a number, a text or true/false, not " + v.type_name();
+    auto values = error.empty() ? services::parseRemoteConfig(given.dump(), "", error) : std::nullopt;
     if (!values)
       errors.push_back({file, "remoteConfigDefaults", error.substr(error.find_first_not_of(": "))});
     else

@@ -200,6 +200,47 @@ TEST_F(HostileInput, SolveRefusesBadLevelFiles) {
   }
 }
 
+// A file that opens but cannot be read (a failing disk's EIO; /proc/self/mem refuses a read at its
+// start the same way) is the clear error naming the file, as other broken content is, and never an
+// exception out of the stream buffer.
+TEST_F(HostileInput, AContentFileThatCannotBeReadIsNamed) {
+  {
+    const Outcome r = runProgram("--solve /proc/self/mem", "", work_);
+    expectClean(r, "--solve /proc/self/mem");
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_NE(r.out.find("/proc/self/mem: cannot read file (Input/output error)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("cannot solve /proc/self/mem: the level file cannot be read"), std::string::npos) << r.out;
+  }
+  struct Row {
+    const char* file;  // in the content folder, replaced by a link to /proc/self/mem
+    const char* run;   // the command line after the content folder
+  };
+  const Row rows[] = {
+      {"palette.json", "--check-content"},
+      {"palette.json", "--solve levels:0"},
+      {"items.json", "--check-content"},
+      {"analytics.json", "--check-content"},
+      {"levels/daily.json", "--check-content"},
+      {"levels/lucky.json", "--solve lucky:3"},
+      {"palette.json", "--headless --driver"},
+      {"analytics.json", "--headless --driver"},
+  };
+  for (const Row& row : rows) {
+    const std::string name = std::string(row.file) + " under " + row.run;
+    fs::remove_all(work_ / "content");
+    const fs::path content = contentCopy();
+    fs::remove(content / row.file);
+    fs::create_symlink("/proc/self/mem", content / row.file);
+    const Outcome r = runProgram(std::string(row.run) + " --content-dir '" + content.string() + "' --data-dir '" +
+                                     (work_ / "data").string() + "'",
+                                 "{\"cmd\":\"quit\"}\n", work_);
+    expectClean(r, name);
+    EXPECT_EQ(r.code, 1) << name << "\n" << r.out;
+    EXPECT_NE(r.out.find((content / row.file).string() + ": cannot read file (Input/output error)"), std::string::npos)
+        << name << "\n" << r.out;
+  }
+}
+
 TEST_F(HostileInput, EveryBadDriverLineGetsAnErrorReplyAndTheDriverGoesOn) {
   struct Row {
     const char* name;
@@ -211,6 +252,12 @@ TEST_F(HostileInput, EveryBadDriverLineGetsAnErrorReplyAndTheDriverGoesOn) {
       {"a text that is not UTF-8", "{\"cmd\":\"\xc3\x28\"}", "bad JSON"},
       {"a number beyond the double range", R"({"cmd":"frames","dt":1e999})", "bad JSON"},
       {"deep nesting", "{\"cmd\":" + deep(100000) + "}", "missing \\\"cmd\\\""},
+      {"an argument nested 200,000 deep", "{\"cmd\":\"tap\",\"tube\":" + deep(200000) + "}",
+       "\\\"tube\\\" must be an integer"},
+      {"remote values nested 200,000 deep", "{\"cmd\":\"remoteConfig\",\"values\":" + deep(200000) + "}",
+       "\\\"values\\\" must be an object"},
+      {"a remote value nested 200,000 deep", "{\"cmd\":\"remoteConfig\",\"values\":{\"a\":" + deep(200000) + "}}",
+       "\\\"a\\\" must be a number, a text or true/false, not array"},
       {"an int beyond 64 bits", R"({"cmd":"setPref","key":"Gold","int":18446744073709551615})",
        "for \\\"Gold\\\" must be a 32-bit integer"},
       {"a float beyond 32 bits", R"({"cmd":"setPref","key":"Speed","float":1e39})",
@@ -230,6 +277,52 @@ TEST_F(HostileInput, EveryBadDriverLineGetsAnErrorReplyAndTheDriverGoesOn) {
     EXPECT_NE(first.find(row.says), std::string::npos) << row.name << "\n" << first;
     EXPECT_NE(r.out.find("{\"ok\":true,\"prefs\""), std::string::npos) << row.name << ": the next line is answered";
     EXPECT_TRUE(fs::is_regular_file(data / "prefs.json")) << row.name << ": saved at quit";
+  }
+}
+
+// A record that equips an item the catalogue lacks (or one of another kind) plays with the default
+// item, said in one error line naming the id, and not again at the next level: the record is mended
+// in memory. It used to draw invisible tubes, or a white background with "image  not loaded".
+TEST_F(HostileInput, AnUnknownEquippedItemFallsBackToTheDefaultWithOneLine) {
+  struct Row {
+    const char* field;
+    int id;
+    const char* says;
+  };
+  const Row rows[] = {
+      {"currentEquipTubeID", 999, "equips tube skin 999, which the item catalogue does not have"},
+      {"currentEquipTubeID", 101, "equips tube skin 101, which is not a tube skin"},
+      {"currentEquipBGID", 9999, "equips background 9999, which the item catalogue does not have"},
+      {"currentEquipBGID", 1, "equips background 1, which is not a background"},
+  };
+  for (const Row& row : rows) {
+    const std::string name = std::string(row.field) + " " + std::to_string(row.id);
+    const fs::path data = work_ / "data";
+    fs::remove_all(data);
+    const std::string record = "{\\\"bestLevel\\\":3,\\\"isTutorial\\\":false,\\\"" + std::string(row.field) +
+                               "\\\":" + std::to_string(row.id) + "}";
+    const Outcome r = runProgram(
+        "--headless --driver --data-dir '" + data.string() + "'",
+        "{\"cmd\":\"setPref\",\"key\":\"PlayerData\",\"text\":\"" + record + "\"}\n"
+        "{\"cmd\":\"relaunch\"}\n{\"cmd\":\"frames\",\"n\":60}\n{\"cmd\":\"reload\"}\n{\"cmd\":\"frames\",\"n\":60}\n"
+        "{\"cmd\":\"state\"}\n{\"cmd\":\"quit\"}\n",
+        work_);
+    expectClean(r, name);
+    EXPECT_EQ(r.code, 0) << name << "\n" << r.out;
+    std::size_t said = 0;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);)
+      if (line.rfind("[error] ", 0) == 0 && line.find("The player record equips") != std::string::npos) {
+        ++said;
+        EXPECT_NE(line.find(row.says), std::string::npos) << name << "\n" << line;
+      }
+    EXPECT_EQ(said, 1u) << name << "\n" << r.out;
+    EXPECT_EQ(r.out.find("not loaded"), std::string::npos) << name << "\n" << r.out;
+    const std::size_t state = r.out.rfind("{\"ok\":true,\"state\"");
+    ASSERT_NE(state, std::string::npos) << name;
+    const std::string reply = r.out.substr(state, r.out.find('\n', state) - state);
+    EXPECT_NE(reply.find("\"skin\":1}"), std::string::npos) << name;
+    EXPECT_NE(reply.find("\"background\":101"), std::string::npos) << name;
   }
 }
 

@@ -86,4 +86,39 @@ TEST(Screenshot, EveryTubeShowsItsLayersInItsOwnColours) {
   fs::remove_all(dir);
 }
 
+// A screenshot that cannot be written whole answers an error naming the file and the reason, and
+// leaves nothing behind that could pass for a picture (a full disk used to answer ok:true and leave
+// an empty file).
+TEST(Screenshot, AWriteThatCannotCompleteIsAnError) {
+  const fs::path dir = fs::temp_directory_path() / ("colorpour-shot-full-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string good = (dir / "good.png").string();
+  {
+    std::ofstream in(dir / "in.jsonl");
+    for (const json& c : {json{{"cmd", "frames"}, {"n", 10}}, json{{"cmd", "screenshot"}, {"path", good}},
+                          json{{"cmd", "screenshot"}, {"path", "/dev/full"}},
+                          json{{"cmd", "screenshot"}, {"path", (dir / "missing" / "shot.png").string()}},
+                          json{{"cmd", "quit"}}})
+      in << c.dump() << "\n";
+  }
+  const std::string cmd = std::string(COLORPOUR_BINARY) + " --headless --driver --data-dir '" + (dir / "data").string() +
+                          "' < '" + (dir / "in.jsonl").string() + "' 2>/dev/null";
+  FILE* p = popen(cmd.c_str(), "r");
+  std::string out;
+  char buf[4096];
+  while (std::size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+  ASSERT_EQ(pclose(p), 0);
+  std::vector<json> replies;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) replies.push_back(json::parse(line));
+  ASSERT_EQ(replies.size(), 5u);
+  if (!replies[1]["ok"].get<bool>()) GTEST_SKIP() << "no offscreen GL here: " << replies[1]["error"];
+  EXPECT_GT(fs::file_size(good), 1000u);
+  EXPECT_EQ(replies[2], (json{{"ok", false}, {"error", "screenshot failed: cannot write /dev/full: No space left on device"}}));
+  EXPECT_EQ(replies[3]["ok"], false);
+  EXPECT_NE(replies[3]["error"].get<std::string>().find("No such file or directory"), std::string::npos) << replies[3];
+  fs::remove_all(dir);
+}
+
 }  // namespace

@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const fs::path out = argv[1];
-  for (const char* d : {"level", "record", "prefs"}) fs::create_directories(out / d);
+  for (const char* d : {"level", "record", "prefs", "remote"}) fs::create_directories(out / d);
 
   std::vector<game::ContentError> errors;
   const auto content = game::loadContent(COLORPOUR_SOURCE_CONTENT, errors);
@@ -55,5 +55,9 @@ int main(int argc, char** argv) {
     if (!store.save()) return 1;
     ++n;
   }
+  // Remote-configuration documents: the shipped defaults, and one of each kind of value.
+  std::ofstream(out / "remote" / "remote-0.json") << R"({"LevelToShowInterstitial": 5})";
+  std::ofstream(out / "remote" / "remote-1.json")
+      << R"({"LevelToShowInterstitial": "12", "ratio": 0.25, "on": true, "big": 9007199254740993, "neg": -1.5e3})";
   return 0;
 }

@@ -148,6 +148,55 @@ TEST_F(DesktopRemindersTest, AnUnreadableScheduleIsMovedAsideAndTheGameStartsAfr
   EXPECT_EQ(d->sendNotification(reminder("One"), "channel_id"), 1);
 }
 
+// The schedule on disk is the player's to edit: an icon it names must stay a name in the icons
+// folder. One that reaches another folder is dropped with one error line naming it; the reminder
+// itself stays and is delivered without an icon.
+TEST_F(DesktopRemindersTest, AStoredIconOutsideTheIconsFolderIsRefused) {
+  std::ofstream(dir / "secret.png") << "not an icon";
+  struct Row {
+    const char* icon;
+    bool kept;
+  };
+  const Row rows[] = {{"logo", true},          {"../secret", false}, {"../../../../etc/hostname", false},
+                      {"/etc/hostname", false}, {"sub/logo", false},  {"..", false},
+                      {".hidden", false},       {"..\\secret", false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.icon);
+    engine::Log::clear();
+    runs.clear();
+    const json stored = {{"format", 1},
+                         {"nextId", 2},
+                         {"reminders",
+                          {{{"id", 1},
+                            {"channel", "channel_id"},
+                            {"title", "One"},
+                            {"text", "Speed Up Is Ready"},
+                            {"largeIcon", row.icon},
+                            {"fireTime", "2026-12-25T16:09:51"},
+                            {"delivered", false}}}}};
+    std::ofstream(dir / DesktopNotifications::kScheduleFile) << stored.dump();
+    auto d = make();
+    ASSERT_EQ(d->schedule().size(), 1u) << "the reminder stays";
+    d->setDeliveryEnabled(true);
+    d->wait();
+    ASSERT_EQ(runs.size(), 1u);
+    std::string iconArg;
+    for (const std::string& a : runs[0])
+      if (a.rfind("--icon=", 0) == 0) iconArg = a;
+    if (row.kept) {
+      EXPECT_EQ(iconArg, "--icon=" + fs::absolute(dir / "icons" / "logo.png").string());
+      EXPECT_TRUE(engine::Log::lines().empty());
+    } else {
+      EXPECT_EQ(iconArg, "");
+      ASSERT_EQ(engine::Log::lines().size(), 1u);
+      EXPECT_EQ(engine::Log::lines()[0].level, engine::LogLevel::Error);
+      EXPECT_NE(engine::Log::lines()[0].text.find(std::string("\"") + row.icon + "\""), std::string::npos)
+          << engine::Log::lines()[0].text;
+      EXPECT_EQ(schedule()["reminders"][0]["largeIcon"], "") << "the refused name is not written back";
+    }
+  }
+}
+
 TEST(ProcessRunner, ArgumentsReachTheProgramExactlyWithNoShellBetween) {
   const fs::path dir = fs::temp_directory_path() / ("colorpour-runner-" + std::to_string(::getpid()));
   fs::remove_all(dir);

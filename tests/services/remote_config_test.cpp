@@ -9,8 +9,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <thread>
+#include <vector>
 
+#include "engine/core/log.h"
 #include "services/file_remote_config.h"
 
 namespace fs = std::filesystem;
@@ -199,6 +202,59 @@ TEST_F(FileSourceTest, ALoopbackServerServesTheDocumentAndAnErrorStatusIsAFault)
     ASSERT_TRUE(got);
     EXPECT_EQ(got->task, TaskStatus::Faulted);
   }
+}
+
+// Documents the JSON reader itself refuses (not only malformed ones): each is a failed fetch with one
+// error line naming the source, from a file and from an HTTP answer alike, and the values stay as
+// they were. A number beyond the double range used to throw on the fetch thread and end the game.
+TEST_F(FileSourceTest, ADocumentTheReaderRefusesIsAFailedFetchNamingTheSource) {
+  struct Row {
+    const char* name;
+    std::string text;
+    const char* says;
+  };
+  const std::vector<Row> rows = {
+      {"beyond the double range", R"({"LevelToShowInterstitial": 1e400})", "number overflow"},
+      {"below the double range", R"({"LevelToShowInterstitial": -1e400})", "number overflow"},
+      {"beyond 64 bits and the double range", R"({"LevelToShowInterstitial": 1)" + std::string(400, '0') + "}",
+       "number overflow"},
+      {"deep nesting", R"({"LevelToShowInterstitial": )" + std::string(200000, '[') + std::string(200000, ']') + "}",
+       "must be a number, a text or true/false"},
+      {"not UTF-8", "{\"LevelToShowInterstitial\": \"\xff\"}", "not valid JSON"},
+  };
+  engine::Log::setEcho(false);
+  for (const Row& row : rows) {
+    for (const bool http : {false, true}) {
+      SCOPED_TRACE(std::string(row.name) + (http ? " (HTTP)" : " (file)"));
+      std::string error;
+      std::optional<OneShotServer> server;
+      std::optional<RemoteConfigSource> src;
+      if (http) {
+        server.emplace("HTTP/1.0 200 OK\r\n\r\n" + row.text);
+        src = RemoteConfigSource::parse("http://127.0.0.1:" + std::to_string(server->port) + "/rc.json", error);
+      } else {
+        write(row.text);
+        src = RemoteConfigSource::parse((dir / "remote-config.json").string(), error);
+      }
+      ASSERT_TRUE(src) << error;
+      FileRemoteConfig rc(queue, *src);
+      rc.setDefaults({{"LevelToShowInterstitial", "5"}});
+      engine::Log::clear();
+      const auto got = fetchAndActivate(rc);
+      ASSERT_TRUE(got);
+      EXPECT_EQ(got->task, TaskStatus::Completed);
+      EXPECT_EQ(got->status, LastFetchStatus::Failure);
+      EXPECT_EQ(got->reason, FetchFailureReason::Error);
+      EXPECT_EQ(rc.getValue("LevelToShowInterstitial").longValue(), 5);
+      std::vector<std::string> errors;
+      for (const auto& l : engine::Log::lines())
+        if (l.level == engine::LogLevel::Error) errors.push_back(l.text);
+      ASSERT_EQ(errors.size(), 1u);
+      EXPECT_NE(errors[0].find(src->describe() + ": "), std::string::npos) << errors[0];
+      EXPECT_NE(errors[0].find(row.says), std::string::npos) << errors[0];
+    }
+  }
+  engine::Log::setEcho(true);
 }
 
 TEST(ScriptedRemoteConfig, AnOutcomeIsForTheNextFetchAndTheValuesStay) {

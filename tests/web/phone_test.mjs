@@ -3,7 +3,9 @@
 // names and compressed copies) with scripts/serve-web.mjs and checks: the program arriving by its
 // hashed names with its types, no page
 // error, a drawing buffer that matches the canvas at every orientation, touch lifts and pours (once
-// each, where the finger is), a lost and restored WebGL context, and a won level kept across a reload.
+// each, where the finger is), a lost and restored WebGL context, a won level kept across a reload, and
+// errors caught inside the game as on the desktop (driver mistakes, a broken stored file, a bad remote
+// value).
 //
 //   node --test tests/web/phone_test.mjs        (after `make web-dist`; CHROMIUM=path overrides the browser,
 //                                                WEB_DIR=dir the folder served)
@@ -43,14 +45,27 @@ function serve() {
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-// One driver command in the page (the same commands as --headless --driver).
+// One driver line in the page, its reply parsed (the same commands as --headless --driver).
+async function driverLine(page, line) {
+  const text = await page.evaluate((l) => Module.ccall('colorpour_driver', 'string', ['string'], [l]), line);
+  return JSON.parse(text);
+}
 async function driver(page, cmd) {
-  const text = await page.evaluate((line) => Module.ccall('colorpour_driver', 'string', ['string'], [line]),
-                                   JSON.stringify(cmd));
-  const reply = JSON.parse(text);
-  assert.ok(reply.ok, `${cmd.cmd}: ${text}`);
+  const reply = await driverLine(page, JSON.stringify(cmd));
+  assert.ok(reply.ok, `${cmd.cmd}: ${JSON.stringify(reply)}`);
   return reply;
 }
+
+// The saved game's folder in the page's file system, and writing a file there as the browser's
+// storage will hold it after a reload.
+const dataDir = '/home/web_user/.local/share/colorpour';
+async function writeStored(page, name, text) {
+  await page.evaluate(([dir, n, t]) => new Promise((resolve, reject) => {
+    FS.writeFile(`${dir}/${n}`, t);
+    FS.syncfs(false, (err) => (err ? reject(err) : resolve()));
+  }), [dataDir, name, text]);
+}
+const storedNames = (page) => page.evaluate((dir) => FS.readdir(dir), dataDir);
 const state = async (page) => (await driver(page, {cmd: 'state'})).state;
 
 async function waitFor(what, fn, ms = 15000) {
@@ -245,6 +260,53 @@ test('the browser build plays as a phone', {timeout: 120000}, async (t) => {
       await touchTube(page, st, i);
       await sleep(300);
       assert.equal((await state(page)).selected, i);
+    });
+
+    // Errors thrown inside the game are caught there, as on the desktop: the page goes on.
+    await t.test('a driver mistake is answered with ok:false and the driver goes on', async () => {
+      const rows = [
+        ['{"cmd":"tap","tube":999}', /no tube 999/],
+        ['{"cmd":"noSuchCommand"}', /unknown command/],
+        ['not JSON', /bad JSON/],
+        ['{"cmd":"frames","dt":1e999}', /bad JSON/],
+      ];
+      for (const [line, says] of rows) {
+        const reply = await driverLine(page, line);
+        assert.equal(reply.ok, false, line);
+        assert.match(reply.error, says, line);
+      }
+      assert.ok((await state(page)).tubes.length > 0, 'the next command is answered');
+    });
+
+    await t.test('an unreadable stored reminders.json is moved aside and the game starts', async () => {
+      await writeStored(page, 'reminders.json', '{"format": 1, "nextId": ');
+      await page.reload();
+      await boardReady(page);
+      const names = await storedNames(page);
+      assert.ok(names.some((n) => n.startsWith('reminders.json.corrupt-')), names.join(' '));
+      const fresh = JSON.parse(await page.evaluate((dir) => FS.readFile(`${dir}/reminders.json`, {encoding: 'utf8'}), dataDir));
+      assert.equal(fresh.reminders.length, 4, 'the reminders are scheduled afresh');
+    });
+
+    await t.test('a LevelToShowInterstitial that is not an integer: a win plays on and is logged', async () => {
+      await writeStored(page, 'remote-config.json', '{"LevelToShowInterstitial": "soon"}');
+      await driver(page, {cmd: 'deletePrefs'});
+      await driver(page, {cmd: 'relaunch'});
+      const fresh = await boardReady(page);
+      assert.equal(fresh.player.bestLevel, 0);
+      await sleep(800);
+      await waitFor('a lift', async () => {
+        await driver(page, {cmd: 'tap', tube: 0});
+        await sleep(400);
+        return (await state(page)).selected === 0;
+      });
+      const logged = () => page.evaluate((dir) => FS.readFile(`${dir}/events.jsonl`, {encoding: 'utf8'}), dataDir);
+      const before = (await logged()).length;
+      await driver(page, {cmd: 'tap', tube: 1});
+      await waitFor('the win', async () => (await state(page)).player.bestLevel === 1, 8000);
+      await sleep(500);
+      assert.match((await logged()).slice(before), /"name":"Level_Complete"/);
+      assert.deepEqual(errors, [], 'no page error at the win');
     });
 
     await t.test('no page errors and no console warnings', () => {

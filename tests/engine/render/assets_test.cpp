@@ -116,6 +116,35 @@ TEST(SpriteCopy, NothingToCopyGivesNoTexture) {
   EXPECT_FALSE(s.copyPixels());
 }
 
+// A file that cannot be written whole is a failure that says why, for PNG and JPEG alike: a full
+// disk (/dev/full takes the open and refuses every byte) used to leave a report of success.
+TEST(ImageFiles, AWriteThatCannotCompleteFailsAndSaysWhy) {
+  const Texture t = numbered();
+  std::vector<std::uint8_t> opaque = t.pixels();
+  for (std::size_t i = 3; i < opaque.size(); i += 4) opaque[i] = 255;
+  const std::string dir = ::testing::TempDir() + "/colorpour_unwritable";
+  std::filesystem::create_directories(dir);
+  struct Row {
+    std::string path;
+    const char* says;
+  };
+  const Row rows[] = {{"/dev/full", "No space left on device"},
+                      {dir + "/no-such-folder/shot.png", "No such file or directory"},
+                      {dir, "Is a directory"}};
+  for (const Row& row : rows) {
+    for (const bool jpeg : {false, true}) {
+      SCOPED_TRACE(row.path + (jpeg ? " (JPEG)" : " (PNG)"));
+      std::string why;
+      const bool ok = jpeg ? writeJpeg(row.path, t.width(), t.height(), opaque, 92, &why)
+                           : writePng(row.path, t.width(), t.height(), t.pixels(), &why);
+      EXPECT_FALSE(ok);
+      EXPECT_NE(why.find("cannot write " + row.path), std::string::npos) << why;
+      EXPECT_NE(why.find(row.says), std::string::npos) << why;
+    }
+  }
+  std::filesystem::remove_all(dir);
+}
+
 TEST(ImageFiles, PngRoundTripIsExact) {
   const Texture t = numbered();
   const std::string path = ::testing::TempDir() + "/colorpour_roundtrip.png";

@@ -24,8 +24,14 @@ TEST(ServiceSettings, TheShippedFileLoadsAndFaultsAreNamedByEntry) {
     const char* text;
     const char* says;
   };
+  const std::string flags = R"({"enableCloudMessage": true, "enableRemoteConfig": true, "enableAnalytic": true, )";
+  const std::string deepDefault = flags + R"("remoteConfigDefaults": {"a": )" + std::string(200000, '[') +
+                                  std::string(200000, ']') + "}}";
+  const std::string hugeNumber = flags + R"("remoteConfigDefaults": {"LevelToShowInterstitial": 1e400}})";
   for (const Row& r :
-       {Row{R"({"enableCloudMessage": true, "enableRemoteConfig": 1, "enableAnalytic": true, "remoteConfigDefaults": {}})",
+       {Row{deepDefault.c_str(), "analytics.json: remoteConfigDefaults: \"a\" must be a number, a text or true/false, not array"},
+        Row{hugeNumber.c_str(), "analytics.json: not valid JSON"},
+        Row{R"({"enableCloudMessage": true, "enableRemoteConfig": 1, "enableAnalytic": true, "remoteConfigDefaults": {}})",
             "analytics.json: enableRemoteConfig: must be true or false"},
         Row{R"({"enableCloudMessage": true, "enableRemoteConfig": true, "enableAnalytic": true, "remoteConfigDefaults": {"a": [1]}})",
             "analytics.json: remoteConfigDefaults: \"a\" must be a number, a text or true/false"},
