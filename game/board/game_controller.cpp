@@ -225,7 +225,7 @@ TubeController* GameController::createTube(const TubeData& data) {
   engine::GameObject* slot = tubePosPf ? world().instantiate(tubePosPf, tubePosGrid) : nullptr;
   engine::GameObject* obj = world().instantiate(tubePf, tubeParent);
   auto* tube = obj->getComponent<TubeController>();
-  tube->instanceIndex = tubeCount;
+  tube->instanceIndex = nextInstanceIndex++;
   tube->setBorderSprite(tubeBorderSprite);
   tube->setShaders(tubeFillShader, useWave ? waveShader : std::string());
   tube->pourParticlePf = pourParticle;
@@ -264,7 +264,9 @@ engine::Routine GameController::spawnTubes() {
 engine::Routine GameController::spawnEmpetyTube() {
   TubeController* t = createTube(*empetyTubeData);
   engine::Ref<TubeController> ref(t);
+  tubesJoining += 1;
   co_await engine::endOfFrame();
+  tubesJoining -= 1;
   if (!ref) co_return;
   tubes.push_back(t);
   t->getOriginalPos();
@@ -277,7 +279,9 @@ engine::Routine GameController::spawnCustomTube(const TubeData* tubeData) {
   TubeController* t = createTube(*tubeData);
   if (dailyChallengeCon && dailyChallengeCon->isActive) t->setSpecialTube();
   engine::Ref<TubeController> ref(t);
+  tubesJoining += 1;
   co_await engine::endOfFrame();
+  tubesJoining -= 1;
   if (!ref) co_return;
   tubes.push_back(t);
   t->getOriginalPos();

@@ -46,6 +46,13 @@ class GameController : public engine::Component {
   engine::Ref<TubeController> secondBottle;
   ObjectTemplate tubePf;  // configured
   int32_t tubeCount = 0;
+  // The instance index the next tube gets. Every tube of a load has one of its own: the level's tubes
+  // are 0, 1, 2, ... in slot order, and later ones (extra tubes, daily refills) count on from there,
+  // even when several are made in one frame or tubes have left the board.
+  int32_t nextInstanceIndex = 0;
+  // Tubes made by spawnEmpetyTube or spawnCustomTube that join `tubes` (and `tubeCount`) at the end of
+  // the frame: the slot layout counts them.
+  int32_t tubesJoining = 0;
   // Every tube of the level stands on its slot (set at the end of the first frame of a load); until then
   // the screen keeps showing the previous frame.
   bool boardPlaced = false;

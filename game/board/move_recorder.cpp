@@ -13,15 +13,15 @@ void MoveRecorder::start() {
   if (uIToolZone) uIToolZone->RefreshUndoUI();
 }
 
-void MoveRecorder::record(const TubeController& source, const TubeController& receiver) {
+void MoveRecorder::record(TubeController& source, TubeController& receiver) {
   moveList.push_back({source.instanceIndex, receiver.instanceIndex, source.topColor,
                       source.numberOfColorsToTransfer, source.isCompleted, receiver.isCompleted,
                       &source, &receiver});
 }
 
-void MoveRecorder::markCompleted(int32_t instanceIndex) {
+void MoveRecorder::markCompleted(const TubeController& receiver) {
   for (auto it = moveList.rbegin(); it != moveList.rend(); ++it)
-    if (it->secondTubeId == instanceIndex) {
+    if (it->secondTube.get() == &receiver) {
       it->secondTubeIsCompleted = true;
       return;
     }
@@ -29,8 +29,7 @@ void MoveRecorder::markCompleted(int32_t instanceIndex) {
 
 void MoveRecorder::Undo() {
   if (moveList.empty() || !undoAllowed || !gc) return;
-  // The daily run has no undo: its completed tubes leave the board and refills share their indexes, so
-  // a record may name a tube that is gone or another that took its index.
+  // The daily run has no undo: its completed tubes leave the board.
   if (gc->gameMode == GameMode::DailyChallenge) return;
   for (auto* t : gc->tubes)
     if (!t->fillingTubes.empty()) return;
@@ -44,8 +43,8 @@ void MoveRecorder::Undo() {
   const TubeMoveRecord rec = moveList.back();
   moveList.pop_back();
 
-  TubeController* source = gc->getTubeByInstanceIndex(rec.firstTubeId);
-  TubeController* receiver = gc->getTubeByInstanceIndex(rec.secondTubeId);
+  TubeController* source = rec.firstTube.get();
+  TubeController* receiver = rec.secondTube.get();
   // The levels shown until the layers have gone back (the counts settle now).
   const float sourceShown = source ? source->shownFill() : 0, receiverShown = receiver ? receiver->shownFill() : 0;
   if (TubeController* s = source) {
@@ -58,7 +57,7 @@ void MoveRecorder::Undo() {
     s->isCompleted = rec.firstTubeIsCompleted;
     if (rec.firstTubeIsCompleted) gc->completedTube += 1;
   }
-  if (TubeController* t = gc->getTubeByInstanceIndex(rec.secondTubeId)) {
+  if (TubeController* t = receiver) {
     t->toFill(t->fillAmounts[static_cast<std::size_t>(std::max(0, t->numberOfColorsInBottle - rec.colorAmount))]);
     t->numberOfColorsInBottle = std::max(0, t->numberOfColorsInBottle - rec.colorAmount);
     t->updateColorsOnShader();

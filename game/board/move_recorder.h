@@ -19,10 +19,11 @@ struct TubeMoveRecord {
   int32_t colorAmount = 0;
   bool firstTubeIsCompleted = false;
   bool secondTubeIsCompleted = false;
-  // The two tubes themselves: a rule may remove a tube after the pour (the daily run takes completed
-  // tubes away), and a pour whose tubes are gone cannot be taken back.
-  engine::Ref<const TubeController> firstTube;
-  engine::Ref<const TubeController> secondTube;
+  // The two tubes themselves, which undo takes the pour back from: a rule may remove a tube after the
+  // pour (the daily run takes completed tubes away), and a pour whose tubes are gone cannot be taken
+  // back.
+  engine::Ref<TubeController> firstTube;
+  engine::Ref<TubeController> secondTube;
 };
 
 class MoveRecorder : public engine::Component {
@@ -34,9 +35,9 @@ class MoveRecorder : public engine::Component {
   bool undoAllowed = true;
 
   // At the moment a source's stream stops.
-  void record(const TubeController& source, const TubeController& receiver);
-  // The receiving tube `instanceIndex` was completed by the newest pour into it.
-  void markCompleted(int32_t instanceIndex);
+  void record(TubeController& source, TubeController& receiver);
+  // `receiver` was completed by the newest pour into it.
+  void markCompleted(const TubeController& receiver);
   // Takes back the newest pour, unless none is recorded, liquid is still streaming into a tube, or a
   // tube of that pour no longer exists. An undo that acts puts the lifted tube down first.
   void Undo();

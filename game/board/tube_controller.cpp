@@ -116,13 +116,17 @@ void TubeController::startColorTransfer() {
     if (numberOfColorsInBottle <= 1) uncover(0);
   }
 
-  setSortingOrder(instanceIndex + 100);
-  t.setSortingOrder((gc ? gc->tubeCount : 0) + 2);
+  setSortingOrder(pouringOrder());
+  t.setSortingOrder(restingOrdersEnd() + 2);
   interactable = false;
   setColliderEnabled(false);
   keepClearOfOtherPours();
   startRoutine(moveBottle());
 }
+
+int TubeController::restingOrdersEnd() const { return gc ? gc->nextInstanceIndex : 0; }
+
+int TubeController::pouringOrder() const { return instanceIndex + std::max(100, restingOrdersEnd() + 3); }
 
 void TubeController::uncover(int slot) {
   auto* b = blocks[static_cast<std::size_t>(slot)];
@@ -537,7 +541,7 @@ engine::Routine TubeController::rotateBottle() {
     stream->transform().setLocalScale({transform().lossyScale().x, transform().lossyScale().y, 1});  // as big as the tube
     pourParticle = stream->getComponentInChildren<PourParticle>();
   }
-  if (pourParticle) pourParticle->setSortingOrder((gc ? gc->tubeCount : 0) + 1);
+  if (pourParticle) pourParticle->setSortingOrder(restingOrdersEnd() + 1);
   engine::Ref<PourParticle> streamRef(pourParticle);
   bool streaming = false;
   const float sourceFill = fillAmounts[static_cast<std::size_t>(numberOfColorsToTransfer + numberOfColorsInBottle)];
@@ -804,7 +808,7 @@ void TubeController::completeCheck() {
   if (!rules::isFullOfOneColour(bottleColors.data(), numberOfColorsInBottle, same)) return;
   isCompleted = true;
   PlayLocalSound("complete");
-  if (gc && gc->moveRecorder) gc->moveRecorder->markCompleted(instanceIndex);
+  if (gc && gc->moveRecorder) gc->moveRecorder->markCompleted(*this);
   if (gc) gc->spawnExplosion(transform().position());
 
   if (gc && gc->dailyChallengeCon && gc->dailyChallengeCon->isActive) {

@@ -230,6 +230,11 @@ class TubeController : public engine::Component {
   std::array<bool, 3> revealPending_{};
   void revealDue(bool all = false);
   engine::Routine popCover(int slot);
+  // Drawing orders. A tube at rest draws at its instance index, below every index given so far (the
+  // end); a pour's stream draws just above that, its receiver above the stream, and a pouring tube
+  // above them all (100 over its index, or more once a long daily run has given out that many).
+  int restingOrdersEnd() const;
+  int pouringOrder() const;
   // Turns the tube about the z axis through `pivot` (world) by `degrees` (counter-clockwise positive).
   void rotateAround(engine::Vec3 pivot, float degrees);
   // Stands the tube tilted by `signedDegrees` (a pour's angle: positive tips it to the right) with its

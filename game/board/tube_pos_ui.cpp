@@ -68,7 +68,7 @@ void TubePosUI::prepare(int32_t extraTubeCount) {
   SetDefaultUI();
   const GameController* gc = GameController::instance.get();
   if (!gc) return;
-  applyColumnRule(gc->tubeCount + extraTubeCount);
+  applyColumnRule(gc->tubeCount + gc->tubesJoining + extraTubeCount);
 }
 
 }  // namespace game

@@ -55,7 +55,8 @@ class TubePosUI : public engine::Component {
   // Before the level's tubes are created: defaults, then the column rule for the level's tubes
   // (filled, empty and the extra tubes of this mode).
   void startUp();
-  // Before `extraTubeCount` more tubes are created: defaults, then the column rule for the new total.
+  // Before `extraTubeCount` more tubes are created: defaults, then the column rule for the new total
+  // (the tubes on the board, those made this frame that join it at the frame's end, and the new ones).
   void prepare(int32_t extraTubeCount);
 
   void awake() override;

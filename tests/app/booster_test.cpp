@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -345,6 +347,38 @@ TEST(Boosters, AFullBoardTakesNoMoreTubes) {
   EXPECT_FALSE(zone(*g).extraTubeByAds->gameObject().activeInHierarchy());
   EXPECT_EQ(zone(*g).extraTubeCountText->text, "");
   EXPECT_FALSE(zone(*g).extraTubeCountBadge->gameObject().activeInHierarchy());  // no empty disc either
+}
+
+TEST(Boosters, TwoTubesAddedInOneFrameGetIndexesAndSlotsOfTheirOwnAndUndoFindsThem) {
+  // Four tubes, and two presses before the first new tube has joined the board.
+  const char* four = R"({"tubeDatas": [[0, 1, 1], [0, 1], [1, 0]], "empetyTubeCount": 1, "tubeToComplete": 0})";
+  auto g = launched(R"("bestLevel": 3, "isTutorialExtraTube": false)", mainLevels(4, four));
+  g->prefs().setInt("ChallengeLevel3", 3);
+  g->gc().ReloadScene();
+  g->frames(40);
+  ASSERT_EQ(g->gc().tubeCount, 4);
+  ASSERT_TRUE(g->click("ExtraTubeButton"));
+  ASSERT_TRUE(g->click("ExtraTubeButton"));
+  g->settle();
+  ASSERT_EQ(g->gc().tubeCount, 6);
+  for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(g->tube(i).instanceIndex, static_cast<int32_t>(i));
+  // Six tubes take four columns: a row of four and one of two.
+  std::map<int, int> rows;
+  for (auto* t : g->gc().tubes) rows[static_cast<int>(std::lround(t->posPoint->transform().position().y * 100))] += 1;
+  std::vector<int> lengths;
+  for (auto [y, n] : rows) lengths.push_back(n);
+  std::sort(lengths.begin(), lengths.end());
+  EXPECT_EQ(lengths, (std::vector<int>{2, 4}));
+
+  // Two oranges into the second new tube, taken back: they return from there and nowhere else.
+  g->tap(0);
+  g->tap(5);
+  g->settle();
+  ASSERT_EQ(g->layers(5), 2);
+  g->gc().moveRecorder->Undo();
+  EXPECT_EQ(g->layers(0), 3);
+  EXPECT_EQ(g->layers(4), 0);
+  EXPECT_EQ(g->layers(5), 0);
 }
 
 TEST(Boosters, ExtraTubesComeBackAfterARestartAndAreDroppedAfterAWin) {

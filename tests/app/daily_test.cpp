@@ -266,7 +266,8 @@ TEST(DailyRun, ABatchOfThreeBringsThreeNewColoursFourLayersEachNoneSorted) {
       EXPECT_EQ(t.numberOfColorsInBottle, 4);
       EXPECT_FALSE(std::all_of(colours.begin(), colours.end(), [&](int id) { return id == colours[0]; })) << "seed " << seed;
       for (int id : colours) layers[id] += 1;
-      EXPECT_EQ(t.instanceIndex, g->tube(3).instanceIndex);  // one batch, started in one frame
+      // Each its own index, counting on from the level's 0-3 though tube 0 has left.
+      EXPECT_EQ(t.instanceIndex, static_cast<int32_t>(i) + 1);
     }
     ASSERT_EQ(layers.size(), 3u) << "seed " << seed;
     for (auto [id, n] : layers) {
