@@ -947,6 +947,14 @@ void TubeController::update() {
   if (doneLook && !isCompleted && doneLook->activeSelf()) doneLook->setActive(false);  // taken back by an undo
   if (appearWait_ >= 0) appearWhenRoomIsMade();
   if (!isMoving || !posPoint) return;
+  // A tube in a pour holds its place: the pouring one until it is back home, the receiver until the
+  // last pour into it is released. Then it glides to its slot from where it stands, wherever the slot
+  // has gone meanwhile.
+  if (!interactable || !fillingTubes.empty()) {
+    slotFrom_ = transform().position();
+    slotProgress_ = 0;
+    return;
+  }
   // To the slot (where the grid has it now) in kSlotGlideSeconds, eased; a tube that changes rows
   // lifts over the others on an arc, drawn in front of them, so no two tubes pass through each other.
   const engine::Vec3 p3 = posPoint->transform().position();

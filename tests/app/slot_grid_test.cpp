@@ -1,5 +1,5 @@
 // The slot grid in the whole game: every board size from 3 to 16 tubes on the screen, and a board that
-// grows from 12 to 13 tubes while its tubes glide to their new slots.
+// grows from 12 to 13 tubes while its tubes glide to their new slots, or by one while a pour runs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -148,6 +148,42 @@ TEST(SlotGrid, AnExtraTubeFromTwelveToThirteenRelaysEverySlotWhileTheTubesGlide)
   for (std::size_t i = 0; i < 13; ++i) {
     EXPECT_FALSE(gc.tubes[i]->isMoving) << "tube " << i;
     EXPECT_LT(engine::distance(gc.tubes[i]->transform().position(), slots[i]), 1e-5f) << "tube " << i;
+  }
+}
+
+TEST(SlotGrid, ATubeAddedDuringAPourLetsThePourFinishWhereItIsThenEveryTubeTakesItsNewSlot) {
+  // Five tubes in one row; a sixth makes rows of four and two, so every slot moves.
+  auto g = feverGame(R"({"tubeDatas": [[0, 1], [0, 1], [2], [3]], "empetyTubeCount": 1, "tubeToComplete": 0})");
+  auto& gc = g->gc();
+  auto& s = g->tube(0);
+  auto& t = g->tube(4);
+  const engine::Vec3 home = s.transform().position();
+  g->tap(0);
+  g->tap(4);
+  int guard = 0;
+  while (s.transform().rotation() == 0 && guard++ < 200) g->frames(1);
+  ASSERT_NE(s.transform().rotation(), 0) << "the tilt has begun";
+  const engine::Vec3 pivot = s.choosenRotationPoint->transform().position();
+  const engine::Vec3 receiver = t.transform().position();
+  gc.AddExtraTubeAddExtraTube();
+  g->frames(1);
+  ASSERT_EQ(gc.tubeCount, 6);
+  // Through the tilt and back the pouring tube turns about the same rim, over the receiver, which
+  // holds still while it is poured into.
+  while (s.transform().rotation() != 0 && guard++ < 400) {
+    EXPECT_LT(engine::distance(s.choosenRotationPoint->transform().position(), pivot), 1e-4f) << "frame " << guard;
+    if (!t.fillingTubes.empty()) {
+      EXPECT_LT(engine::distance(t.transform().position(), receiver), 1e-4f) << "frame " << guard;
+    }
+    g->frames(1);
+  }
+  g->settle();
+  EXPECT_EQ(t.numberOfColorsInBottle, 1);
+  EXPECT_GT(engine::distance(s.transform().position(), home), 0.1f) << "its slot moved";
+  for (std::size_t i = 0; i < gc.tubes.size(); ++i) {
+    const auto* tube = gc.tubes[i];
+    EXPECT_FALSE(tube->isMoving) << "tube " << i;
+    EXPECT_LT(engine::distance(tube->transform().position(), tube->posPoint->transform().position()), 1e-4f) << "tube " << i;
   }
 }
 
