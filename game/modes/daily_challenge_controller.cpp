@@ -102,9 +102,16 @@ void DailyChallengeController::showClock() {
   if (clockChip->transform().localScale().x != scale) clockChip->transform().setLocalScale({scale, scale, 1});
 }
 
+engine::Routine DailyChallengeController::closeGap() {
+  co_await engine::endOfFrame();  // the slot grid has laid out the slots left by then
+  if (gc) gc->moveTubes();
+}
+
 void DailyChallengeController::spawn() {
   if (!gc) gc = GameController::instance.get();
-  if (!gc || !DatabaseController::instance || !DatabaseController::instance->colorData) return;
+  if (!gc) return;
+  startRoutine(closeGap());
+  if (!DatabaseController::instance || !DatabaseController::instance->colorData) return;
   engine::Random& random = world().random();
 
   // 1. Room for a batch, keeping the reserve free; the reserve for the next test is drawn anew.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/core/routine.h"
 #include "engine/ui/widgets.h"
 #include "game/board/catalogues.h"
 
@@ -53,7 +54,8 @@ class DailyChallengeController : public engine::Component {
   bool clockWarning() const { return isActive && timer <= kWarningSeconds; }
 
   void addScore(int32_t amount);
-  // Refills the board after a completed tube left it.
+  // Refills the board after a completed tube left it. Refill or not, every tube then goes to its
+  // re-laid slot a frame later, so no two tubes ever stand on one place.
   void spawn();
   // The day's run is used up.
   void startButtonOnClick();
@@ -70,6 +72,7 @@ class DailyChallengeController : public engine::Component {
   void showScore();
   void showClock();
   int32_t lastTick_ = -1;  // the whole second last ticked (its ceiling), -1 outside the last seconds
+  engine::Routine closeGap();
   // The records of the spawned tubes, which keep their addresses for the tubes' whole life.
   std::deque<TubeData> spawnedTubeDatas_;
 };

@@ -277,19 +277,25 @@ TEST(DailyRun, ABatchOfThreeBringsThreeNewColoursFourLayersEachNoneSorted) {
   }
 }
 
-TEST(DailyRun, TooFewFreeColoursSpawnNothingAndTheTubesLeftKeepTheirPlaces) {
+TEST(DailyRun, TooFewFreeColoursSpawnNothingAndEveryTubeLeftStandsOnItsOwnSlot) {
   // Colours 1-12 stand on the board and the emptied tube held 0: only 0 and 13 are free for a batch of 3.
   auto g = dailyGame(R"({"tubeDatas": [[0, 0, 0], [0], [1, 2, 3, 4], [5, 6, 7, 8], [9, 10, 11, 12]], "empetyTubeCount": 0, "tubeToComplete": 0})");
   daily(*g).minSpawnCount = 3;
+  std::vector<engine::Vec3> before;
+  for (std::size_t i = 1; i < 5; ++i) before.push_back(g->tube(i).transform().position());
   completeTubeZero(*g);
   EXPECT_EQ(g->gc().tubeCount, 4);
-  EXPECT_EQ(g->gc().tubes.size(), 4u);
-  // Without a refill nothing moves the tubes to the re-laid slots: they stay put until the next spawn.
-  std::vector<engine::Vec3> before;
-  for (std::size_t i = 0; i < g->gc().tubes.size(); ++i) before.push_back(g->tube(i).transform().position());
+  ASSERT_EQ(g->gc().tubes.size(), 4u);
+  // No refill, and still the four left go to their re-laid slots, each to a place of its own.
   g->settle();
-  for (std::size_t i = 0; i < g->gc().tubes.size(); ++i)
-    EXPECT_LT(engine::distance(g->tube(i).transform().position(), before[i]), 1e-3f) << "tube " << i;
+  for (std::size_t i = 0; i < 4; ++i) {
+    const auto& t = g->tube(i);
+    EXPECT_FALSE(t.isMoving) << "tube " << i;
+    EXPECT_LT(engine::distance(t.transform().position(), t.posPoint->transform().position()), 1e-3f) << "tube " << i;
+    EXPECT_GT(engine::distance(t.transform().position(), before[i]), 0.1f) << "tube " << i << " has left its old place";
+    for (std::size_t j = 0; j < i; ++j)
+      EXPECT_GT(engine::distance(t.transform().position(), g->tube(j).transform().position()), 0.5f) << i << " on " << j;
+  }
 }
 
 TEST(DailyResult, OnlyAHigherScoreBecomesTheBestAndIsSavedAtOnce) {
