@@ -514,9 +514,14 @@ json Driver::state() {
       for (int k = 0; k < 3; ++k)
         if (t->coverLooks[static_cast<std::size_t>(k)] && t->coverLooks[static_cast<std::size_t>(k)]->activeSelf()) coversShown.push_back(k);
       json screen = json::array();
+      json slot = json::array();
       if (cam) {
         const engine::Vec2 p = cam->worldToScreen(t->transform().position());
         screen = {p.x, p.y};
+        if (t->posPoint) {
+          const engine::Vec2 q = cam->worldToScreen(t->posPoint->transform().position());
+          slot = {q.x, q.y};
+        }
       }
       tubes.push_back({{"instanceIndex", t->instanceIndex},
                        {"layers", layers},
@@ -525,8 +530,10 @@ json Driver::state() {
                        {"completed", t->isCompleted},
                        {"interactable", t->interactable},
                        {"canMove", t->canMove},
+                       {"liftable", gc->liftable(*t)},
                        {"selected", t == gc->firstBottle},
                        {"screen", screen},
+                       {"slot", slot},
                        {"skin", t->skinID}});
     }
     s["selected"] = selected;

@@ -10,6 +10,7 @@
 #include "engine/platform/preference_store.h"
 #include "engine/render/assets.h"
 #include "game/board/database_controller.h"
+#include "game/board/interact_area.h"
 #include "game/board/move_recorder.h"
 #include "game/board/pour_stream_pool.h"
 #include "game/board/tube_controller.h"
@@ -351,6 +352,26 @@ void GameController::interactTube(TubeController* tube) {
     }
   }
   secondBottle = nullptr;
+}
+
+bool GameController::tapWouldLift(const TubeController& tube) const {
+  if (!tube.interactable) return false;
+  const TubeController* f = firstBottle.get();
+  if (!f) return tube.canBeLifted();
+  if (&tube == f || tube.isCompleted || f->numberOfColorsInBottle <= 0) return false;
+  // As the tap refreshes the top values first: the lifted tube's top layer decides.
+  const engine::Color& top = f->bottleColors[static_cast<std::size_t>(f->numberOfColorsInBottle - 1)];
+  return !tube.fillBottleCheck(top) && tube.canBeLifted();
+}
+
+bool GameController::liftable(const TubeController& tube) const {
+  const engine::Camera* cam = engine::Camera::main();
+  if (!cam || !tapWouldLift(tube)) return false;
+  const engine::Vec2 screen = cam->worldToScreen(tube.transform().position());
+  if (!dynamic_cast<const InteractArea*>(world().pointerTargetAt(screen))) return false;
+  const engine::Vec3 w = cam->screenToWorld(screen);
+  const engine::BoxCollider2D* hit = engine::Physics2D::overlapPoint({w.x, w.y});
+  return hit && hit->gameObject().getComponent<TubeController>() == &tube;
 }
 
 void GameController::addCompletedTube() {

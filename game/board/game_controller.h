@@ -107,6 +107,14 @@ class GameController : public engine::Component {
   // One tap: on `tube`, or with none given on whatever the pointer is over. A tap that finds no tube
   // puts the lifted tube down (outside the tutorial).
   void interactTube(TubeController* tube);
+  // Whether a tap handled by interactTube on `tube` now would make it the lifted tube (the tap rules
+  // alone: with nothing lifted, a tube that may be lifted; with another lifted, a tube that cannot
+  // take its colour and may be lifted itself).
+  bool tapWouldLift(const TubeController& tube) const;
+  // Whether a press and release at `tube`'s centre now would lift it: the board takes the press there
+  // (no panel, control or tutorial hand above it), the hit test finds this very tube, and the tap
+  // rules lift it.
+  bool liftable(const TubeController& tube) const;
   engine::Routine spawnTubes();
   engine::Routine spawnEmpetyTube();
   engine::Routine spawnCustomTube(const TubeData* tubeData);

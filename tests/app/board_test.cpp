@@ -137,7 +137,12 @@ TEST_P(TapTable, EachStateAndTapDoesWhatTheTableSays) {
       g->settle();
       ASSERT_TRUE(g->tube(1).isCompleted);
     } else {
+      // What `liftable` said before the tap is what the tap did.
+      game::TubeController& tube = g->tube(static_cast<std::size_t>(t));
+      const bool liftable = g->gc().liftable(tube);
+      const bool wasLifted = g->lifted() == &tube;
       g->tap(static_cast<std::size_t>(t));
+      EXPECT_EQ(g->lifted() == &tube && !wasLifted, liftable) << "tap on " << t;
     }
   }
   game::TubeController* sel = g->lifted();
@@ -234,6 +239,10 @@ TEST_P(LiftDuringPour, AFullTubeAwaitingItsCompletionIsNeverLifted) {
   ASSERT_EQ(g->layers(0), 4);
   if (c.phase == Phase::LandedAwaitingTest) untilLanded(*g);
   if (c.liftCFirst) g->tap(2);
+  if (c.phase == Phase::LandedAwaitingTest) {
+    EXPECT_TRUE(g->tube(0).interactable && g->tube(0).canMove);  // and yet a tap would not lift it:
+  }
+  EXPECT_FALSE(g->gc().liftable(g->tube(0)));
   g->tap(0);
   game::TubeController* expected = c.liftCFirst ? &g->tube(2) : nullptr;
   EXPECT_EQ(g->lifted(), expected) << "the tap on A changes nothing";
@@ -267,8 +276,25 @@ TEST(LiftDuringPour, AReceiverThatIsNotOneColourMayBeLiftedOnceReleased) {
   g->tap(0);
   untilLanded(*g);
   g->tap(2);
+  EXPECT_TRUE(g->gc().liftable(g->tube(0)));
   g->tap(0);
   EXPECT_EQ(g->lifted(), &g->tube(0));
+}
+
+TEST(Liftable, NoTubeUnderAnOpenPanelOrUnderAnotherTube) {
+  auto g = feverGame(kTapLevel);
+  EXPECT_TRUE(g->gc().liftable(g->tube(0)));
+  g->key("Escape");  // the settings panel over the board
+  g->frames(30);
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_FALSE(g->gc().liftable(g->tube(i))) << "tube " << i;
+  g->tap(0);
+  EXPECT_EQ(g->lifted(), nullptr);
+  g->key("Escape");
+  g->frames(30);
+  ASSERT_TRUE(g->gc().liftable(g->tube(0)));
+  // A tube standing on another's place: the hit test finds only one of them.
+  g->tube(1).transform().setPosition(g->tube(0).transform().position());
+  EXPECT_NE(g->gc().liftable(g->tube(0)), g->gc().liftable(g->tube(1)));
 }
 
 TEST(LiftDuringPour, InTheDailyRunTheCompletedTubeLeavesWithoutBeingReachedAgain) {

@@ -124,6 +124,7 @@ TEST_F(DriverTest, AScriptPlaysAMysteryLevelToTheWinWithTapsAlone) {
                          json{{"cmd", "frames"}, {"n", 40}},
                          json{{"cmd", "state"}}};
   for (auto [a, b] : solution) {
+    cmds.push_back({{"cmd", "state"}});
     cmds.push_back({{"cmd", "tap"}, {"tube", a}});
     cmds.push_back({{"cmd", "frames"}});
     cmds.push_back({{"cmd", "tap"}, {"tube", b}});
@@ -148,13 +149,16 @@ TEST_F(DriverTest, AScriptPlaysAMysteryLevelToTheWinWithTapsAlone) {
   std::vector<std::vector<std::string>> model;
   for (const auto& t : start["tubes"]) model.push_back(t["layers"].get<std::vector<std::string>>());
   for (std::size_t m = 0; m < solution.size(); ++m) {
+    // What a script goes by: the tube it is about to lift is liftable.
+    const json& before = r[5 + m * 6]["state"];
+    EXPECT_TRUE(before["tubes"][static_cast<std::size_t>(solution[m].first)]["liftable"]) << "move " << m;
     pour(model, static_cast<std::size_t>(solution[m].first), static_cast<std::size_t>(solution[m].second));
-    const json& s = r[5 + m * 5 + 4]["state"];
+    const json& s = r[5 + m * 6 + 5]["state"];
     for (std::size_t t = 0; t < model.size(); ++t)
       EXPECT_EQ(s["tubes"][t]["layers"].get<std::vector<std::string>>(), model[t]) << "move " << m << " tube " << t;
     EXPECT_TRUE(s["selected"].is_null());
   }
-  const json& last = r[5 + (solution.size() - 1) * 5 + 4]["state"];
+  const json& last = r[5 + (solution.size() - 1) * 6 + 5]["state"];
   EXPECT_EQ(last["completedTube"], 2);
   EXPECT_TRUE(last["tubes"][2]["completed"]);
   EXPECT_TRUE(last["tubes"][3]["completed"]);

@@ -8,7 +8,10 @@
 //   - the lifted tube may be lifted: it holds liquid, is not completed, pouring or being poured into,
 //     and is not full of one colour while a pour into it is still under way; only it looks lifted;
 //   - a completed tube is full of one colour, and the level's count of completions matches;
-//   - in the background the game clock stands still.
+//   - in the background the game clock stands still;
+//   - every tube at rest stands on its own slot (a frame after the grid was re-laid at the latest);
+//   - a tap on a tube lifts it exactly when the tube was `liftable` (outside the tutorial, whose hand
+//     takes the taps, only the one way).
 // COLORPOUR_MONKEY_STEPS (default 8000, shared by the four starts) and COLORPOUR_MONKEY_SEED (default
 // fixed) make longer or other runs, for example under the asan preset:
 //   COLORPOUR_MONKEY_STEPS=200000 ctest --preset asan -R Monkey
@@ -65,6 +68,7 @@ class Monkey {
   // One random action, a few frames of random length, then the checks. False once a check failed.
   bool step(uint64_t n) {
     step_ = n;
+    tapped_ = nullptr;
     const bool background = act();
     const double gameTime = g_.world().time().time;
     std::uniform_int_distribution<int> frames(1, 3);
@@ -72,6 +76,7 @@ class Monkey {
     std::uniform_int_distribution<std::size_t> length(0, std::size(kFrameLengths) - 1);
     for (int f = frames(rng_); f > 0; --f) {
       g_.app().frame(kFrameLengths[length(rng_)]);
+      checkTap();
       check();
       if (background) {
         EXPECT_EQ(g_.world().time().time, gameTime) << "step " << step_ << ": the clock ran in the background";
@@ -92,7 +97,11 @@ class Monkey {
     const int roll = std::uniform_int_distribution<int>(0, 999)(rng_);
     auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng_); };
     if (roll < 450 && !c->tubes.empty()) {
-      tapAt(engine::Camera::main()->worldToScreen(c->tubes[pick(c->tubes.size())]->transform().position()));
+      game::TubeController* t = c->tubes[pick(c->tubes.size())];
+      tapped_ = t;
+      tappedLiftable_ = c->liftable(*t);
+      tappedWasLifted_ = g_.lifted() == t;
+      tapAt(engine::Camera::main()->worldToScreen(t->transform().position()));
     } else if (roll < 520) {
       tapAt({static_cast<float>(pick(1080)), static_cast<float>(pick(1920))});
     } else if (roll < 640) {
@@ -107,8 +116,13 @@ class Monkey {
       // The tutorial's hand, as a player taps it.
       if (auto* p = c->tutorialController ? c->tutorialController->pointer : nullptr; p && p->isActiveAndEnabled())
         g_.click(p->gameObject().name());
-    } else if (roll < 980) {
+    } else if (roll < 940) {
       for (const char* b : {"NextButton", "AgainButton"}) g_.click(b);
+    } else if (roll < 980) {
+      // Extra tubes, now and then two in one frame (a first press only shows the hint, closed here).
+      g_.click("GuideCloseButton");
+      g_.click("ExtraTubeButton");
+      if (pick(2)) g_.click("ExtraTubeButton");
     } else if (roll < 990) {
       g_.click("RestartButton");
     } else if (roll < 995) {
@@ -125,6 +139,23 @@ class Monkey {
     g_.world().input().queuePointer({engine::PointerEvent::Type::Up, p, 0});
   }
 
+  // The tap of this step has been handled in the first frame after it.
+  void checkTap() {
+    game::TubeController* t = tapped_.get();
+    tapped_ = nullptr;
+    game::GameController* c = gc();
+    if (!t || !c) return;
+    const bool lifted = g_.lifted() == t;
+    const bool tutorial = g_.player().isTutorial;
+    if (tappedWasLifted_) {
+      // A tap on the lifted tube puts it down (or does not reach it): it never lifts it.
+      EXPECT_FALSE(tappedLiftable_) << "step " << step_ << ", tube " << t->instanceIndex;
+    } else if (tappedLiftable_ || !tutorial) {
+      EXPECT_EQ(lifted, tappedLiftable_) << "step " << step_ << ", tube " << t->instanceIndex << ": liftable "
+                                         << tappedLiftable_;
+    }
+  }
+
   void check() {
     game::GameController* c = gc();
     if (!c || c->tubes.empty()) return;
@@ -132,6 +163,7 @@ class Monkey {
     if (c != board_.get()) {  // a new load of the level scene: take its census
       board_ = c;
       start_ = census(*c);
+      offSlot_.clear();
       ++loads_;
     }
     const std::string at = "step " + std::to_string(step_) + ", load " + std::to_string(loads_) + ", mode " +
@@ -193,6 +225,20 @@ class Monkey {
     if (!daily) {
       EXPECT_EQ(c->completedTube, completed) << at;
     }
+
+    // At rest on its own slot: the grid re-lays the slots within a frame of a change, and the tubes
+    // are sent on their way in the next.
+    if (c->boardPlaced) {
+      std::map<const game::TubeController*, int> off;
+      for (game::TubeController* t : c->tubes) {
+        if (!t->posPoint || !t->interactable || !t->fillingTubes.empty() || t->isMoving || t->pouringBack()) continue;
+        if (engine::distance(t->transform().position(), t->posPoint->transform().position()) < 1e-3f) continue;
+        const int frames = (offSlot_.count(t) ? offSlot_.at(t) : 0) + 1;
+        off[t] = frames;
+        EXPECT_LE(frames, 1) << at << ", tube " << t->instanceIndex << ": at rest off its slot";
+      }
+      offSlot_ = std::move(off);
+    }
   }
 
   Game& g_;
@@ -201,6 +247,9 @@ class Monkey {
   int loads_ = 0;
   engine::Ref<game::GameController> board_;
   Census start_;
+  engine::Ref<game::TubeController> tapped_;
+  bool tappedLiftable_ = false, tappedWasLifted_ = false;
+  std::map<const game::TubeController*, int> offSlot_;  // frames each tube at rest has been off its slot
 };
 
 struct Start {
@@ -215,14 +264,17 @@ TEST_P(MonkeyTest, RandomPlayKeepsTheBoardWhole) {
   const Start& s = GetParam();
   const uint64_t steps = envNumber("COLORPOUR_MONKEY_STEPS", 8000) / 4;
   const uint64_t seed = envNumber("COLORPOUR_MONKEY_SEED", 20261223) + static_cast<uint64_t>(s.mode + 1);
-  // Small boards: two or three colours, two spare tubes.
+  // Small boards: two or three colours, two spare tubes (and a crowded one for the daily run).
   const char* two = R"({"tubeDatas": [[0, 1, 0, 1], [1, 0, 1, 0]], "empetyTubeCount": 2, "tubeToComplete": 0})";
   const char* three = R"({"tubeDatas": [[0, 1, 2, 0], [1, 2, 0, 1], [2, 0, 1, 2]], "empetyTubeCount": 2, "tubeToComplete": 0})";
   const char* short3 = R"({"tubeDatas": [[3, 4], [4, 3, 3], [4, 3, 4]], "empetyTubeCount": 1, "tubeToComplete": 0})";
+  // A full daily board of easy completions: one leaves eleven tubes, too few for a batch to follow.
+  const char* crowd = R"({"tubeDatas": [[5, 5, 5], [5], [6, 6, 6], [6], [7, 7, 7], [7], [8, 8, 8], [8], [9, 9, 9], [9],
+                                        [10, 10, 10], [10]], "empetyTubeCount": 0, "tubeToComplete": 0})";
   Lists lists;
   lists.lucky = {testing_support::kTutorial0, testing_support::kTutorial1, two, three, short3};
   lists.challenge = {three, two, short3};
-  lists.daily = {testing_support::kTutorial0, two, three, short3};
+  lists.daily = {testing_support::kTutorial0, two, three, short3, crowd};
   Game g(lists, seed);
   g.setPlayer(s.player);
   g.prefs().setInt("ChallengeLevel3", 2);
