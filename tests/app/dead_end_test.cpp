@@ -121,6 +121,48 @@ INSTANTIATE_TEST_SUITE_P(Cases, DeadEndProver,
                                            ProverCase{"NotKnown", std::nullopt, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Where the prover cannot decide a position (over its budget) or is not installed, the card goes by the
+// rule alone: a pour of a whole one-colour tube, not full, into an empty one only swaps two tubes.
+struct RuleCase {
+  const char* name;
+  const char* level;
+  bool dead;
+};
+class DeadEndRule : public ::testing::TestWithParam<RuleCase> {};
+
+TEST_P(DeadEndRule, WithoutAnAnswerFromTheProverOnlyPoursThatChangeNothingMakeADeadEnd) {
+  const RuleCase& c = GetParam();
+  const auto shipped = game::DeadEndWatcher::prover;
+  const game::DeadEndWatcher::Prover overBudget = [](const std::vector<std::vector<int>>&, int) {
+    return std::optional<bool>();
+  };
+  for (const game::DeadEndWatcher::Prover& prover : {game::DeadEndWatcher::Prover(), overBudget}) {
+    // As feverGame, with the prover replaced before the fever level's board is first looked at.
+    testing_support::Lists lists;
+    lists.challenge = {c.level};
+    auto g = std::make_unique<testing_support::Game>(lists);
+    g->setPlayer(R"("bestLevel": 1, "isTutorial": false)");
+    g->launch();
+    game::DeadEndWatcher::prover = prover;
+    g->gc().switchGameMode(1);
+    g->frames(10);
+    ASSERT_EQ(g->gc().gameMode, game::GameMode::Challenge);
+    EXPECT_EQ(game::DeadEndWatcher::noUsefulPour(g->gc()), c.dead) << (prover ? "over budget" : "no prover");
+    EXPECT_EQ(card(*g).isOpen(), c.dead) << (prover ? "over budget" : "no prover");
+  }
+  game::DeadEndWatcher::prover = shipped;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, DeadEndRule,
+    ::testing::Values(
+        RuleCase{"OneColourTubesIntoAnEmptyOne", R"({"tubeDatas": [[0, 0], [1]], "empetyTubeCount": 1, "tubeToComplete": 2})", true},
+        RuleCase{"NoPourAtAll", R"({"tubeDatas": [[0, 1, 0, 1], [1, 0, 1, 0]], "empetyTubeCount": 0, "tubeToComplete": 2})", true},
+        RuleCase{"AFullOneColourTubeCompletesTheEmptyOne", R"({"tubeDatas": [[0, 0, 0, 0], [1]], "empetyTubeCount": 1, "tubeToComplete": 2})", false},
+        RuleCase{"AMixedTubesTopIntoTheEmptyOne", R"({"tubeDatas": [[0, 1], [0]], "empetyTubeCount": 1, "tubeToComplete": 2})", false},
+        RuleCase{"OneColourOntoTheSameColour", R"({"tubeDatas": [[0, 0], [0, 0]], "empetyTubeCount": 1, "tubeToComplete": 1})", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(DeadEnd, TheShippedSolverDecidesADeadPositionWithPoursLeft) {
   // Two colours crossed over with one empty tube that is never enough: every pour just moves a layer
   // back and forth.
