@@ -1,6 +1,7 @@
 #include "game/board/game_controller.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/date_time.h"
 #include "engine/core/log.h"
@@ -370,8 +371,28 @@ bool GameController::liftable(const TubeController& tube) const {
   const engine::Vec2 screen = cam->worldToScreen(tube.transform().position());
   if (!dynamic_cast<const InteractArea*>(world().pointerTargetAt(screen))) return false;
   const engine::Vec3 w = cam->screenToWorld(screen);
-  const engine::BoxCollider2D* hit = engine::Physics2D::overlapPoint({w.x, w.y});
-  return hit && hit->gameObject().getComponent<TubeController>() == &tube;
+  bool flying = false;
+  for (const TubeController* t : tubes) flying = flying || t->pouringBack();
+  if (!flying) {
+    const engine::BoxCollider2D* hit = engine::Physics2D::overlapPoint({w.x, w.y});
+    return hit && hit->gameObject().getComponent<TubeController>() == &tube;
+  }
+  // A tap first ends an undo's reverse pour, which puts the tube that flies it back in its place,
+  // upright: the hit test then finds the tubes as they will stand. Where two hit areas overlap it is
+  // not told which one a tap would find, so neither counts as liftable.
+  auto covers = [&w](const TubeController& t) {
+    const engine::BoxCollider2D* c = t.collider;
+    if (!c || !c->isActiveAndEnabled()) return false;
+    if (!t.pouringBack()) return c->overlapsPoint({w.x, w.y});
+    const engine::Vec3 s = t.transform().lossyScale();
+    if (s.x == 0 || s.y == 0) return false;
+    const float x = (w.x - t.originalPos.x) / s.x - c->offset.x, y = (w.y - t.originalPos.y) / s.y - c->offset.y;
+    return std::fabs(x) <= c->size.x / 2 && std::fabs(y) <= c->size.y / 2;
+  };
+  if (!covers(tube)) return false;
+  for (const TubeController* t : tubes)
+    if (t != &tube && covers(*t)) return false;
+  return true;
 }
 
 void GameController::addCompletedTube() {

@@ -699,8 +699,8 @@ void TubeController::pourBack(TubeController& into, float shownFrom, float intoS
     // It stays tappable: a tap, a pour or another undo ends the reverse pour at once (finishPourBacks).
     tubeControllerRef = &into;
     chooseRotationPointAndDirection();
-    setSortingOrder(instanceIndex + 100);
-    into.setSortingOrder((gc ? gc->tubeCount : 0) + 2);
+    setSortingOrder(pouringOrder());
+    into.setSortingOrder(restingOrdersEnd() + 2);
   }
   pourBackId_ = startRoutine(pourBackRoutine(shownFrom, intoShownFrom));
 }
@@ -739,7 +739,7 @@ engine::Routine TubeController::pourBackRoutine(float shownFrom, float intoShown
   pourBackStream_ = stream;
   const engine::Color color = layerColors[static_cast<std::size_t>(std::clamp(keeps, 0, 3))];
   if (stream) {
-    stream->setSortingOrder((gc ? gc->tubeCount : 0) + 1);
+    stream->setSortingOrder(restingOrdersEnd() + 1);
     stream->startUp(color);
     stream->play();
   }
@@ -969,7 +969,7 @@ void TubeController::update() {
   const bool lifted = otherRow && slotProgress_ < 1;
   if (lifted != liftingOver_ && (interactable && fillingTubes.empty())) {
     liftingOver_ = lifted;
-    setSortingOrder(lifted ? instanceIndex + kLiftOverOrder : instanceIndex);
+    setSortingOrder(lifted ? instanceIndex + std::max(kLiftOverOrder, restingOrdersEnd()) : instanceIndex);
   }
   if (slotProgress_ >= 1) {
     transform().setPosition(target);

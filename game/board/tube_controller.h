@@ -196,7 +196,8 @@ class TubeController : public engine::Component {
 
   // The glide to a new slot when the board is laid out again (seconds at the initial moveSpeed 4); a
   // tube whose slot is in another row (its height changes by more than kRowChange, unscaled units)
-  // lifts kSlotLift over the others on the way, drawn in front of them (its index + kLiftOverOrder).
+  // lifts kSlotLift over the others on the way, drawn in front of them (its index + kLiftOverOrder, or more once a long daily run has given out
+  // more indexes than that).
   static constexpr float kSlotGlideSeconds = 0.38f;
   static constexpr float kRowChange = 1.0f;
   static constexpr float kSlotLift = 1.1f;

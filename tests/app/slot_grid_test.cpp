@@ -151,35 +151,47 @@ TEST(SlotGrid, AnExtraTubeFromTwelveToThirteenRelaysEverySlotWhileTheTubesGlide)
   }
 }
 
-TEST(SlotGrid, ATubeAddedDuringAPourLetsThePourFinishWhereItIsThenEveryTubeTakesItsNewSlot) {
-  // Five tubes in one row; a sixth makes rows of four and two, so every slot moves.
-  auto g = feverGame(R"({"tubeDatas": [[0, 1], [0, 1], [2], [3]], "empetyTubeCount": 1, "tubeToComplete": 0})");
-  auto& gc = g->gc();
-  auto& s = g->tube(0);
-  auto& t = g->tube(4);
-  const engine::Vec3 home = s.transform().position();
-  g->tap(0);
-  g->tap(4);
-  int guard = 0;
-  while (s.transform().rotation() == 0 && guard++ < 200) g->frames(1);
-  ASSERT_NE(s.transform().rotation(), 0) << "the tilt has begun";
-  const engine::Vec3 pivot = s.choosenRotationPoint->transform().position();
-  const engine::Vec3 receiver = t.transform().position();
-  gc.AddExtraTubeAddExtraTube();
-  g->frames(1);
-  ASSERT_EQ(gc.tubeCount, 6);
-  // Through the tilt and back the pouring tube turns about the same rim, over the receiver, which
-  // holds still while it is poured into.
-  while (s.transform().rotation() != 0 && guard++ < 400) {
-    EXPECT_LT(engine::distance(s.choosenRotationPoint->transform().position(), pivot), 1e-4f) << "frame " << guard;
-    if (!t.fillingTubes.empty()) {
-      EXPECT_LT(engine::distance(t.transform().position(), receiver), 1e-4f) << "frame " << guard;
+TEST(SlotGrid, ATubeAddedDuringAPourLeavesThePourAsItWasThenEveryTubeTakesItsNewSlot) {
+  // Five tubes in one row; a sixth makes rows of four and two, so every slot moves. The same pour is
+  // played twice, once with a tube added as it begins: frame by frame, while the liquid flows, both
+  // tubes of the pour stand exactly where they stand without it.
+  const char* five = R"({"tubeDatas": [[0, 1], [0, 1], [2], [3]], "empetyTubeCount": 1, "tubeToComplete": 0})";
+  struct Frame {
+    engine::Vec3 source, receiver;
+    float tilt;
+  };
+  auto play = [&](bool addTube, std::unique_ptr<Game>& g) {
+    g = feverGame(five);
+    g->tap(0);
+    g->tap(4);
+    g->frames(3);
+    if (addTube) {
+      g->gc().AddExtraTubeAddExtraTube();
+      EXPECT_EQ(g->gc().tubesJoining, 1);
     }
-    g->frames(1);
+    std::vector<Frame> frames;
+    for (int guard = 0; guard < 300 && (frames.empty() || !g->tube(4).fillingTubes.empty()); ++guard) {
+      g->frames(1);
+      frames.push_back({g->tube(0).transform().position(), g->tube(4).transform().position(), g->tube(0).transform().rotation()});
+    }
+    return frames;
+  };
+  std::unique_ptr<Game> plain, grown;
+  const std::vector<Frame> want = play(false, plain);
+  const engine::Vec3 home = plain->tube(0).originalPos;
+  plain.reset();  // one game at a time: the controller is a single instance
+  const std::vector<Frame> got = play(true, grown);
+  ASSERT_EQ(grown->gc().tubeCount, 6);
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    EXPECT_LT(engine::distance(got[i].source, want[i].source), 1e-5f) << "frame " << i;
+    EXPECT_LT(engine::distance(got[i].receiver, want[i].receiver), 1e-5f) << "frame " << i;
+    EXPECT_FLOAT_EQ(got[i].tilt, want[i].tilt) << "frame " << i;
   }
-  g->settle();
-  EXPECT_EQ(t.numberOfColorsInBottle, 1);
-  EXPECT_GT(engine::distance(s.transform().position(), home), 0.1f) << "its slot moved";
+  grown->settle();
+  auto& gc = grown->gc();
+  EXPECT_EQ(grown->tube(4).numberOfColorsInBottle, 1);
+  EXPECT_GT(engine::distance(grown->tube(0).transform().position(), home), 0.1f) << "its slot moved";
   for (std::size_t i = 0; i < gc.tubes.size(); ++i) {
     const auto* tube = gc.tubes[i];
     EXPECT_FALSE(tube->isMoving) << "tube " << i;
