@@ -367,7 +367,7 @@ bool GameController::tapWouldLift(const TubeController& tube) const {
 
 bool GameController::liftable(const TubeController& tube) const {
   const engine::Camera* cam = engine::Camera::main();
-  if (!cam || !tapWouldLift(tube)) return false;
+  if (!cam || world().paused() || !tapWouldLift(tube)) return false;  // a paused game drops its input
   const engine::Vec2 screen = cam->worldToScreen(tube.transform().position());
   if (!dynamic_cast<const InteractArea*>(world().pointerTargetAt(screen))) return false;
   const engine::Vec3 w = cam->screenToWorld(screen);

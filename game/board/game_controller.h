@@ -111,9 +111,9 @@ class GameController : public engine::Component {
   // alone: with nothing lifted, a tube that may be lifted; with another lifted, a tube that cannot
   // take its colour and may be lifted itself).
   bool tapWouldLift(const TubeController& tube) const;
-  // Whether a press and release at `tube`'s centre now would lift it: the board takes the press there
-  // (no panel, control or tutorial hand above it), the hit test finds this very tube, and the tap
-  // rules lift it.
+  // Whether a press and release at `tube`'s centre now would lift it: the game is not paused, the board
+  // takes the press there (no panel, control or tutorial hand above it), the hit test finds this very
+  // tube, and the tap rules lift it.
   bool liftable(const TubeController& tube) const;
   engine::Routine spawnTubes();
   engine::Routine spawnEmpetyTube();

@@ -281,8 +281,13 @@ TEST(LiftDuringPour, AReceiverThatIsNotOneColourMayBeLiftedOnceReleased) {
   EXPECT_EQ(g->lifted(), &g->tube(0));
 }
 
-TEST(Liftable, NoTubeUnderAnOpenPanelOrUnderAnotherTube) {
+TEST(Liftable, NoTubeUnderAnOpenPanelOrUnderAnotherTubeOrWhileTheGameIsPaused) {
   auto g = feverGame(kTapLevel);
+  EXPECT_TRUE(g->gc().liftable(g->tube(0)));
+  g->app().pause(true);  // in the background taps are dropped
+  EXPECT_FALSE(g->gc().liftable(g->tube(0)));
+  g->app().pause(false);
+  g->frames(2);
   EXPECT_TRUE(g->gc().liftable(g->tube(0)));
   g->key("Escape");  // the settings panel over the board
   g->frames(30);
