@@ -951,9 +951,13 @@ void TubeController::update() {
   // last pour into it is released. Then it glides to its slot from where it stands, wherever the slot
   // has gone meanwhile.
   if (!interactable || !fillingTubes.empty()) {
+    heldInPour_ = true;
+    return;
+  }
+  if (heldInPour_) {
+    heldInPour_ = false;
     slotFrom_ = transform().position();
     slotProgress_ = 0;
-    return;
   }
   // To the slot (where the grid has it now) in kSlotGlideSeconds, eased; a tube that changes rows
   // lifts over the others on an arc, drawn in front of them, so no two tubes pass through each other.

@@ -196,8 +196,8 @@ class TubeController : public engine::Component {
 
   // The glide to a new slot when the board is laid out again (seconds at the initial moveSpeed 4); a
   // tube whose slot is in another row (its height changes by more than kRowChange, unscaled units)
-  // lifts kSlotLift over the others on the way, drawn in front of them (its index + kLiftOverOrder, or more once a long daily run has given out
-  // more indexes than that).
+  // lifts kSlotLift over the others on the way, drawn in front of them (its index + kLiftOverOrder, or
+  // more once a long daily run has given out more indexes than that).
   static constexpr float kSlotGlideSeconds = 0.38f;
   static constexpr float kRowChange = 1.0f;
   static constexpr float kSlotLift = 1.1f;
@@ -236,6 +236,8 @@ class TubeController : public engine::Component {
   // above them all (100 over its index, or more once a long daily run has given out that many).
   int restingOrdersEnd() const;
   int pouringOrder() const;
+  // A glide to a new slot waited for the pour this tube was in; it starts from where the pour left it.
+  bool heldInPour_ = false;
   // Turns the tube about the z axis through `pivot` (world) by `degrees` (counter-clockwise positive).
   void rotateAround(engine::Vec3 pivot, float degrees);
   // Stands the tube tilted by `signedDegrees` (a pour's angle: positive tips it to the right) with its

@@ -188,7 +188,16 @@ TEST(SlotGrid, ATubeAddedDuringAPourLeavesThePourAsItWasThenEveryTubeTakesItsNew
     EXPECT_LT(engine::distance(got[i].receiver, want[i].receiver), 1e-5f) << "frame " << i;
     EXPECT_FLOAT_EQ(got[i].tilt, want[i].tilt) << "frame " << i;
   }
-  grown->settle();
+  // Home, it goes on to its new slot (in its own row) from where it landed, never back away from it.
+  float last = 1e9f;
+  for (int i = 0; i < 150; ++i) {
+    grown->frames(1);
+    const auto& t = grown->tube(0);
+    if (!t.interactable) continue;
+    const float d = engine::distance(t.transform().position(), t.posPoint->transform().position());
+    EXPECT_LE(d, last + 1e-5f) << "frame " << i;
+    last = d;
+  }
   auto& gc = grown->gc();
   EXPECT_EQ(grown->tube(4).numberOfColorsInBottle, 1);
   EXPECT_GT(engine::distance(grown->tube(0).transform().position(), home), 0.1f) << "its slot moved";
