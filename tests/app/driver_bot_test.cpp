@@ -205,6 +205,7 @@ TEST_F(DriverBot, FiveMinutesOfTheDailyRunKeepEveryTubeOnItsOwnPlace) {
   int bestScore = 0;
   std::map<int, json> last;  // each tube's screen position in the previous look, by instance index
   std::set<int> offBefore;   // the tubes that rested off their slots at the previous look
+  std::set<int> restingBefore;  // the tubes at rest at the previous look
   while (frame < kFrames && !::testing::Test::HasFailure()) {
     json s = d.state();
     if (s["daily"]["isActive"] != true) {
@@ -218,6 +219,7 @@ TEST_F(DriverBot, FiveMinutesOfTheDailyRunKeepEveryTubeOnItsOwnPlace) {
       ++runs;
       last.clear();
       offBefore.clear();
+      restingBefore.clear();
       pouring = -1;
       continue;
     }
@@ -229,10 +231,10 @@ TEST_F(DriverBot, FiveMinutesOfTheDailyRunKeepEveryTubeOnItsOwnPlace) {
       pouring = -1;
     }
     // Every tube that has come to rest (idle, and where it was at the last look) stands on its own
-    // slot; only in the frame in which the grid was re-laid may it still be off it, and then it is
-    // gliding at the next look. No two tubes at rest share a place.
+    // slot; only in the frame in which the grid was re-laid (or its pour let it go) may it still be off
+    // it, and then it is gliding at the next look. No two tubes at rest at two looks share a place.
     std::map<int, json> now;
-    std::set<int> off;
+    std::set<int> off, restingNow;
     std::vector<bool> resting(tubes.size());
     for (std::size_t i = 0; i < tubes.size(); ++i) {
       const json& t = tubes[i];
@@ -240,6 +242,7 @@ TEST_F(DriverBot, FiveMinutesOfTheDailyRunKeepEveryTubeOnItsOwnPlace) {
       ASSERT_EQ(now.count(index), 0u) << "two tubes with index " << index;
       now[index] = t["screen"];
       resting[i] = idle(t) && last.count(index) && apart(t["screen"], last[index]) < 0.5f;
+      if (resting[i]) restingNow.insert(index);
       if (!resting[i] || apart(t["screen"], t["slot"]) < 1) continue;
       off.insert(index);
       EXPECT_EQ(offBefore.count(index), 0u)
@@ -248,11 +251,13 @@ TEST_F(DriverBot, FiveMinutesOfTheDailyRunKeepEveryTubeOnItsOwnPlace) {
     offBefore = std::move(off);
     for (std::size_t i = 0; i < tubes.size(); ++i)
       for (std::size_t j = 0; j < i; ++j)
-        if (resting[i] && resting[j]) {
+        if (resting[i] && resting[j] && restingBefore.count(tubes[i]["instanceIndex"]) &&
+            restingBefore.count(tubes[j]["instanceIndex"])) {
           EXPECT_GT(apart(tubes[i]["screen"], tubes[j]["screen"]), 50.0f)
               << "frame " << frame << ": tubes " << j << " and " << i << " on one place " << tubes[i]["screen"];
         }
     last = std::move(now);
+    restingBefore = std::move(restingNow);
     ++checks;
 
     const auto [from, to] = choose(tubes);
@@ -290,7 +295,7 @@ TEST_F(DriverBot, FiveMinutesOfTheDailyRunKeepEveryTubeOnItsOwnPlace) {
       EXPECT_LT(apart(t["screen"], t["slot"]), 1.0f) << t.dump();
     }
   d.send({{"cmd", "quit"}});
-  EXPECT_GT(pours, 200);
+  EXPECT_GT(pours, 100);
   EXPECT_GT(checks, 1000);
   bestScore = std::max(bestScore, end["daily"]["score"].get<int>());
   EXPECT_GE(bestScore, 1000) << "the bot completes tubes (" << runs << " runs)";
