@@ -354,6 +354,8 @@ void TubeController::keepClearOfOtherPours() {
   TubeController* t = tubeControllerRef.get();
   pourArea_.valid = false;
   poseLift_ = 0;
+  static std::uint32_t pours = 0;
+  pourSerial_ = ++pours;
   if (!t || !gc) return;
   auto clear = [&](const PourArea& mine) {
     for (const TubeController* o : gc->tubes)
@@ -417,7 +419,8 @@ bool TubeController::pathBlocked(engine::Vec3 to) const {
   const float y1 = std::max(from.y + length + kCapHeight + kCapClearance * scale, to.y) + kGlideLift * scale + kCapHeight;
   const float half = length / 2 + 0.15f * scale;  // round a gliding tube's centre, turned any way
   for (const TubeController* o : gc->tubes) {
-    if (o == this) continue;
+    // Only a pour that began earlier holds this one up (two never wait for each other).
+    if (o == this || (o->pourArea_.valid && o->pourSerial_ > pourSerial_)) continue;
     if (o->pourArea_.valid && x0 < o->pourArea_.x1 && o->pourArea_.x0 < x1 && y0 < o->pourArea_.y1 && o->pourArea_.y0 < y1)
       return true;
     if (o->gliding_) {

@@ -268,6 +268,7 @@ class TubeController : public engine::Component {
   };
   PourArea pourArea_;
   float poseLift_ = 0;  // lanes above the usual pose, to stay clear of another pour
+  std::uint32_t pourSerial_ = 0;  // which pour began first
   PourArea poseArea(const TubeController& receiver, float dir, float lift) const;
   void keepClearOfOtherPours();
   // Whether another pour is in the way of a glide from here to the pivot position `to`.
