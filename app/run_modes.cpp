@@ -24,6 +24,7 @@
 #include "app/window_place.h"
 #include "engine/core/log.h"
 #include "engine/platform/openal_sound_player.h"
+#include "engine/platform/private_files.h"
 #include "engine/platform/silent_sound_player.h"
 #include "engine/platform/web_page.h"
 #include "engine/platform/window.h"
@@ -388,7 +389,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void colorpour_storage_ready() {
 
 int startInBrowser(const AppConfig& config) {
   browserConfig = config;
-  std::filesystem::create_directories(config.dataDir);
+  engine::makePrivateDirectories(config.dataDir);
   EM_ASM(
       {
         var dir = UTF8ToString($0);

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/private_files.h"
+
 namespace app {
 
 namespace fs = std::filesystem;
@@ -50,23 +52,10 @@ bool saveWindowPlace(const fs::path& dataDir, const WindowPlace& p, std::string*
     if (error) *error = "not a window place to keep";
     return false;
   }
-  std::error_code ec;
-  fs::create_directories(dataDir, ec);
-  const fs::path file = dataDir / kWindowPlaceFile, temp = dataDir / (std::string(kWindowPlaceFile) + ".tmp");
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << nlohmann::json{{"x", p.x}, {"y", p.y}, {"width", p.width}, {"height", p.height}}.dump() << "\n";
-    out.flush();
-    if (!out) {
-      if (error) *error = "cannot write " + temp.string();
-      fs::remove(temp, ec);
-      return false;
-    }
-  }
-  fs::rename(temp, file, ec);
-  if (ec) {
-    if (error) *error = "cannot replace " + file.string() + ": " + ec.message();
-    fs::remove(temp, ec);
+  std::string why;
+  const std::string text = nlohmann::json{{"x", p.x}, {"y", p.y}, {"width", p.width}, {"height", p.height}}.dump() + "\n";
+  if (!engine::writePrivateFile(dataDir / kWindowPlaceFile, text, why)) {
+    if (error) *error = why;
     return false;
   }
   return true;

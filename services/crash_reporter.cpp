@@ -12,6 +12,9 @@
 #include <fstream>
 #include <typeinfo>
 
+#include "engine/core/log.h"
+#include "engine/platform/private_files.h"
+
 #if !defined(__EMSCRIPTEN__)
 #include <execinfo.h>
 #include <malloc.h>
@@ -302,7 +305,7 @@ void CrashReporter::publish() const {
 
 bool installCrashHandler(const std::filesystem::path& dataDir) {
   std::error_code ec;
-  std::filesystem::create_directories(dataDir, ec);
+  engine::makePrivateDirectories(dataDir);
   const std::string dir = std::filesystem::absolute(dataDir, ec).string();
   const std::size_t n = std::min(dir.size(), kDirSize - 1);
   std::memcpy(reportDir, dir.data(), n);
@@ -368,7 +371,8 @@ std::optional<std::filesystem::path> takeNewCrashReport(const std::filesystem::p
   std::string seen;
   if (std::ifstream in(seenFile); in) std::getline(in, seen);
   if (const auto seenKey = reportKey(seen); seenKey && *newestKey <= *seenKey) return std::nullopt;
-  if (std::ofstream out(seenFile, std::ios::trunc); out) out << newest << "\n";
+  std::string error;
+  if (!engine::writePrivateFile(seenFile, newest + "\n", error)) engine::Log::error("Crash reports: " + error);
   return dataDir / newest;
 }
 

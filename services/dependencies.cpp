@@ -5,6 +5,8 @@
 
 #include <utility>
 
+#include "engine/platform/private_files.h"
+
 namespace services {
 namespace {
 DependencyChecker* currentChecker = nullptr;
@@ -29,7 +31,7 @@ void DependencyChecker::setCurrent(DependencyChecker* checker) { currentChecker 
 
 DependencyStatus LocalDependencyChecker::check(const std::filesystem::path& dataDir) {
   std::error_code ec;
-  std::filesystem::create_directories(dataDir, ec);
+  engine::makePrivateDirectories(dataDir);
   if (!std::filesystem::is_directory(dataDir, ec)) return DependencyStatus::UnavailableMissing;
   const std::filesystem::path probe = dataDir / ".services-check";
   const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);

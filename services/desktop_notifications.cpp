@@ -20,6 +20,7 @@
 
 #include "engine/core/date_time.h"
 #include "engine/core/log.h"
+#include "engine/platform/private_files.h"
 
 extern char** environ;
 
@@ -219,12 +220,11 @@ void DesktopNotifications::save() {
   std::string text = doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
   const std::filesystem::path dir = dir_;
   enqueue([this, dir, text = std::move(text)] {
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
+    engine::makePrivateDirectories(dir);
     const std::filesystem::path target = dir / kScheduleFile;
     const std::filesystem::path temp = dir / (std::string(kScheduleFile) + ".tmp");
     bool ok = false;
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int fd = engine::openPrivateFile(temp, O_TRUNC);
     if (fd >= 0) {
       ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
       ok = (::fsync(fd) == 0) && ok;

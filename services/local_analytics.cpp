@@ -12,6 +12,7 @@
 
 #include "engine/core/date_time.h"
 #include "engine/core/log.h"
+#include "engine/platform/private_files.h"
 
 namespace services {
 namespace {
@@ -156,11 +157,10 @@ void LocalAnalytics::write(const Job& job) {
     return;
   }
   // The user properties: a whole new file, renamed over the old one.
-  std::error_code ec;
-  std::filesystem::create_directories(dir_, ec);
+  engine::makePrivateDirectories(dir_);
   const std::filesystem::path target = dir_ / kUserPropertiesFile;
   const std::filesystem::path temp = dir_ / (std::string(kUserPropertiesFile) + ".tmp");
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const int fd = engine::openPrivateFile(temp, O_TRUNC);
   if (fd < 0 || !writeAll(fd, job.userProperties.data(), job.userProperties.size()) || ::close(fd) != 0 ||
       std::rename(temp.c_str(), target.c_str()) != 0)
     failure = target.string() + ": " + std::strerror(errno);
@@ -180,16 +180,15 @@ void LocalAnalytics::appendLine(const std::string& line) {
       failure = file.string() + ": cannot rotate: " + std::strerror(errno);
   }
   if (fd_ < 0) {
-    std::error_code ec;
-    std::filesystem::create_directories(dir_, ec);
-    fd_ = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    engine::makePrivateDirectories(dir_);
+    fd_ = engine::openPrivateFile(file, O_APPEND);
     struct stat st{};
     if (fd_ >= 0 && ::fstat(fd_, &st) == 0) size_ = static_cast<std::uintmax_t>(st.st_size);
     if (fd_ >= 0 && size_ > 0 && size_ + line.size() > rotateBytes_) {
       // A file left over large from an earlier run.
       ::close(fd_);
       std::rename(file.c_str(), (dir_ / kOlderEventsFile).c_str());
-      fd_ = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_TRUNC | O_CLOEXEC, 0600);
+      fd_ = engine::openPrivateFile(file, O_APPEND | O_TRUNC);
       size_ = 0;
     }
   }

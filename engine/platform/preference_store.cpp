@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -17,6 +18,7 @@
 
 #include "engine/core/date_time.h"
 #include "engine/core/log.h"
+#include "engine/platform/private_files.h"
 
 namespace engine {
 namespace {
@@ -40,12 +42,6 @@ std::string temporaryPrefix(const std::filesystem::path& file) {
 }
 
 // --- the file format -------------------------------------------------------------------------------
-
-json encodeFloat(float f) {
-  if (std::isnan(f)) return "nan";
-  if (std::isinf(f)) return f > 0 ? "inf" : "-inf";
-  return static_cast<double>(f);
-}
 
 std::optional<float> decodeFloat(const json& v) {
   if (v.is_string()) {
@@ -129,20 +125,107 @@ bool decodeFile(const std::string& bytes, Map& out, std::string& reason) {
   return true;
 }
 
-template <class Map>
-std::string encodeFile(const Map& values) {
-  json entries = json::object();
-  for (const auto& [key, value] : values) {
-    if (const auto* i = std::get_if<int32_t>(&value)) {
-      entries[key] = {{"int", *i}};
-    } else if (const auto* f = std::get_if<float>(&value)) {
-      entries[key] = {{"float", encodeFloat(*f)}};
-    } else {
-      entries[key] = {{"text", std::get<std::string>(value)}};
+// The file's text, as nlohmann::json's dump(1) of {"entries":{...},"format":1} writes it (followed by a
+// newline), made into `out` by hand so that a save allocates nothing once `out` has room. Keys and texts
+// must be UTF-8; false with `reason` set otherwise.
+bool validUtf8(std::string_view s) {
+  std::size_t i = 0;
+  const auto cont = [&](std::size_t at, unsigned char lo = 0x80, unsigned char hi = 0xBF) {
+    if (at >= s.size()) return false;
+    const auto c = static_cast<unsigned char>(s[at]);
+    return c >= lo && c <= hi;
+  };
+  while (i < s.size()) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    std::size_t length = 0;
+    if (c < 0x80) {
+      length = 1;
+    } else if (c >= 0xC2 && c <= 0xDF) {
+      length = cont(i + 1) ? 2 : 0;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      const unsigned char lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
+      length = cont(i + 1, lo, hi) && cont(i + 2) ? 3 : 0;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      const unsigned char lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
+      length = cont(i + 1, lo, hi) && cont(i + 2) && cont(i + 3) ? 4 : 0;
+    }
+    if (length == 0) return false;
+    i += length;
+  }
+  return true;
+}
+
+void appendQuoted(std::string& out, std::string_view s) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  for (const char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\f': out += "\\f"; break;
+      case '\r': out += "\\r"; break;
+      default:
+        if (c < 0x20) {
+          out += "\\u00";
+          out += kHex[c >> 4];
+          out += kHex[c & 0xF];
+        } else {
+          out += ch;
+        }
     }
   }
-  const json doc = {{"format", kFormat}, {"entries", std::move(entries)}};
-  return doc.dump(1) + "\n";  // throws for text that is not UTF-8
+  out += '"';
+}
+
+template <class Map>
+bool encodeFileInto(const Map& values, std::string& out, std::string& reason) {
+  out.clear();
+  out += "{\n \"entries\": {";
+  bool first = true;
+  char number[64];
+  for (const auto& [key, value] : values) {
+    const std::string* text = std::get_if<std::string>(&value);
+    if (!validUtf8(key) || (text && !validUtf8(*text))) {
+      reason = "a key or text is not valid UTF-8 (key \"";
+      for (const char c : key) reason += static_cast<unsigned char>(c) < 0x80 ? c : '?';
+      reason += "\")";
+      return false;
+    }
+    out += first ? "\n  " : ",\n  ";
+    first = false;
+    appendQuoted(out, key);
+    out += ": {\n   ";
+    if (const auto* i = std::get_if<int32_t>(&value)) {
+      out += "\"int\": ";
+      const auto r = std::to_chars(number, number + sizeof number, *i);
+      out.append(number, static_cast<std::size_t>(r.ptr - number));
+    } else if (const auto* f = std::get_if<float>(&value)) {
+      out += "\"float\": ";
+      if (std::isnan(*f)) {
+        out += "\"nan\"";
+      } else if (std::isinf(*f)) {
+        out += *f > 0 ? "\"inf\"" : "\"-inf\"";
+      } else {
+        // The library's own shortest form of the double, as its dump() writes numbers.
+        const char* end = nlohmann::detail::to_chars(number, number + sizeof number, static_cast<double>(*f));
+        out.append(number, static_cast<std::size_t>(end - number));
+      }
+    } else {
+      out += "\"text\": ";
+      appendQuoted(out, *text);
+    }
+    out += "\n  }";
+  }
+  out += first ? "}," : "\n },";
+  out += "\n \"format\": ";
+  const auto r = std::to_chars(number, number + sizeof number, kFormat);
+  out.append(number, static_cast<std::size_t>(r.ptr - number));
+  out += "\n}\n";
+  return true;
 }
 
 // --- files -----------------------------------------------------------------------------------------
@@ -197,20 +280,6 @@ bool writeAll(int fd, const std::string& bytes) {
   return true;
 }
 
-// Creates each missing directory of `dir` for the owner only. Returns 0 or the errno of the failure.
-int makeDirectories(const std::filesystem::path& dir) {
-  std::filesystem::path partial;
-  for (const auto& part : dir) {
-    partial /= part;
-    if (::mkdir(partial.c_str(), 0700) == 0) continue;
-    const int err = errno;
-    struct stat info {};
-    if (::stat(partial.c_str(), &info) != 0) return err;
-    if (!S_ISDIR(info.st_mode)) return ENOTDIR;
-  }
-  return 0;
-}
-
 // Renames `from` to `to` unless `to` exists. Returns 0 or an errno (EEXIST when taken).
 int renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
 #ifdef RENAME_NOREPLACE
@@ -246,9 +315,20 @@ std::filesystem::path moveAside(const std::filesystem::path& file, std::string& 
 
 }  // namespace
 
-PreferenceStore::PreferenceStore(std::filesystem::path file) : file_(std::move(file)) { load(); }
+PreferenceStore::PreferenceStore(std::filesystem::path file) : file_(std::move(file)), dir_(directoryOf(file_)) {
+  load();
+}
 
 PreferenceStore::~PreferenceStore() {
+  if (writer_.joinable()) {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_one();
+    writer_.join();
+    collectSaves();
+  }
   if (gCurrent == this) gCurrent = nullptr;
 }
 
@@ -274,6 +354,7 @@ void PreferenceStore::assign(std::string_view key, Value value) {
     values_.emplace(std::string(key), std::move(value));
   }
   unsaved_ = true;
+  ++changes_;
 }
 
 void PreferenceStore::setInt(std::string_view key, int32_t value) {
@@ -302,6 +383,19 @@ void PreferenceStore::setString(std::string_view key, std::string value) {
   assign(key, std::move(value));
 }
 
+void PreferenceStore::setText(std::string_view key, std::string_view text) {
+  const auto it = values_.find(key);
+  std::string* held = it == values_.end() ? nullptr : std::get_if<std::string>(&it->second);
+  if (!held) {
+    assign(key, std::string(text));
+    return;
+  }
+  if (*held == text) return;
+  held->assign(text);
+  unsaved_ = true;
+  ++changes_;
+}
+
 std::string PreferenceStore::getString(std::string_view key, std::string def) const {
   const auto it = values_.find(key);
   if (it == values_.end()) return def;
@@ -326,11 +420,15 @@ void PreferenceStore::deleteKey(std::string_view key) {
   if (const auto it = values_.find(key); it != values_.end()) {
     values_.erase(it);
     unsaved_ = true;
+    ++changes_;
   }
 }
 
 void PreferenceStore::deleteAll() {
-  if (!values_.empty()) unsaved_ = true;
+  if (!values_.empty()) {
+    unsaved_ = true;
+    ++changes_;
+  }
   values_.clear();
 }
 
@@ -363,65 +461,179 @@ std::optional<PreferenceStore::FileStamp> PreferenceStore::stampOf(const std::fi
                    static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
 }
 
-bool PreferenceStore::save() {
-  const std::string path = file_.string();
-  auto fail = [&](const std::string& reason) {
-    Log::error("preferences: could not save " + path + ": " + reason);
+void PreferenceStore::finished(bool ok, const std::string& reason) {
+  ++savesFinished_;
+  if (ok)
+    lastSaveError_.clear();
+  else
+    lastSaveError_ = reason;
+}
+
+bool PreferenceStore::writeFile(const std::string& bytes, const std::filesystem::path& temp,
+                                std::string& reason) const {
+  const auto openTemp = [&] { return ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600); };
+  int fd = openTemp();
+  if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
+    // The folder is not there (a first save, or it was taken away): made again for the owner only.
+    if (const int err = makePrivateDirectories(dir_); err != 0) {
+      reason = "cannot create directory " + dir_.string() + ": " + errnoText(err);
+      return false;
+    }
+    fd = openTemp();
+  }
+  if (fd < 0 && errno == EEXIST && ::unlink(temp.c_str()) == 0) fd = openTemp();  // one of ours, left behind
+  if (fd < 0) {
+    reason = "cannot create " + temp.string() + ": " + errnoText(errno);
     return false;
-  };
-  if (saveRefused_) {
-    return fail("the unreadable file there is kept as it is (reload once it can be read)");
   }
-  std::string bytes;
-  try {
-    bytes = encodeFile(values_);
-  } catch (const nlohmann::json::exception& e) {
-    return fail(std::string("a key or text is not valid UTF-8 (") + e.what() + ")");
-  }
-
-  if (onDiskStamp_ && bytes == onDiskBytes_ && stampOf(file_) == onDiskStamp_) {
-    unsaved_ = false;  // the file holds this already
-    if (savedListener()) savedListener()();
-    return true;
-  }
-  onDiskStamp_.reset();
-
-  const std::filesystem::path dir = directoryOf(file_);
-  if (const int err = makeDirectories(dir); err != 0) {
-    return fail("cannot create directory " + dir.string() + ": " + errnoText(err));
-  }
-
-  static unsigned counter = 0;
-  const std::filesystem::path temp =
-      dir / (temporaryPrefix(file_) + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return fail("cannot create " + temp.string() + ": " + errnoText(errno));
   const bool written = ::fchmod(fd, 0600) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
   const int writeErr = errno;
   if (::close(fd) != 0 || !written) {
     const int err = written ? errno : writeErr;
     ::unlink(temp.c_str());
-    return fail("cannot write " + temp.string() + ": " + errnoText(err));
+    reason = "cannot write " + temp.string() + ": " + errnoText(err);
+    return false;
   }
   if (::rename(temp.c_str(), file_.c_str()) != 0) {
     const int err = errno;
     ::unlink(temp.c_str());
-    return fail(errnoText(err));
+    reason = "cannot replace " + file_.string() + ": " + errnoText(err);
+    return false;
   }
   // Make the rename itself durable. Some file systems cannot sync a directory (EINVAL); the rename
   // is still in place there.
-  const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int dirFd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd >= 0) {
     const bool synced = ::fsync(dirFd) == 0 || errno == EINVAL;
     const int err = errno;
     ::close(dirFd);
-    if (!synced) return fail("cannot flush directory " + dir.string() + ": " + errnoText(err));
+    if (!synced) {
+      reason = "cannot flush directory " + dir_.string() + ": " + errnoText(err);
+      return false;
+    }
   }
+  return true;
+}
+
+bool PreferenceStore::save() {
+  waitForSaves();
+  collectSaves();
+  const std::string path = file_.string();
+  auto fail = [&](const std::string& reason) {
+    Log::error("preferences: could not save " + path + ": " + reason);
+    finished(false, reason);
+    return false;
+  };
+  if (saveRefused_) {
+    return fail("the unreadable file there is kept as it is (reload once it can be read)");
+  }
+  std::string bytes, reason;
+  if (!encodeFileInto(values_, bytes, reason)) return fail(reason);
+
+  // The writer is idle (waited for above), so the stamp and bytes are this thread's.
+  if (onDiskStamp_ && bytes == onDiskBytes_ && stampOf(file_) == onDiskStamp_) {
+    unsaved_ = false;  // the file holds this already
+    finished(true, {});
+    if (savedListener()) savedListener()();
+    return true;
+  }
+  onDiskStamp_.reset();
+
+  static unsigned counter = 0;
+  const std::filesystem::path temp =
+      dir_ / (temporaryPrefix(file_) + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+  if (!writeFile(bytes, temp, reason)) return fail(reason);
   onDiskStamp_ = stampOf(file_);
   onDiskBytes_ = std::move(bytes);
   unsaved_ = false;
+  finished(true, {});
   if (savedListener()) savedListener()();
   return true;
+}
+
+void PreferenceStore::saveInBackground() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  if (!writer_.joinable()) {  // no threads in this build: always
+    save();
+    return;
+  }
+#endif
+  collectSaves();
+  std::string reason;
+  if (saveRefused_) {
+    reason = "the unreadable file there is kept as it is (reload once it can be read)";
+  } else if (!encodeFileInto(values_, encoded_, reason)) {
+    // reason says why
+  } else {
+    std::unique_lock lock(mutex_);
+    // The newest text handed over, or the file as last written: the same again writes nothing.
+    const std::string* latest = hasPending_ ? &pending_ : busy_ ? &writing_ : nullptr;
+    const bool same = latest ? *latest == encoded_
+                             : onDiskStamp_ && encoded_ == onDiskBytes_ && stampOf(file_) == onDiskStamp_;
+    unsaved_ = false;
+    if (same) {
+      if (!latest) finished(true, {});
+      return;
+    }
+    pending_.swap(encoded_);
+    hasPending_ = true;
+    if (!writer_.joinable()) {
+      writerTemp_ = dir_ / (temporaryPrefix(file_) + std::to_string(::getpid()) + "-w");
+      writer_ = std::thread([this] { writerLoop(); });
+    }
+    wake_.notify_one();
+    return;
+  }
+  Log::error("preferences: could not save " + file_.string() + ": " + reason);
+  finished(false, reason);
+}
+
+void PreferenceStore::writerLoop() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return hasPending_ || stopping_; });
+    if (!hasPending_) return;  // stopping, with nothing left to write
+    writing_.swap(pending_);
+    hasPending_ = false;
+    busy_ = true;
+    lock.unlock();
+    std::string reason;
+    const bool ok = writeFile(writing_, writerTemp_, reason);
+    const std::optional<FileStamp> stamp = ok ? stampOf(file_) : std::nullopt;
+    lock.lock();
+    if (ok) {
+      onDiskBytes_.swap(writing_);
+      onDiskStamp_ = stamp;
+    } else {
+      onDiskStamp_.reset();
+    }
+    writerOk_ = ok;
+    writerReason_ = std::move(reason);
+    busy_ = false;
+    writerFinished_.fetch_add(1, std::memory_order_release);
+    if (!hasPending_) idle_.notify_all();
+  }
+}
+
+void PreferenceStore::waitForSaves() {
+  std::unique_lock lock(mutex_);
+  idle_.wait(lock, [this] { return !hasPending_ && !busy_; });
+}
+
+void PreferenceStore::collectSaves() {
+  const std::uint64_t done = writerFinished_.load(std::memory_order_acquire);
+  if (done == writerTaken_) return;
+  bool ok = true;
+  std::string reason;
+  {
+    std::lock_guard lock(mutex_);
+    writerTaken_ = writerFinished_.load(std::memory_order_relaxed);
+    ok = writerOk_;
+    if (!ok) reason = writerReason_;
+  }
+  if (!ok) Log::error("preferences: could not save " + file_.string() + ": " + reason);
+  finished(ok, reason);
+  if (ok && savedListener()) savedListener()();
 }
 
 std::function<void()>& PreferenceStore::savedListener() {
@@ -434,6 +646,8 @@ void PreferenceStore::setSavedListener(std::function<void()> fn) { savedListener
 void PreferenceStore::reload() { load(); }
 
 void PreferenceStore::load() {
+  waitForSaves();
+  collectSaves();
   values_.clear();
   unsaved_ = false;
   saveRefused_ = false;

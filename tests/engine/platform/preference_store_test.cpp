@@ -23,6 +23,8 @@
 #include "engine/core/log.h"
 #include "engine/platform/data_paths.h"
 
+#include <nlohmann/json.hpp>
+
 namespace engine {
 namespace {
 
@@ -434,6 +436,140 @@ TEST_F(PreferenceStoreTest, TextThatIsNotUtf8FailsTheSaveAndLeavesTheFile) {
   EXPECT_EQ(store.getString("bad"), "\xff\xfe");
 }
 
+// The file's text is made by hand (so that a save allocates nothing once warm); it must be exactly what
+// the JSON library's dump(1) writes for the same document, so a store written by an older version is
+// recognised as unchanged and every reader of the file sees the same bytes.
+TEST_F(PreferenceStoreTest, TheFileIsWordForWordTheJsonLibrarysDump) {
+  const auto expected = [](const PreferenceStore& store) {
+    nlohmann::json entries = nlohmann::json::object();
+    for (const PrefEntry& e : store.entries()) {
+      if (e.type == PrefType::Int) {
+        entries[e.key] = {{"int", e.i}};
+      } else if (e.type == PrefType::Text) {
+        entries[e.key] = {{"text", e.s}};
+      } else if (std::isnan(e.f)) {
+        entries[e.key] = {{"float", "nan"}};
+      } else if (std::isinf(e.f)) {
+        entries[e.key] = {{"float", e.f > 0 ? "inf" : "-inf"}};
+      } else {
+        entries[e.key] = {{"float", static_cast<double>(e.f)}};
+      }
+    }
+    return nlohmann::json{{"format", 1}, {"entries", entries}}.dump(1) + "\n";
+  };
+  PreferenceStore store(file_);
+  ASSERT_TRUE(store.save());
+  EXPECT_EQ(readBytes(file_), expected(store)) << "no entries";
+  const float kFloats[] = {0.0f, -0.0f, 0.1f, 1.0f, 100.0f, 1e20f, 1e-7f, 123456.789f, 16777217.0f,
+                           std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::max(),
+                           -std::numeric_limits<float>::max(), std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
+  for (std::size_t n = 0; n < std::size(kFloats); ++n) store.setFloat("f" + std::to_string(n), kFloats[n]);
+  const std::string kTexts[] = {"", "plain", "quote \" backslash \\ slash /", "\b\f\n\r\t",
+                                std::string("\0\x01\x1f\x7f", 4), "\xC3\xA9t\xC3\xA9 \xE2\x9C\x93 \xF0\x9F\x98\x80",
+                                "\xF4\x8F\xBF\xBF \xEF\xBF\xBF \xE0\xA0\x80", R"({"isTutorial":true,"ownedItems":[1,2]})"};
+  for (std::size_t n = 0; n < std::size(kTexts); ++n) store.setString("s" + std::to_string(n), kTexts[n]);
+  store.setInt("min", std::numeric_limits<int32_t>::min());
+  store.setInt("max", std::numeric_limits<int32_t>::max());
+  store.setInt("key \"\n\xC3\xA9", 0);
+  ASSERT_TRUE(store.save());
+  EXPECT_EQ(readBytes(file_), expected(store));
+}
+
+TEST_F(PreferenceStoreTest, OnlyWellFormedUtf8IsWritten) {
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  const Case kCases[] = {{"an overlong form", "\xC0\x80"},         {"a surrogate", "\xED\xA0\x80"},
+                         {"past U+10FFFF", "\xF4\x90\x80\x80"},     {"a cut-off sequence", "ok \xE2\x9C"},
+                         {"a lone continuation byte", "\x80"},      {"an overlong three-byte form", "\xE0\x9F\xBF"},
+                         {"0xFF", "\xff"},                           {"a cut-off four-byte sequence", "\xF0\x9F\x98"}};
+  for (const Case& c : kCases) {
+    PreferenceStore store(file_);
+    store.setString("t", c.text);
+    bool libraryThrows = false;
+    try {
+      (void)nlohmann::json(c.text).dump();
+    } catch (const nlohmann::json::exception&) {
+      libraryThrows = true;
+    }
+    EXPECT_TRUE(libraryThrows) << c.what;
+    Log::clear();
+    EXPECT_FALSE(store.save()) << c.what;
+    EXPECT_EQ(errorLines().size(), 1u) << c.what;
+    EXPECT_NE(store.lastSaveError().find("UTF-8"), std::string::npos) << c.what;
+  }
+}
+
+TEST_F(PreferenceStoreTest, ABackgroundSaveWritesWhatSaveWouldAndTheSameAgainWritesNothing) {
+  auto inode = [this] {
+    struct stat st {};
+    return ::stat(file_.c_str(), &st) == 0 ? st.st_ino : 0;
+  };
+  PreferenceStore store(file_);
+  store.setInt("a", 1);
+  store.setString("t", "text");
+  store.saveInBackground();
+  EXPECT_FALSE(store.unsaved());
+  store.waitForSaves();
+  store.collectSaves();
+  EXPECT_EQ(store.savesFinished(), 1u);
+  EXPECT_EQ(store.lastSaveError(), "");
+  EXPECT_EQ(PreferenceStore(file_).getString("t"), "text");
+  const auto first = inode();
+  store.saveInBackground();  // nothing changed
+  store.waitForSaves();
+  EXPECT_EQ(inode(), first);
+  EXPECT_TRUE(namesStartingWith(dir_, std::string(kPreferenceFileName) + ".tmp-").empty());
+
+  // Many texts handed over at once: the newest reaches the file; a save() after them finds it there.
+  for (int n = 2; n < 50; ++n) {
+    store.setInt("a", n);
+    store.saveInBackground();
+  }
+  store.waitForSaves();
+  EXPECT_EQ(PreferenceStore(file_).getInt("a"), 49);
+  const auto last = inode();
+  EXPECT_TRUE(store.save());
+  EXPECT_EQ(inode(), last);
+
+  // What is still in hand when the store goes is written first.
+  {
+    PreferenceStore going(file_);
+    going.setInt("a", 50);
+    going.saveInBackground();
+  }
+  EXPECT_EQ(PreferenceStore(file_).getInt("a"), 50);
+  EXPECT_TRUE(errorLines().empty());
+}
+
+TEST_F(PreferenceStoreTest, AFailedBackgroundSaveIsToldOnTheCallersThreadAndTheNextOneTriesAgain) {
+  fs::create_directories(root_);
+  writeBytes(dir_, "a file where the data directory should be");
+  PreferenceStore store(file_);
+  store.setInt("a", 1);
+  Log::clear();
+  store.saveInBackground();
+  store.waitForSaves();
+  EXPECT_TRUE(errorLines().empty()) << "the writer thread logs nothing itself";
+  store.collectSaves();
+  ASSERT_EQ(errorLines().size(), 1u);
+  EXPECT_NE(errorLines()[0].find(file_.string()), std::string::npos) << errorLines()[0];
+  EXPECT_NE(store.lastSaveError().find("Not a directory"), std::string::npos) << store.lastSaveError();
+  EXPECT_EQ(store.savesFinished(), 1u);
+  EXPECT_EQ(store.getInt("a"), 1);  // kept in memory
+
+  fs::remove(dir_);  // the disk is usable again
+  store.saveInBackground();  // the same values: written all the same, the last try having failed
+  store.waitForSaves();
+  store.collectSaves();
+  EXPECT_EQ(store.lastSaveError(), "");
+  EXPECT_EQ(store.savesFinished(), 2u);
+  EXPECT_EQ(PreferenceStore(file_).getInt("a"), 1);
+  EXPECT_EQ(fs::status(dir_).permissions() & fs::perms::all, fs::perms::owner_all);
+}
+
 TEST_F(PreferenceStoreTest, LoadRemovesTemporariesOfDeadProcessesOnly) {
   const pid_t child = ::fork();
   if (child == 0) ::_exit(0);
@@ -551,11 +687,24 @@ TEST(PreferenceStoreUnsaved, ChangesMarkTheStoreUntilSaved) {
       {"a key deleted", [](PreferenceStore& s) { s.deleteKey("a"); }, true},
       {"save", [](PreferenceStore& s) { ASSERT_TRUE(s.save()); }, false},
       {"the same text again", [](PreferenceStore& s) { s.setString("t", "x"); ASSERT_TRUE(s.save()); s.setString("t", "x"); }, false},
+      {"the same text kept in place", [](PreferenceStore& s) { s.setText("t", "x"); }, false},
+      {"another text kept in place", [](PreferenceStore& s) { s.setText("t", "longer text"); }, true},
+      {"handed to the writer thread", [](PreferenceStore& s) { s.saveInBackground(); s.waitForSaves(); }, false},
+      {"a new key by setText", [](PreferenceStore& s) { s.setText("u", "y"); }, true},
       {"everything deleted", [](PreferenceStore& s) { s.deleteAll(); }, true},
   };
   for (const Step& step : steps) {
+    const std::uint64_t changes = store.changes();
+    const bool wasUnsaved = store.unsaved();
     step.act(store);
     EXPECT_EQ(store.unsaved(), step.unsavedAfter) << step.what;
+    // The change count moves with every change; a save or a load leaves it.
+    if (step.unsavedAfter && !wasUnsaved) {
+      EXPECT_GT(store.changes(), changes) << step.what;
+    }
+    if (std::string(step.what) == "save" || std::string(step.what) == "reload") {
+      EXPECT_EQ(store.changes(), changes) << step.what;
+    }
   }
   std::filesystem::remove_all(dir);
 }
