@@ -27,6 +27,7 @@
 #include "game/progress/shop_ui.h"
 #include "game/shell/main_ui.h"
 #include "game/shell/notification_manager.h"
+#include "game/shell/save_notice.h"
 #include "game/shell/settings_ui.h"
 
 namespace app {
@@ -139,8 +140,10 @@ int Driver::run(std::istream& in, std::ostream& out) {
   std::string line;
   while (!quit_ && std::getline(in, line)) {
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    const json reply = handle(line);
+    app_.waitForSaves();  // what the reply shows as done is on disk before it is read
     // A reply may quote the line back; bytes that are not UTF-8 are replaced, never thrown over.
-    out << handle(line).dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
+    out << reply.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
     out.flush();
   }
   if (!quit_) app_.quit();  // end of input: leave as the application does
@@ -590,6 +593,9 @@ json Driver::state() {
         shown(g->speedUpCon->runningMark->getComponent<engine::Image>(), "");
     }
     if (const auto* b = o->getComponent<game::LevelBoardUI>(); b && b->isOpen()) panels.push_back(o->name());
+    if (const auto* n = o->getComponent<game::SaveNotice>(); n && n->message)
+      controls.push_back({{"name", n->message->gameObject().name()}, {"active", n->message->gameObject().activeInHierarchy()},
+                          {"text", n->message->text}});
     if (const auto* g = o->getComponent<game::UIGuide>())
       for (const engine::Text* t : {g->title, g->content})
         if (t)
@@ -621,6 +627,7 @@ json Driver::state() {
     s["player"] = json::parse(game::GameManager::instance->userData->ToJSonString());
   else
     s["player"] = nullptr;
+  s["saveError"] = app_.saveError().empty() ? json(nullptr) : json(app_.saveError());
   return s;
 }
 

@@ -15,6 +15,7 @@
 #include "tools/solver.h"
 #include "game/progress/game_manager.h"
 #include "game/shell/house_links.h"
+#include "game/shell/save_notice.h"
 #include "scenes/scenes.h"
 #include "services/house_ads.h"
 #include "services/desktop_notifications.h"
@@ -235,6 +236,39 @@ void GameApp::setSoundPlayer(std::unique_ptr<engine::SoundPlayer> player) {
   if (world_ && world_->paused()) engine::SoundPlayer::current().setPaused(true);  // taken over in the background
 }
 
+void GameApp::autosave(double realSeconds) {
+  AutoSave& a = autosave_;
+  store_->collectSaves();
+  if (store_->savesFinished() != a.outcomesSeen) {
+    a.outcomesSeen = store_->savesFinished();
+    if (store_->lastSaveError().empty()) a.told = false;
+  }
+  if (!a.told && !store_->lastSaveError().empty()) {
+    // The player reads the cause (the system's words, such as "No space left on device"); the
+    // driver's saveError and the log line say where.
+    const std::string& error = store_->lastSaveError();
+    const std::size_t cut = error.rfind(": ");
+    a.told = game::SaveNotice::show(kSaveFailedText + (cut == std::string::npos ? error : error.substr(cut + 2)));
+  }
+  a.sinceCheck += realSeconds;
+  const game::GameManager* gm = game::GameManager::instance.get();
+  const game::UserData* u = gm ? gm->userData.get() : nullptr;
+  const bool progressed = u && (u->bestLevel != a.bestLevel || u->bestScoreDailyChallenge != a.bestDailyScore);
+  if (a.sinceCheck < kSaveInterval && !progressed) return;
+  a.sinceCheck = 0;
+  if (u) {
+    u->writeJson(a.record);
+    store_->setText(game::kPlayerDataKey, a.record);
+    a.bestLevel = u->bestLevel;
+    a.bestDailyScore = u->bestScoreDailyChallenge;
+  }
+  if (store_->changes() == a.attempted) return;
+  a.attempted = store_->changes();
+  store_->saveInBackground();
+}
+
+void GameApp::waitForSaves() { store_->waitForSaves(); }
+
 void GameApp::checkpoint() {
   if (game::GameManager* gm = game::GameManager::instance.get()) gm->SaveUserData();
   if (store_->unsaved()) store_->save();
@@ -263,6 +297,7 @@ void GameApp::frame(double realSeconds) {
   if (!world_->paused()) mainLoop_.drain();  // in the background the answers wait for the game
   world_->step(realSeconds);
   engine::SoundPlayer::current().update(static_cast<float>(realSeconds));
+  autosave(realSeconds);
 }
 
 void GameApp::relaunch() {
@@ -283,7 +318,7 @@ void GameApp::pause(bool paused) {
   world_->applicationPause(paused);
   engine::SoundPlayer::current().setPaused(paused);
   ads_->notifyAppState(paused ? services::AppState::Background : services::AppState::Foreground);
-  if (paused) store_->save();
+  if (paused) store_->saveInBackground();  // written off this thread; a quit still waits for the disk
 }
 
 bool GameApp::paused() const { return world_->paused(); }

@@ -80,9 +80,19 @@ class GameApp {
   // by create()).
   static void installDeadEndProver();
   static constexpr std::uint64_t kDeadEndStateBudget = 20000;
-  // Puts the player record into the store and writes the store if anything in it changed. The browser
-  // calls it twice a second, so that a reload or a closed tab loses at most the last half second.
+  // Puts the player record into the store and writes the store now if anything in it changed.
   void checkpoint();
+  // Every frame looks after saving (autosave): what changed in the player record or the store is
+  // written at most every kSaveInterval seconds, and progress (a level won, a new best daily score) at
+  // once. On the desktop the disk is written by the store's writer thread, so no frame waits for it.
+  // A failed save is told once on screen and tried again at the next change.
+  static constexpr double kSaveInterval = 0.5;
+  static constexpr const char* kSaveFailedText = "Progress could not be saved: ";
+  // Returns once every save handed to the writer thread is on disk (the driver waits so before it
+  // replies, so that what a reply shows as done is on disk).
+  void waitForSaves();
+  // Why the latest save failed; empty once one succeeded.
+  const std::string& saveError() const { return store_->lastSaveError(); }
   // Puts `player` in place of the recording player the game started with, carrying over both volumes
   // and the music playing now (the browser lets audio start only at the player's first gesture).
   void takeOverSound(std::unique_ptr<engine::SoundPlayer> player);
@@ -115,6 +125,7 @@ class GameApp {
   // The per-run state of the services: what a new process would start with.
   void startServices();
   void tellCrashReport();
+  void autosave(double realSeconds);
 
   AppConfig config_;
   std::unique_ptr<game::Content> content_;
@@ -137,6 +148,14 @@ class GameApp {
   services::RecordingNotifications* recordedNotifications_ = nullptr;
   services::CrashReporter crashKeys_;
   engine::RecordingSoundPlayer sound_;
+  struct AutoSave {
+    double sinceCheck = 0;          // seconds since the record and the store were last looked at
+    std::uint64_t attempted = 0;    // the store's change count when a save was last tried
+    std::string record;             // the player record's text, its room kept between checks
+    int32_t bestLevel = -1, bestDailyScore = -1;  // the progress last put in the store
+    std::uint64_t outcomesSeen = 0;
+    bool told = false;              // the player was told of the failure since the last success
+  } autosave_;
 };
 
 // The folders a program at `exe` looks in for its content, in order: `content` beside it (a build tree,

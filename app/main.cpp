@@ -11,6 +11,7 @@
 #include "app/options.h"
 #include "app/run_modes.h"
 #include "engine/core/log.h"
+#include "engine/platform/data_folder_lock.h"
 #include "engine/platform/data_paths.h"
 #include "services/crash_reporter.h"
 
@@ -51,6 +52,19 @@ int main(int argc, char** argv) {
   config.seed = opts->seed ? *opts->seed : std::random_device{}();
   config.ads = opts->ads;
   if (opts->driver && !config.ads) config.ads = "scripted";
+
+#ifndef __EMSCRIPTEN__
+  // One copy of the game per data folder, held until the process ends (however it ends).
+  engine::DataFolderLock::Result folder = engine::DataFolderLock::acquire(config.dataDir);
+  if (folder.outcome == engine::DataFolderLock::Outcome::HeldByOther) {
+    std::cerr << "colorpour: the data folder " << config.dataDir.string() << " is in use by another copy of the game"
+              << (folder.holder > 0 ? " (process " + std::to_string(folder.holder) + ")" : std::string())
+              << "; close it first, or start this one with another --data-dir\n";
+    return 3;
+  }
+  if (folder.outcome == engine::DataFolderLock::Outcome::Unusable)
+    std::cerr << "colorpour: " << folder.error << "; a second copy on this folder would not be stopped\n";
+#endif
 
   if (opts->screenshot) return app::screenshot(config, *opts->screenshot, opts->frames, std::cerr);
 

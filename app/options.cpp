@@ -47,7 +47,8 @@ std::string helpText() {
          "                         (levels, lucky, challenge, daily); reads only the palette and\n"
          "                         that level or list, and names any fault in them by file and entry\n"
          "\n"
-         "Exit codes: 0 success, 1 failure, 2 bad command line.\n";
+         "Exit codes: 0 success, 1 failure, 2 bad command line, 3 the data folder is in use by another\n"
+         "copy of the game (the message names its process).\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {

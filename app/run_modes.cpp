@@ -256,7 +256,6 @@ struct BrowserGame {
   GameApp* game = nullptr;
   engine::GlBackend* backend = nullptr;  // owned by the game's renderer
   std::chrono::steady_clock::time_point last;
-  double sinceFlush = 0;
   bool contextLost = false;
   bool contextRestored = false;
   bool hidden = false;
@@ -280,14 +279,9 @@ struct BrowserGame {
     const double dt = std::chrono::duration<double>(now - last).count();
     last = now;
     game->world().setScreenSize(engine::web::fitCanvas());
+    // A reload or a closed tab loses at most the last half second: the game's frame writes what changed
+    // twice a second, and each save asks for the copy to the browser's storage.
     game->frame(dt);
-    // A reload or a closed tab loses at most the last half second: changes are written and copied
-    // to the browser's storage twice a second (each save asks for the copy).
-    sinceFlush += dt;
-    if (sinceFlush >= 0.5) {
-      sinceFlush = 0;
-      game->checkpoint();
-    }
     if (!contextLost) window->swapBuffers();
   }
 

@@ -12,6 +12,7 @@
 #include "game/shell/dont_destroy.h"
 #include "game/shell/notification_manager.h"
 #include "game/shell/open_scene_reporter.h"
+#include "game/shell/save_notice.h"
 #include "game/shell/service_settings.h"
 #include "game/shell/scene_controller.h"
 #include "game/shell/start_screen_controller.h"
@@ -24,6 +25,7 @@ void buildStartScreen(engine::World& w, const Content& content) {
   engine::GameObject* managers = w.createObject("Managers");
   managers->addComponent<DontDestroy>();
   managers->addComponent<GameManager>();
+  buildSaveNotice(w, managers);
   auto* ads = managers->addComponent<AdsManager>();
   using services::AdFormat;
   ads->bannerAdUnitId = content.adSettings.adUnit(AdFormat::Banner);

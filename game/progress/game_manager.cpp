@@ -5,14 +5,14 @@
 namespace game {
 
 void GameManager::LoadUserData() {
-  if (auto loaded = UserData::LoadData("PlayerData"))
+  if (auto loaded = UserData::LoadData(kPlayerDataKey))
     userData = std::make_unique<UserData>(std::move(*loaded));
   else
     userData = std::make_unique<UserData>();
 }
 
 void GameManager::SaveUserData() {
-  if (userData) userData->SaveData("PlayerData");
+  if (userData) userData->SaveData(kPlayerDataKey);
 }
 
 void GameManager::awake() {

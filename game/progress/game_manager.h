@@ -11,6 +11,9 @@
 
 namespace game {
 
+// The preference key of the player record.
+inline constexpr const char* kPlayerDataKey = "PlayerData";
+
 class GameManager : public engine::Component {
  public:
   static inline engine::Ref<GameManager> instance;

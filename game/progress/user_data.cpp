@@ -1,6 +1,8 @@
 #include "game/progress/user_data.h"
 
 #include <algorithm>
+#include <charconv>
+#include <type_traits>
 
 namespace game {
 
@@ -32,33 +34,69 @@ void UserData::setLastTimeResetToolChance(const engine::DateTime& time) {
   if (packed != lastTimeResetToolChance) lastTimeResetToolChance = packed;
 }
 
+template <class Visit>
+void UserData::forEachStored(Visit&& visit) const {
+  visit("isTutorial", isTutorial);
+  visit("currentLevel", currentLevel);
+  visit("bestLevel", bestLevel);
+  visit("ownedItems", ownedItems);
+  visit("currentEquipTubeID", currentEquipTubeID);
+  visit("currentEquipBGID", currentEquipBGID);
+  visit("enableMusic", enableMusic);
+  visit("enableSFX", enableSFX);
+  visit("isTutorialUndo", isTutorialUndo);
+  visit("isTutorialSkip", isTutorialSkip);
+  visit("isTutorialSpeedUp", isTutorialSpeedUp);
+  visit("isTutorialExtraTube", isTutorialExtraTube);
+  visit("bestScoreDailyChallenge", bestScoreDailyChallenge);
+  visit("_goldAmount", _goldAmount);
+  visit("skipChance", skipChance);
+  visit("MAXSKIPCHANCE", MAXSKIPCHANCE);
+  visit("speedChance", speedChance);
+  visit("MAXSPEEDCHANCE", MAXSPEEDCHANCE);
+  visit("undoChance", undoChance);
+  visit("MAXUNDOCHANCE", MAXUNDOCHANCE);
+  visit("extraTubeChance", extraTubeChance);
+  visit("MAXEXTRATUBECHANCE", MAXEXTRATUBECHANCE);
+  visit("isSpeedingUp", isSpeedingUp);
+  visit("maxAvailableLevelSpeedingUp", maxAvailableLevelSpeedingUp);
+  visit("currentEquipPourID", currentEquipPourID);
+  visit("isTutorialMystery", isTutorialMystery);
+}
+
 void UserData::toJson(nlohmann::ordered_json& out) const {
-  out["isTutorial"] = isTutorial;
-  out["currentLevel"] = currentLevel;
-  out["bestLevel"] = bestLevel;
-  out["ownedItems"] = ownedItems;
-  out["currentEquipTubeID"] = currentEquipTubeID;
-  out["currentEquipBGID"] = currentEquipBGID;
-  out["enableMusic"] = enableMusic;
-  out["enableSFX"] = enableSFX;
-  out["isTutorialUndo"] = isTutorialUndo;
-  out["isTutorialSkip"] = isTutorialSkip;
-  out["isTutorialSpeedUp"] = isTutorialSpeedUp;
-  out["isTutorialExtraTube"] = isTutorialExtraTube;
-  out["bestScoreDailyChallenge"] = bestScoreDailyChallenge;
-  out["_goldAmount"] = _goldAmount;
-  out["skipChance"] = skipChance;
-  out["MAXSKIPCHANCE"] = MAXSKIPCHANCE;
-  out["speedChance"] = speedChance;
-  out["MAXSPEEDCHANCE"] = MAXSPEEDCHANCE;
-  out["undoChance"] = undoChance;
-  out["MAXUNDOCHANCE"] = MAXUNDOCHANCE;
-  out["extraTubeChance"] = extraTubeChance;
-  out["MAXEXTRATUBECHANCE"] = MAXEXTRATUBECHANCE;
-  out["isSpeedingUp"] = isSpeedingUp;
-  out["maxAvailableLevelSpeedingUp"] = maxAvailableLevelSpeedingUp;
-  out["currentEquipPourID"] = currentEquipPourID;
-  out["isTutorialMystery"] = isTutorialMystery;
+  forEachStored([&out](const char* key, const auto& field) { out[key] = field; });
+}
+
+void UserData::writeJson(std::string& out) const {
+  out.clear();
+  char number[16];
+  const auto appendInt = [&](int32_t v) {
+    const auto r = std::to_chars(number, number + sizeof number, v);
+    out.append(number, static_cast<std::size_t>(r.ptr - number));
+  };
+  char separator = '{';
+  forEachStored([&](const char* key, const auto& field) {
+    out += separator;
+    separator = ',';
+    out += '"';
+    out += key;  // the keys are plain ASCII names
+    out += "\":";
+    using Field = std::decay_t<decltype(field)>;
+    if constexpr (std::is_same_v<Field, bool>) {
+      out += field ? "true" : "false";
+    } else if constexpr (std::is_same_v<Field, int32_t>) {
+      appendInt(field);
+    } else {
+      out += '[';
+      for (std::size_t k = 0; k < field.size(); ++k) {
+        if (k > 0) out += ',';
+        appendInt(field[k]);
+      }
+      out += ']';
+    }
+  });
+  out += '}';
 }
 
 void UserData::fromJson(const nlohmann::json& in) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -97,6 +98,16 @@ class UserData : public StorageDataBase<UserData> {
 
   void toJson(nlohmann::ordered_json& out) const;
   void fromJson(const nlohmann::json& in);
+  // ToJSonString()'s text, made into `out` by hand: nothing is allocated once `out` has room (the game
+  // writes the record this way twice a second).
+  void writeJson(std::string& out) const;
+
+ private:
+  // Calls visit(key, field) for every stored field, in stored order.
+  template <class Visit>
+  void forEachStored(Visit&& visit) const;
+
+ public:
 };
 
 }  // namespace game

@@ -487,7 +487,7 @@ TEST(SpeedUp, StartedAtBestLevelFourRunsThroughFiveAndEndsAtSixAlsoAcrossARelaun
   EXPECT_TRUE(g->gc().speedUpCon->isActive);
   g->app().relaunch();
   g->frames(40);
-  EXPECT_EQ(g->player().bestLevel, 4);  // the best level was not saved, the speed-up was
+  EXPECT_EQ(g->player().bestLevel, 5);  // progress is on disk at once, as the speed-up was
   g->player().bestLevel = 5;
   g->gc().ReloadScene();
   g->frames(40);

@@ -102,6 +102,20 @@ TEST(UserDataJson, EveryStoredFieldReadsBack) {
   EXPECT_EQ(back.MAXEXTRATUBECHANCE, 1000000000);  // the largest count a record holds
 }
 
+// The record written by hand, as the game does twice a second, is ToJSonString()'s text exactly.
+TEST(UserDataJson, TheHandWrittenTextIsToJSonStringsText) {
+  UserData extremes;
+  extremes.ownedItems = {INT32_MIN, 0, INT32_MAX};
+  extremes.currentEquipTubeID = INT32_MIN;
+  UserData noItems = distinctRecord();
+  noItems.ownedItems.clear();
+  std::string out = "left over from before";
+  for (const UserData& d : {UserData(), distinctRecord(), extremes, noItems}) {
+    d.writeJson(out);
+    EXPECT_EQ(out, d.ToJSonString());
+  }
+}
+
 TEST(UserDataJson, StoredMaximumWinsOverTheNewRecordsValue) {
   const UserData d = UserData::FromJSonString(R"({"MAXSKIPCHANCE":5})");
   EXPECT_EQ(d.MAXSKIPCHANCE, 5);
