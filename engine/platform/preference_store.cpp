@@ -578,6 +578,10 @@ void PreferenceStore::saveInBackground() {
     pending_.swap(encoded_);
     hasPending_ = true;
     if (!writer_.joinable()) {
+      // The texts go round four buffers (made, handed over, being written, on disk): each gets room
+      // for a good deal more than this one now, so that later saves allocate nothing.
+      const std::size_t room = 2 * pending_.size() + 4096;
+      for (std::string* buffer : {&encoded_, &pending_, &writing_, &onDiskBytes_}) buffer->reserve(room);
       writerTemp_ = dir_ / (temporaryPrefix(file_) + std::to_string(::getpid()) + "-w");
       writer_ = std::thread([this] { writerLoop(); });
     }

@@ -12,7 +12,8 @@ namespace game {
 namespace {
 // Above every panel, card and ad the game draws.
 constexpr int kNoticeOrder = 9000;
-constexpr engine::Color kStripColour{0.55f, 0.08f, 0.12f, 0.92f};
+// The guide card's glass, warmed to a muted red: something needs the player's eye, nothing is broken.
+constexpr engine::Color kStripColour{1.0f, 0.5f, 0.55f, 0.97f};
 }  // namespace
 
 bool SaveNotice::show(const std::string& text) {
@@ -54,12 +55,12 @@ SaveNotice* buildSaveNotice(engine::World& w, engine::GameObject* parent) {
   root->addComponent<engine::Canvas>();
   auto* notice = root->addComponent<SaveNotice>();
   engine::GameObject* stripObject = w.createObject("SaveNotice", root);
-  panels::rectAt(stripObject, {0.5f, 1.0f}, {0, -150}, {1040, 110});
+  panels::rectAt(stripObject, {0.5f, 0.5f}, {0, -430}, {1000, 190});
   notice->strip = stripObject->addComponent<engine::Image>();
-  notice->strip->sprite = "images/button.png";
+  notice->strip->sprite = "images/guide_card.png";
   notice->strip->color = kStripColour;
   notice->strip->sortingOrder = kNoticeOrder;
-  notice->message = panels::label(stripObject, "", 36);
+  notice->message = panels::label(stripObject, "", 38);
   notice->message->sortingOrder = kNoticeOrder + 1;
   stripObject->setActive(false);
   return notice;
