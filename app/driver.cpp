@@ -1,4 +1,5 @@
 #include "app/driver.h"
+#include "app/driver_boards.h"
 
 #include <cfloat>
 #include <cmath>
@@ -276,6 +277,7 @@ json Driver::dispatch(const json& cmd) {
     gc->toolZone->UndoButtonClick();
     return ok();
   }
+  if (auto reply = boardCommand(app_, name, cmd)) return *reply;
   if (name == "state") {
     json r = ok();
     r["state"] = state();
@@ -618,6 +620,7 @@ json Driver::state() {
   s["panels"] = panels;
   if (const game::ShopUI* shop = openShop(w)) s["shop"] = shopState(*shop);
   if (game::LevelBoardUI* board = openBoard(w)) s["board"] = boardState(*board);
+  s["editor"] = editorState();
   // The ad on screen: the full-screen format covering the game (null: none), and the banner strip.
   const auto fullScreen = app_.ads().showingFullScreen();
   const game::AdsManager* ads = game::AdsManager::instance.get();

@@ -9,6 +9,7 @@
 #include "engine/ui/font.h"
 #include "engine/ui/widgets.h"
 #include "game/board/content_loader.h"
+#include "game/modes/custom_board.h"
 #include "game/modes/game_result_controller.h"
 #include "game/board/dead_end_watcher.h"
 #include "game/board/game_controller.h"
@@ -63,6 +64,7 @@ std::unique_ptr<GameApp> GameApp::create(const AppConfig& config, std::string& e
   app->renderer_ = std::make_unique<engine::Renderer>(nullptr, &engine::Assets::shared());
   app->holdHalfBuiltFrames();
   installDeadEndProver();
+  installBoardTools();
   app->content_ = std::move(content);
   app->store_ = std::make_unique<engine::PreferenceStore>(config.dataDir / engine::kPreferenceFileName);
   engine::PreferenceStore::setCurrent(app->store_.get());
@@ -291,7 +293,14 @@ void GameApp::takeOverSound(std::unique_ptr<engine::SoundPlayer> player) {
   setSoundPlayer(std::move(player));
 }
 
-void GameApp::launch() { world_->loadSceneNow(game::scenes::kStartScreen); }
+void GameApp::launch() {
+  // A launch with a level code plays its board (a refused code is named, and the game starts as usual).
+  game::CustomBoard::leave();
+  if (!config_.playCode.empty())
+    if (auto why = game::CustomBoard::playCode(config_.playCode, content_->colorDatabase()))
+      engine::Log::error("level code refused: " + *why + "; starting as usual");
+  world_->loadSceneNow(game::scenes::kStartScreen);
+}
 
 void GameApp::frame(double realSeconds) {
   if (!world_->paused()) mainLoop_.drain();  // in the background the answers wait for the game

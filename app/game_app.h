@@ -45,6 +45,8 @@ struct AppConfig {
   // Local: where remote configuration comes from (a path, file:// or http://localhost URL); empty:
   // remote-config.json in the data folder.
   std::string remoteConfig = {};
+  // A level code whose board every launch plays (--play); empty: none.
+  std::string playCode = {};
 };
 
 inline constexpr const char* kRemoteConfigFileName = "remote-config.json";
@@ -80,6 +82,9 @@ class GameApp {
   // by create()).
   static void installDeadEndProver();
   static constexpr std::uint64_t kDeadEndStateBudget = 20000;
+  // Lets the level codes and the editor prove boards with the exact solver and make boards with the
+  // level generator (app/board_tools.cpp; done by create()).
+  static void installBoardTools();
   // Puts the player record into the store and writes the store now if anything in it changed.
   void checkpoint();
   // Every frame looks after saving (autosave): what changed in the player record or the store is

@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
   config.dataDir = opts->dataDir ? std::filesystem::path(*opts->dataDir) : engine::defaultDataDir();
   config.seed = opts->seed ? *opts->seed : std::random_device{}();
   config.ads = opts->ads;
+  if (opts->play) config.playCode = *opts->play;
   if (opts->driver && !config.ads) config.ads = "scripted";
 
 #ifndef __EMSCRIPTEN__

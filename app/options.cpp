@@ -30,6 +30,10 @@ std::string helpText() {
          "                         settings (content/ads.json), scripted under --driver\n"
          "  --remote-config SRC    read remote configuration from SRC: a file path, a file:// URL or an\n"
          "                         http://localhost URL (default: remote-config.json in the data folder)\n"
+         "  --play CODE            play the board of a level code (letters and digits, as the\n"
+         "                         editor's Share gives it) in a mode of its own; a code that is\n"
+         "                         mistyped or whose board cannot be won is refused, naming why,\n"
+         "                         and the game starts as usual\n"
          "  --headless             run without a window (no display needed)\n"
          "  --driver               with --headless: read JSON commands from standard input, one per\n"
          "                         line, and answer each with one JSON line (see README)\n"
@@ -111,6 +115,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       o.remoteConfig = *v;
+    } else if (a == "--play") {
+      auto v = value("--play");
+      if (!v) return std::nullopt;
+      o.play = *v;
     } else if (a == "--solve") {
       auto v = value("--solve");
       if (!v) return std::nullopt;

@@ -23,6 +23,7 @@ struct Options {
   std::optional<uint64_t> seed;
   std::optional<std::string> ads;  // "house", "scripted" or "none"
   std::optional<std::string> remoteConfig;
+  std::optional<std::string> play;  // a level code to play at launch
 };
 
 // Parses argv; on failure returns nothing and puts a readable reason in `error`.

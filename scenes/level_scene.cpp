@@ -43,6 +43,7 @@
 #include "game/board/shortcut_controller.h"
 #include "game/board/tube_controller.h"
 #include "game/board/tube_pos_ui.h"
+#include "game/modes/custom_board_panel.h"
 #include "game/modes/daily_challenge_controller.h"
 #include "game/modes/game_result_controller.h"
 #include "game/modes/level_board_panel.h"
@@ -332,6 +333,8 @@ void buildLevel(engine::World& w, const Content& content) {
   const TopMenuParts modeRow = buildTopMenu(w, ui);
   const SelectModePopupParts modePopup = buildSelectModePopup(w, ui);
   const DailyPanelsParts dailyPanels = buildDailyPanels(w, ui, *daily, buildExplosion);
+  // Boards of the player's own: the editor (the popup's Create), the card of a won one, the row's pills.
+  buildCustomBoards(w, ui, *result, modePopup, buildExplosion);
   result->dailyChallengeCompleteUI = dailyPanels.result;
   // The lower edge of the mode row: a tube pouring into the top row stays under it. Should a steep tilt
   // still reach into the bars, the tube passes in front of them, its stream in view.

@@ -84,7 +84,7 @@ bool DeadEndWatcher::evaluate(const GameController& gc) const {
 void DeadEndWatcher::update() {
   const GameController* gc = GameController::instance.get();
   if (!gc || !card) return;
-  const bool tutorial = GameManager::instance && GameManager::instance->userData && GameManager::instance->userData->isTutorial;
+  const bool tutorial = GameManager::instance && GameManager::instance->userData && gc->tutorialRunning();
   const bool daily = gc->dailyChallengeCon && gc->dailyChallengeCon->isActive;
   if (tutorial || daily || gc->completedTube >= gc->tubesToComplete) {
     if (deadEnd && card->isOpen()) card->closePanel();

@@ -17,6 +17,7 @@
 #include "game/board/tube_controller.h"
 #include "game/board/templates.h"
 #include "game/board/tube_pos_ui.h"
+#include "game/modes/custom_board.h"
 #include "game/modes/daily_challenge_controller.h"
 #include "game/modes/game_result_controller.h"
 #include "game/modes/lucky_challenge_controller.h"
@@ -42,6 +43,7 @@ const char* gameModeName(GameMode m) {
     case GameMode::Challenge: return "Challenge";
     case GameMode::DailyChallenge: return "DailyChallenge";
     case GameMode::LuckyChallenge: return "LuckyChallenge";
+    case GameMode::Custom: return "Custom";
   }
   return "Default";
 }
@@ -110,6 +112,8 @@ void GameController::start() {
     mode = GameMode::Challenge;
   }
 
+  // A board of the player's own is played until they leave it.
+  if (CustomBoard::active()) mode = GameMode::Custom;
   // 5-6
   setUpMode(mode);
   if (topMenuUI) topMenuUI->RefreshUI();
@@ -125,7 +129,10 @@ void GameController::start() {
   }
   if (tubePosUI) tubePosUI->startUp();
   // The daily run is one timed run, whatever board it starts from: its title says so.
-  if (levelText) levelText->text = gameMode == GameMode::DailyChallenge ? "Daily run" : "Level " + std::to_string(level);
+  if (levelText)
+    levelText->text = gameMode == GameMode::DailyChallenge ? "Daily run"
+                      : gameMode == GameMode::Custom      ? "Your board"
+                                                          : "Level " + std::to_string(level);
 
   // 10. The equipped skin.
   takeEquippedSkin();
@@ -197,6 +204,18 @@ void GameController::setUpMode(GameMode mode) {
       if (levelText) show(&levelText->gameObject(), false);
       show(skipButton, false);
       services::AnalyticsService::current().logEvent("FeverMode_Start");
+      break;
+    case GameMode::Custom:
+      static_assert(static_cast<int>(GameMode::Custom) == kCustomModeIndex);
+      level = 0;
+      levelData = CustomBoard::level();
+      remove(dailyChallengeButton);
+      remove(challengeButton);
+      remove(luckyChallengeButton);
+      if (levelText) show(&levelText->gameObject(), true);
+      show(skipButton, false);
+      // The boosters spend allowances and the skip moves progress: a board of one's own is played bare.
+      if (toolZone) toolZone->closePanel();
       break;
     case GameMode::Default:
       mainProgression = true;
@@ -307,7 +326,7 @@ void GameController::interactTube(TubeController* tube) {
   if (hit && !tube) tube = hit->gameObject().getComponent<TubeController>();
   if (!tube) {
     // A tap beside every tube puts a lifted tube down again (the tutorial's hand alone taps there).
-    if (TubeController* f = firstBottle.get(); f && !user().isTutorial) {
+    if (TubeController* f = firstBottle.get(); f && !tutorialRunning()) {
       f->deselect();
       firstBottle = nullptr;
     }
@@ -397,7 +416,7 @@ bool GameController::liftable(const TubeController& tube) const {
 
 void GameController::addCompletedTube() {
   completedTube += 1;
-  if (tutorialController && user().isTutorial) tutorialController->tubeCompleted();
+  if (tutorialController && tutorialRunning()) tutorialController->tubeCompleted();
   if (completedTube >= tubesToComplete && gameResultCon) gameResultCon->levelComplete();
 }
 
@@ -425,6 +444,7 @@ TubeController* GameController::getTubeByInstanceIndex(int32_t index) const {
 void GameController::reset() {
   // The reminders are cancelled while the store still names them; the start screen schedules new ones.
   NotificationManager::cancelScheduled();
+  CustomBoard::leave();
   prefs().deleteAll();
   // The game manager outlives the reload and every later save point writes its record: it gets a
   // fresh one now, and the store goes to disk at once, so the old progress can never come back.
@@ -560,12 +580,16 @@ void GameController::changeSkinButtonOnClick() {
   if (user().bestLevel >= 5) shop_ads::showInterstitial();
 }
 
+bool GameController::tutorialRunning() const { return gameMode != GameMode::Custom && user().isTutorial; }
+
 void GameController::switchGameMode(int32_t index) {
+  CustomBoard::leave();
   prefs().setInt(PreferenceKeys::keys().gameMode, index);
   ReloadScene();
 }
 
 void GameController::goDefaultGameMode() {
+  CustomBoard::leave();
   prefs().setInt(PreferenceKeys::keys().gameMode, 0);
   if (GameController* gc = instance.get()) gc->ReloadScene();
 }

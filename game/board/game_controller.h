@@ -28,7 +28,8 @@ class ItemSaveData;
 class UIToolZone;
 class TopMenuUI;
 
-enum class GameMode : int32_t { Default = 0, Challenge = 1, DailyChallenge = 2, LuckyChallenge = 3 };
+// Custom: a board of the player's own (CustomBoard), never stored as the mode to resume.
+enum class GameMode : int32_t { Default = 0, Challenge = 1, DailyChallenge = 2, LuckyChallenge = 3, Custom = 4 };
 const char* gameModeName(GameMode m);
 
 // A template: builds an object tree under `parent` and returns its root.
@@ -154,6 +155,8 @@ class GameController : public engine::Component {
   // reloadSkin, then an interstitial once the player's best level is 5 or more, unless a won level's
   // result card is still to be seen.
   void changeSkinButtonOnClick();
+  // The tutorial's script runs this board (a board of the player's own never does).
+  bool tutorialRunning() const;
   void switchGameMode(int32_t index);
   void goDefaultGameMode();
   engine::Routine checkLoginDate();

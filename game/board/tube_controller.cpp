@@ -662,8 +662,7 @@ engine::Routine TubeController::moveBottleBack() {
     target->setSortingOrder(target->instanceIndex);
 
   interactable = true;
-  const bool tutorial = GameManager::instance && GameManager::instance->userData &&
-                        GameManager::instance->userData->isTutorial;
+  const bool tutorial = GameManager::instance && GameManager::instance->userData && gc && gc->tutorialRunning();
   if (tutorial) {
     // The tutorial alone taps tubes: the hand shows again (unless this pour won the level) and the
     // collider stays off.

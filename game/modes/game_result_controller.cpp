@@ -81,6 +81,8 @@ void GameResultController::levelComplete() {
   const PreferenceKeys& keys = PreferenceKeys::keys();
   engine::PreferenceStore* store = engine::PreferenceStore::current();
   UserData& user = *GameManager::instance->userData;
+  // A board of the player's own moves no progress and shows no interstitial: its own card alone.
+  const bool custom = gc->gameMode == GameMode::Custom;
 
   // 1-2
   if (store) store->setInt(keys.extraTubeCount + std::to_string(static_cast<int>(gc->gameMode)), 0);
@@ -88,7 +90,7 @@ void GameResultController::levelComplete() {
   // Only the main progression moves the frontier: a fever card or a daily level is an index in another
   // list, and a replayed mystery card lies behind it, so neither may pull bestLevel back. The stored
   // mystery index follows bestLevel, so the next main level is the frontier again.
-  const bool progression = gc->gameMode == GameMode::Default || gc->gameMode == GameMode::LuckyChallenge;
+  const bool progression = !custom && (gc->gameMode == GameMode::Default || gc->gameMode == GameMode::LuckyChallenge);
   MainUI* panel = levelCompleteAllUI;
   if (gc->level < n - 1) {
     if (progression) {
@@ -104,6 +106,7 @@ void GameResultController::levelComplete() {
   // 3-5. A level won in a mode the player chose (fever, or mystery from its board or button) shows
   // that mode's panel instead, whose control leads back to the main levels.
   if (MainUI* modePanel = modeResultPanel()) panel = modePanel;
+  if (custom) panel = customCompleteUI;
   for (MainUI* card : closeOnWin)
     if (card && card->isOpen() && !card->isClosing()) card->closePanel();
   if (panel) panel->openPanel();
@@ -114,7 +117,7 @@ void GameResultController::levelComplete() {
   startRoutine(playVictory(panel ? panel->appearDelay : 0));
   if (EffectGroup* fx = EffectGroup::Instance()) fx->PlayEffectWin();
   // 6
-  if (user.bestLevel >= interstitialThreshold())
+  if (!custom && user.bestLevel >= interstitialThreshold())
     if (AdsManager* ads = AdsManager::instance.get()) ads->ShowInterstitialAd();
   // 7
   services::AnalyticsService::current().logEvent(

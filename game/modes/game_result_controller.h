@@ -26,6 +26,7 @@ class GameResultController : public engine::Component {
   MainUI* challengeCompleteUI = nullptr;
   MainUI* dailyChallengeCompleteUI = nullptr;
   MainUI* luckyChallengeCompleteUI = nullptr;
+  MainUI* customCompleteUI = nullptr;  // a board of the player's own: Play again, Edit, Back
   // Labels on the result panels that name the level just won ("Level " and its number).
   std::vector<engine::Text*> levelNumberTexts;
   // Configured: cards that a won level puts away (a booster's hint left open under the result card).

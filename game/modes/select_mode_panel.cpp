@@ -9,11 +9,11 @@ namespace game {
 namespace {
 
 // ---- tuning (canvas units: reference pixels, y up) -------------------------------------------------
-constexpr engine::Vec2 kDialogSize{820, 1180};
-constexpr float kTitleY = 480;
+constexpr engine::Vec2 kDialogSize{820, 1420};
+constexpr float kTitleY = 600;
 constexpr engine::Vec2 kEntrySize{720, 230};
-constexpr float kEntryY[] = {255, 5, -245};
-constexpr float kCloseY = -455;
+constexpr float kEntryY[] = {375, 125, -125, -375};
+constexpr float kCloseY = -575;
 constexpr float kIconSize = 168;
 constexpr float kIconX = -250;   // from the entry's centre
 constexpr float kWordsLeft = -140;  // where the name and the line start, from the entry's centre
@@ -87,6 +87,10 @@ SelectModePopupParts buildSelectModePopup(engine::World& w, engine::GameObject* 
                             "FeverLock", "FeverLockHint", kEntryY[1]);
   const Entry mystery = entry(w, m.dialog, "MysteryEntryButton", "Mystery", "Hidden layers to uncover", "images/mode_mystery.png",
                               "MysteryLock", "MysteryLockHint", kEntryY[2]);
+  // Never locked: its cover is not used.
+  const Entry create = entry(w, m.dialog, "CreateEntryButton", "Create", "Make a board, prove it, share it",
+                             "images/icon_tube_classic.png", "CreateLock", "CreateLockHint", kEntryY[3]);
+  parts.createButton = create.button;
   parts.closeButton = panels::button(w, m.dialog, "ModesCloseButton", "Close", {460, 120}, kCloseY);
 
   auto* popup = m.holder->addComponent<SelectModePopup>();

@@ -8,6 +8,7 @@
 //           DailyLock          the padlock and the hint label "DailyLockHint"
 //         FeverEntryButton     ... "FeverLock", "FeverLockHint"
 //         MysteryEntryButton   ... "MysteryLock", "MysteryLockHint"
+//         CreateEntryButton    the board editor (never locked)
 //
 // What the entries open is wired by the scene; the close button closes the popup.
 #include "engine/core/object.h"
@@ -20,6 +21,7 @@ namespace game {
 struct SelectModePopupParts {
   SelectModePopup* popup = nullptr;
   engine::Button* closeButton = nullptr;
+  engine::Button* createButton = nullptr;  // the editor's entry, wired by the scene
 };
 
 SelectModePopupParts buildSelectModePopup(engine::World& world, engine::GameObject* canvas);
