@@ -32,6 +32,7 @@
 #include "engine/render/gl_backend.h"
 #include "game/board/content_loader.h"
 #include "game/board/templates.h"
+#include "game/modes/board_editor.h"
 #include "scenes/scenes.h"
 #include "game/shell/service_settings.h"
 #include "tools/content_proof.h"
@@ -376,6 +377,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE void colorpour_storage_ready() {
     std::cerr << error;
     return;
   }
+  // The editor's Share copies its code with the page's clipboard, where the browser allows it.
+  game::BoardEditor::copyText = [](const std::string& text) {
+    return EM_ASM_INT(
+               {
+                 if (!navigator.clipboard || !navigator.clipboard.writeText) return 0;
+                 navigator.clipboard.writeText(UTF8ToString($0)).catch(function() {});
+                 return 1;
+               },
+               text.c_str()) != 0;
+  };
   // Every save is copied to the browser's storage, one copy at a time.
   engine::PreferenceStore::setSavedListener([] { engine::web::requestStorageSync(); });
   playWindowed(*game, std::cerr);
@@ -483,6 +494,11 @@ int playWindowed(const AppConfig& config, std::ostream& err, const WindowedRun& 
     return 1;
   }
   GameApp& game = *made.game;
+  // The editor's Share copies its code to the desktop's clipboard.
+  game::BoardEditor::copyText = [w = window.get()](const std::string& text) { return w->setClipboard(text); };
+  struct ForgetClipboard {
+    ~ForgetClipboard() { game::BoardEditor::copyText = nullptr; }
+  } forgetClipboard;
   WindowScript::Step& step = made.step;
   const auto takeOverSound = [&game, &sound] {
     if (!sound.valid()) return;

@@ -491,9 +491,13 @@ void buildLevel(engine::World& w, const Content& content) {
     if (UserData* u = GameManager::instance ? GameManager::instance->userData.get() : nullptr) u->isTutorialExtraTube = false;
     if (gc->toolZone) gc->toolZone->ExtraTubeButtonClick();
   });
-  deadEnd.card->onOpen = [gc, button = deadEnd.extraTubeButton] {
+  deadEnd.card->onOpen = [gc, button = deadEnd.extraTubeButton, undo = deadEnd.undoButton] {
     if (gc->toolZone) gc->toolZone->RefreshExtraTubeUI();
     button->interactable = !gc->toolZone || !gc->toolZone->extraTubeButton || gc->toolZone->extraTubeButton->interactable;
+    // A board of the player's own is played without boosters (nor their videos): Restart alone.
+    const bool own = gc->gameMode == GameMode::Custom;
+    button->gameObject().setActive(!own);
+    undo->gameObject().setActive(!own);
   };
   deadEnd.restartButton->onClick.push_back([gc] { gc->ReloadScene(); });
   againButton->onClick.push_back([gc] { gc->ReloadScene(); });

@@ -198,6 +198,16 @@ void Window::makeCurrent() { glfwMakeContextCurrent(window_); }
 bool Window::shouldClose() const { return glfwWindowShouldClose(window_) == GLFW_TRUE; }
 void Window::requestClose() { glfwSetWindowShouldClose(window_, GLFW_TRUE); }
 
+bool Window::setClipboard(const std::string& text) {
+#ifndef __EMSCRIPTEN__
+  glfwSetClipboardString(window_, text.c_str());
+  return true;
+#else
+  (void)text;
+  return false;  // the page copies through navigator.clipboard (app/run_modes.cpp)
+#endif
+}
+
 Vec2 Window::framebufferSize() const {
   int w = 0, h = 0;
   glfwGetFramebufferSize(window_, &w, &h);

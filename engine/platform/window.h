@@ -62,6 +62,8 @@ class Window {
   void makeCurrent();
   bool shouldClose() const;
   void requestClose();
+  // Puts `text` on the system's clipboard (false where the platform has none to give).
+  bool setClipboard(const std::string& text);
 
   Vec2 framebufferSize() const;
   Vec2 windowSize() const;

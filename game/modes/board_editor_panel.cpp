@@ -136,7 +136,7 @@ BoardEditor* buildBoardEditor(engine::World& w, engine::GameObject* canvas) {
     editor->swatches.push_back(s);
   }
 
-  editor->codeText = text(w, m.dialog, "EditorCode", "", {0, kCodeY}, {940, 70}, 40);
+  editor->codeText = text(w, m.dialog, "EditorCode", "", {0, kCodeY}, {960, 70}, 36);
   editor->codeText->color = {0.80f, 0.90f, 1, 1};
 
   editor->playButton = glass(w, m.dialog, "EditorPlayButton", "Play", {-225, kButtonRowY[0]}, kWideButton, 56);

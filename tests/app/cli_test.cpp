@@ -32,11 +32,34 @@ TEST(CommandLine, HelpAndVersionTellTheTruth) {
   const Result help = run("--help");
   EXPECT_EQ(help.code, 0);
   for (const char* opt : {"--data-dir", "--seed", "--headless", "--driver", "--screenshot", "--check-content", "--solve",
-                          "--time-frames", "--script"})
+                          "--time-frames", "--script", "--play"})
     EXPECT_NE(help.out.find(opt), std::string::npos) << opt;
   const Result version = run("--version");
   EXPECT_EQ(version.code, 0);
   EXPECT_EQ(version.out.rfind("colorpour ", 0), 0u);
+}
+
+// --play starts on the board of a level code; a refused code is named on stderr and the game starts as usual.
+TEST(CommandLine, PlayStartsOnTheBoardOfALevelCodeOrSaysWhyNot) {
+  const fs::path dir = fs::temp_directory_path() / ("colorpour-cli-play-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / "in.txt") << "{\"cmd\":\"frames\",\"n\":60}\n{\"cmd\":\"state\"}\n{\"cmd\":\"levelCode\"}\n";
+  const std::string tail = " --headless --driver --data-dir '" + (dir / "data").string() + "' < '" + (dir / "in.txt").string() + "'";
+  // The code of a shipped fever level (11 tubes), in lower case.
+  const Result good = run("--play gekty9ihqm9kkbdleubh55sp" + tail);
+  EXPECT_EQ(good.code, 0);
+  EXPECT_NE(good.out.find(R"("mode":"Custom")"), std::string::npos) << good.out.substr(0, 400);
+  EXPECT_NE(good.out.find(R"("code":"GEKTY9IHQM9KKBDLEUBH55SP")"), std::string::npos);
+  for (const auto& [code, why] : {std::pair{"GEKTY9IHQM9KKBDLEUBH55SQ", "does not check out"},
+                                  std::pair{"a.b", "letters and digits only: '.' at character 2"}}) {
+    const Result bad = run(std::string("--play ") + code + tail);
+    EXPECT_EQ(bad.code, 0) << code;
+    EXPECT_NE(bad.out.find("level code refused: "), std::string::npos) << code << ": " << bad.out.substr(0, 600);
+    EXPECT_NE(bad.out.find(why), std::string::npos) << code;
+    EXPECT_EQ(bad.out.find(R"("mode":"Custom")"), std::string::npos) << code;
+  }
+  fs::remove_all(dir);
 }
 
 // GLFW, EGL, OpenGL ES and OpenAL, and the X11 and ALSA libraries beneath them, are opened by the
@@ -75,7 +98,7 @@ TEST(CommandLine, MistakesExitWithCodeTwoAndSayWhy) {
   for (Row r : {Row{"--bogus", "unknown option '--bogus'"}, Row{"--seed abc", "--seed needs a whole number"},
                 Row{"--seed -1", "--seed needs a whole number"}, Row{"--data-dir", "--data-dir needs a value"},
                 Row{"--frames 0", "--frames needs a whole number"}, Row{"--frames 5", "--frames needs --screenshot"},
-                Row{"--driver", "--driver needs --headless"},
+                Row{"--driver", "--driver needs --headless"}, Row{"--play", "--play needs a value"},
                 Row{"--time-frames 0", "--time-frames needs a whole number"},
                 Row{"--headless --time-frames 5", "--time-frames needs a window"},
                 Row{"--screenshot x.png --script s.txt", "--script needs a window"}}) {

@@ -309,6 +309,31 @@ test('the browser build plays as a phone', {timeout: 120000}, async (t) => {
       assert.deepEqual(errors, [], 'no page error at the win');
     });
 
+    await t.test('a #level= link plays its board in a mode of its own; a bad one is refused and play goes on', async () => {
+      const shown = await state(page);
+      const {code} = await driver(page, {cmd: 'levelCode'});
+      assert.match(code, /^[0-9A-Z]{1,48}$/);
+      // A page opened on the link plays the board from its start.
+      const linked = await context.newPage();
+      linked.on('pageerror', (e) => errors.push(`page error: ${e.message}`));
+      await linked.goto(`${server.url}#level=${code.toLowerCase()}`);
+      const st = await waitFor('the linked board', async () => {
+        const s = await boardReady(linked);
+        return s.mode === 'Custom' ? s : null;
+      });
+      assert.equal(st.levelText, 'Your board');
+      assert.equal(st.tubes.length, shown.tubes.length);
+      assert.equal((await driver(linked, {cmd: 'levelCode'})).code, code);
+      assert.equal(st.player.bestLevel, shown.player.bestLevel);
+      // A mistyped link changes nothing; a good one followed in the open page plays at once.
+      await linked.evaluate(() => { location.hash = '#level=NOT-A-CODE'; });
+      await sleep(500);
+      assert.equal((await state(linked)).mode, 'Custom');
+      await linked.close();
+      await page.evaluate((c) => { location.hash = `#level=${c}`; }, code);
+      await waitFor('the board of the followed link', async () => (await state(page)).mode === 'Custom', 8000);
+    });
+
     await t.test('no page errors and no console warnings', () => {
       assert.deepEqual(errors, []);
     });
