@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/date_time.h"
+#include "game/modes/custom_board.h"
 #include "game/modes/daily_challenge_controller.h"
 #include "game/modes/daily_start_ui.h"
 #include "game/modes/game_result_controller.h"
@@ -127,9 +128,17 @@ TEST(ModeIcons, TheTopMenuShowsTheModeBeingPlayed) {
     g.gc().switchGameMode(mode);
     g.frames(2);
     const auto& icons = g.gc().topMenuUI->iconModeState;
-    ASSERT_EQ(icons.size(), 4u);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(icons[static_cast<std::size_t>(i)]->activeSelf(), i == mode) << "mode " << mode;
+    ASSERT_EQ(icons.size(), 5u);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(icons[static_cast<std::size_t>(i)]->activeSelf(), i == mode) << "mode " << mode;
   }
+  // A board of the player's own has its icon too.
+  game::CustomBoard::play(game::BoardSpec{{{0, 1, 0, 1}, {1, 0, 1, 0}}, 2, 0}, g.app().content().colorDatabase());
+  g.gc().ReloadScene();
+  g.frames(2);
+  const auto& icons = g.gc().topMenuUI->iconModeState;
+  ASSERT_EQ(icons.size(), 5u);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(icons[static_cast<std::size_t>(i)]->activeSelf(), i == 4) << "custom";
+  game::CustomBoard::leave();
 }
 
 TEST(ModeControls, TheDailyEntryLeadsThroughTheStartCardIntoTheRun) {
