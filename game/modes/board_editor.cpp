@@ -340,8 +340,7 @@ void BoardEditor::saveDraft() {
   std::string old;
   store->readString(kDraftKey, old);
   if (old == text) return;
-  store->setString(kDraftKey, text);
-  store->save();  // a failure is logged by the store
+  store->setString(kDraftKey, text);  // written by the game's autosave within the half second
 }
 
 void BoardEditor::loadDraft() {
@@ -374,7 +373,6 @@ void BoardEditor::loadDraft() {
                        kCorruptDraftKey + ", the editor starts blank");
     store->setString(kCorruptDraftKey, text);
     store->deleteKey(kDraftKey);
-    store->save();
   }
 }
 

@@ -8,8 +8,8 @@
 // of the chosen size on it.
 //
 // The solver proves the draft off the frame (on a worker thread where the platform has them) after
-// every change; the draft is stored under "EditorDraft" in the preference store at every change, so
-// it survives a restart (a stored draft that does not read is kept aside as "EditorDraftCorrupt" and
+// every change; the draft is put under "EditorDraft" in the preference store at every change (the
+// game's autosave writes it within half a second), so it survives a restart (a stored draft that does not read is kept aside as "EditorDraftCorrupt" and
 // the editor starts blank).
 #include <cstdint>
 #include <functional>

@@ -168,6 +168,7 @@ TEST_F(BoardEditing, TheDraftSurvivesARestartAndAnUnreadableOneIsKeptAside) {
   paint({{3, 3, 5}});
   const json before = editor();
   EXPECT_EQ(before["tubes"], 7);
+  frames(60);  // the autosave's half second
   send({{"cmd", "relaunch"}});
   frames(40);
   openEditor();
