@@ -289,6 +289,9 @@ namespace {
 // The pour's geometry for a source over a receiver, world units.
 struct PourFrame {
   float rimY, mouthX, pivotAbove, span, scale, ceiling;
+  // The lowest bottom of a tube of another row standing over the mouth: the stream falls no further
+  // than the receiver's rim from below it, so it never runs down in front of that tube.
+  float roof = std::numeric_limits<float>::infinity();
 };
 }  // namespace
 
@@ -305,6 +308,14 @@ static PourFrame pourFrame(const TubeController& s, const TubeController& r, flo
                ? std::abs(s.rightRotationPoint->transform().localPosition().x - s.leftRotationPoint->transform().localPosition().x) * f.scale
                : 0.0f;
   f.ceiling = ceiling;
+  if (s.gc)
+    for (const TubeController* o : s.gc->tubes) {
+      if (o == &s || o == &r || !o->rightRotationPoint) continue;
+      const float half = o->rightRotationPoint->transform().localPosition().x * f.scale;
+      if (std::abs(o->originalPos.x - f.mouthX) > half + 0.1f * f.scale) continue;
+      const float bottom = o->originalPos.y - o->rightRotationPoint->transform().localPosition().y * f.scale;
+      if (bottom > f.rimY) f.roof = std::min(f.roof, bottom - 0.06f * f.scale);
+    }
   return f;
 }
 
@@ -319,6 +330,7 @@ static float pivotHeight(const PourFrame& f, float degrees, float lift = 0) {
   // another pour).
   const float clear = 2 * f.pivotAbove * std::cos(a) + TubeController::kCapHeight + TubeController::kCapClearance * f.scale;
   float y = f.rimY + std::max(TubeController::kLowestPour, clear) + lift;
+  y = std::min(y, f.roof);
   y = std::min(y, f.ceiling - reachAbovePivot(f, degrees));
   return std::max(y, f.rimY + TubeController::kLowestPour);
 }

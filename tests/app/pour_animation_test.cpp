@@ -511,3 +511,41 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+TEST(PourAnimation, TheStreamNeverRunsDownInFrontOfATubeOfTheRowAbove) {
+  // Two rows of four; the empty tubes 6 and 7 stand under tubes 2 and 3. A pour into either must start
+  // its stream under the tube above it, just over the receiver's rim.
+  auto g = feverGame(R"({"tubeDatas": [[0, 1, 2, 3], [4, 5, 6, 7], [8, 9, 10, 11], [12, 13, 0, 4], [1, 5, 9, 13], [2, 6, 10, 3]],
+                         "empetyTubeCount": 2, "tubeToComplete": 0})");
+  ASSERT_LT(g->tube(6).transform().position().y, g->tube(2).transform().position().y);
+  for (auto [from, to] : {std::pair{0, 6}, std::pair{5, 7}}) {
+    g->tap(static_cast<std::size_t>(from));
+    g->tap(static_cast<std::size_t>(to));
+    int streaming = 0;
+    for (int f = 0; f < 150; ++f) {
+      g->frames(1);
+      game::PourParticle* stream = nullptr;
+      g->world().forEach<game::PourParticle>([&](game::PourParticle& p) {
+        if (p.isPlaying) stream = &p;
+      });
+      if (!stream) continue;
+      ++streaming;
+      const engine::Vec3 a = stream->transform().transformPoint(stream->lineRenderer->positions.front());
+      const engine::Vec3 b = stream->transform().transformPoint(stream->lineRenderer->positions.back());
+      for (std::size_t i = 0; i < g->gc().tubes.size(); ++i) {
+        if (static_cast<int>(i) == from || static_cast<int>(i) == to) continue;
+        for (int k = 0; k <= 40; ++k)
+          ASSERT_FALSE(insideUpright(g->tube(i), a + (b - a) * (static_cast<float>(k) / 40)))
+              << "pour " << from << " into " << to << ", frame " << f << ": the stream runs in front of tube " << i;
+      }
+      // Under the tube above: over the receiver's rim by no more than the room between the rows.
+      EXPECT_LT(a.y, g->tube(static_cast<std::size_t>(to - 4)).transform().position().y - g->tube(0).rightRotationPoint->transform().localPosition().y);
+    }
+    EXPECT_GT(streaming, 5);
+    g->settle();
+  }
+}
+
+}  // namespace
