@@ -66,83 +66,120 @@ class LowerBound {
   bool fullGoal_ = false;
 };
 
-// Best-first search over states; weight 1 is A*, a larger weight trades optimality for speed.
-Solver::Result bestFirst(const Encoded& e, std::uint64_t maxStates, int weight) {
-  const auto& info = tubeTable(e.colours);
-  Solver::Result result;
-  const LowerBound bound(e, info);
-  const KeyMaker keys(e.n);
-  StateTable table(keys.words());
-
+// Best-first search over states; weight 1 is A*, a larger weight trades optimality for speed. It can
+// run in slices (run() with a budget of expansions) and keeps its room from one search to the next.
+struct BestFirst {
   struct Node {
     State state;
     std::uint32_t parent;
     Move move;
     int g;
   };
-  std::vector<Node> nodes;
   struct Open {
     int f;
     int g;
     std::uint32_t node;
     bool operator<(const Open& o) const { return f != o.f ? f > o.f : g < o.g; }
   };
-  std::priority_queue<Open> open;
-  std::vector<std::uint64_t> key(static_cast<std::size_t>(keys.words()));
 
-  auto pathTo = [&nodes](std::uint32_t index) {
-    std::vector<Move> moves;
-    while (nodes[index].parent != index) {
-      moves.push_back(nodes[index].move);
-      index = nodes[index].parent;
-    }
-    std::reverse(moves.begin(), moves.end());
-    return moves;
-  };
-
-  nodes.push_back({e.root, 0, {}, 0});
-  keys.make(e.root, key.data());
-  table.insert(key.data(), 0);
-  open.push({weight * bound(e.root), 0, 0});
+  Encoded e;
+  const TubeTable* info = nullptr;
+  std::optional<LowerBound> bound;
+  std::optional<KeyMaker> keys;
+  StateTable table{1};
+  std::vector<Node> nodes;
+  std::vector<Open> open;  // a heap (std::push_heap / std::pop_heap)
+  std::vector<std::uint64_t> key;
   std::vector<Pour> moves;
-  while (!open.empty()) {
-    const Open top = open.top();
-    open.pop();
-    if (nodes[top.node].g != top.g) continue;  // a shorter way here was found after this entry
-    const State state = nodes[top.node].state;
-    if (won(state, e.required)) {
-      result.outcome = Solver::Outcome::Solved;
-      result.moves = pathTo(top.node);
-      result.optimal = weight == 1;
-      result.states = table.size();
-      return result;
-    }
-    ++result.expanded;
-    generateMoves(state, e.n, info, moves);
-    for (const Pour& p : moves) {
-      const State child = applyPour(state, p, info);
-      keys.make(child, key.data());
-      const int g = top.g + 1;
-      auto [slot, isNew] = table.insert(key.data(), static_cast<std::uint32_t>(nodes.size()));
-      if (!isNew) {
-        Node& known = nodes[*slot];
-        if (known.g <= g) continue;
-        known = {child, top.node, {p.source, p.target}, g};
-        open.push({g + weight * bound(child), g, *slot});
-        continue;
-      }
-      nodes.push_back({child, top.node, {p.source, p.target}, g});
-      open.push({g + weight * bound(child), g, static_cast<std::uint32_t>(nodes.size() - 1)});
-      if (table.size() >= maxStates) {
-        result.outcome = Solver::Outcome::OutOfBudget;
-        result.states = table.size();
-        return result;
-      }
-    }
+  std::uint64_t maxStates = 0;
+  int weight = 1;
+  bool done = true;
+  Solver::Result result;
+
+  void begin(const Encoded& encoded, std::uint64_t limit, int w) {
+    e = encoded;
+    info = &tubeTable(e.colours);
+    bound.emplace(e, *info);
+    keys.emplace(e.n);
+    table.reset(keys->words());
+    nodes.clear();
+    open.clear();
+    key.assign(static_cast<std::size_t>(keys->words()), 0);
+    maxStates = limit;
+    weight = w;
+    done = false;
+    result.outcome = Solver::Outcome::OutOfBudget;
+    result.moves.clear();
+    result.optimal = false;
+    result.states = result.expanded = result.deadEnds = 0;
+    nodes.push_back({e.root, 0, {}, 0});
+    keys->make(e.root, key.data());
+    table.insert(key.data(), 0);
+    push({weight * (*bound)(e.root), 0, 0});
   }
-  result.outcome = Solver::Outcome::Unsolvable;
-  result.states = table.size();
-  return result;
+
+  void push(Open o) {
+    open.push_back(o);
+    std::push_heap(open.begin(), open.end());
+  }
+
+  void finish(Solver::Outcome outcome) {
+    result.outcome = outcome;
+    result.states = table.size();
+    done = true;
+  }
+
+  // Expands at most `budget` states (no limit when negative); true once the search has ended.
+  bool run(std::int64_t budget) {
+    while (!done) {
+      if (open.empty()) {
+        finish(Solver::Outcome::Unsolvable);
+        break;
+      }
+      if (budget >= 0 && budget-- == 0) return false;
+      std::pop_heap(open.begin(), open.end());
+      const Open top = open.back();
+      open.pop_back();
+      if (nodes[top.node].g != top.g) continue;  // a shorter way here was found after this entry
+      const State state = nodes[top.node].state;
+      if (won(state, e.required)) {
+        for (std::uint32_t i = top.node; nodes[i].parent != i; i = nodes[i].parent) result.moves.push_back(nodes[i].move);
+        std::reverse(result.moves.begin(), result.moves.end());
+        result.optimal = weight == 1;
+        finish(Solver::Outcome::Solved);
+        break;
+      }
+      ++result.expanded;
+      generateMoves(state, e.n, *info, moves);
+      for (const Pour& p : moves) {
+        const State child = applyPour(state, p, *info);
+        keys->make(child, key.data());
+        const int g = top.g + 1;
+        auto [slot, isNew] = table.insert(key.data(), static_cast<std::uint32_t>(nodes.size()));
+        if (!isNew) {
+          Node& known = nodes[*slot];
+          if (known.g <= g) continue;
+          known = {child, top.node, {p.source, p.target}, g};
+          push({g + weight * (*bound)(child), g, *slot});
+          continue;
+        }
+        nodes.push_back({child, top.node, {p.source, p.target}, g});
+        push({g + weight * (*bound)(child), g, static_cast<std::uint32_t>(nodes.size() - 1)});
+        if (table.size() >= maxStates) {
+          finish(Solver::Outcome::OutOfBudget);
+          break;
+        }
+      }
+    }
+    return true;
+  }
+};
+
+Solver::Result bestFirst(const Encoded& e, std::uint64_t maxStates, int weight) {
+  BestFirst search;
+  search.begin(e, maxStates, weight);
+  search.run(-1);
+  return search.result;
 }
 
 // A state on the depth-first search's stack, with its moves in the pour list.
@@ -283,5 +320,26 @@ Solver::Result Solver::solveShortest(const Puzzle& puzzle) const {
   any.states += result.states;
   return any;
 }
+
+struct Solver::ShortestSearch::Kept {
+  BestFirst search;
+};
+
+Solver::ShortestSearch::ShortestSearch() : kept_(std::make_unique<Kept>()) {}
+Solver::ShortestSearch::~ShortestSearch() = default;
+
+void Solver::ShortestSearch::begin(const Puzzle& puzzle, std::uint64_t maxStates) {
+  BestFirst& s = kept_->search;
+  if (supports(puzzle)) {
+    s.done = true;
+    s.result = Result{};
+    return;
+  }
+  s.begin(encode(puzzle), maxStates, 1);
+}
+
+bool Solver::ShortestSearch::step(std::int64_t expansions) { return kept_->search.run(expansions); }
+bool Solver::ShortestSearch::finished() const { return kept_->search.done; }
+const Solver::Result& Solver::ShortestSearch::result() const { return kept_->search.result; }
 
 }  // namespace tools

@@ -63,6 +63,30 @@ class Solver {
     std::unique_ptr<Kept> kept_;
   };
 
+  // solveShortest's exact phase (A*) in slices: begin() a search, then step() it a budget of
+  // expanded states at a time (a frame's share) until it has finished. The result is the search's
+  // own, kept until the next begin(); it is Solved and `optimal` (a proved shortest move list),
+  // Unsolvable, or OutOfBudget once `maxStates` states are stored (then no length is proved).
+  // Its lists keep their room from one search to the next.
+  class ShortestSearch {
+   public:
+    ShortestSearch();
+    ~ShortestSearch();
+    ShortestSearch(const ShortestSearch&) = delete;
+    ShortestSearch& operator=(const ShortestSearch&) = delete;
+
+    // A puzzle supports() refuses finishes at once, OutOfBudget.
+    void begin(const Puzzle& puzzle, std::uint64_t maxStates);
+    // Expands at most `expansions` states (no limit when negative); true once the search has finished.
+    bool step(std::int64_t expansions);
+    bool finished() const;
+    const Result& result() const;
+
+   private:
+    struct Kept;
+    std::unique_ptr<Kept> kept_;
+  };
+
   Solver() = default;
   explicit Solver(Limits limits) : limits_(limits) {}
 

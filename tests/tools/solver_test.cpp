@@ -140,6 +140,9 @@ TEST(Solver, RuleVariantsTellTheSpecialCasesApart) {
 
 TEST(Solver, AgreesWithOracleOnRandomSmallBoards) {
   tools::Rng rng(7);
+  // The sliced shortest search, one object for every board (its kept room must not leak a board's
+  // state into the next), a few states a slice.
+  Solver::ShortestSearch sliced;
   int winnable = 0;
   int unwinnable = 0;
   for (int round = 0; round < 300; ++round) {
@@ -161,6 +164,18 @@ TEST(Solver, AgreesWithOracleOnRandomSmallBoards) {
     const int expected = oracleShortest(p);
     const Solver::Result any = Solver().solve(p);
     const Solver::Result best = Solver().solveShortest(p);
+    sliced.begin(p, 3'000'000);
+    while (!sliced.step(3)) {}
+    EXPECT_TRUE(sliced.finished());
+    if (expected < 0) {
+      EXPECT_EQ(sliced.result().outcome, Solver::Outcome::Unsolvable) << round;
+    } else if (sliced.result().outcome == Solver::Outcome::Solved) {
+      EXPECT_TRUE(sliced.result().optimal);
+      EXPECT_EQ(static_cast<int>(sliced.result().moves.size()), expected) << round;
+      EXPECT_TRUE(replayWins(p, sliced.result().moves)) << round;
+    } else {
+      ADD_FAILURE() << "sliced search did not solve round " << round;
+    }
     if (expected < 0) {
       ++unwinnable;
       EXPECT_EQ(any.outcome, Solver::Outcome::Unsolvable) << round;
@@ -185,6 +200,25 @@ TEST(Solver, MovesUseTubePositionsOfTheLevel) {
   const Solver::Result r = Solver().solve(p);
   ASSERT_EQ(r.outcome, Solver::Outcome::Solved);
   EXPECT_TRUE(replayWins(p, r.moves));
+}
+
+TEST(Solver, SlicedShortestSearchStopsAtItsStateBudget) {
+  Solver::ShortestSearch search;
+  const Puzzle p = puzzle({"0123", "1230", "2301", "3012", "", ""}, 4);
+  search.begin(p, 5);
+  while (!search.step(1)) {}
+  EXPECT_EQ(search.result().outcome, Solver::Outcome::OutOfBudget);
+  EXPECT_FALSE(search.result().optimal);
+  EXPECT_TRUE(search.result().moves.empty());
+  // The same object searches again from scratch.
+  search.begin(p, 3'000'000);
+  EXPECT_TRUE(search.step(-1));
+  EXPECT_EQ(search.result().outcome, Solver::Outcome::Solved);
+  EXPECT_EQ(search.result().moves.size(), Solver().solveShortest(p).moves.size());
+  // A board the encoding refuses finishes at once.
+  search.begin(puzzle({"01234"}, 1), 100);
+  EXPECT_TRUE(search.finished());
+  EXPECT_EQ(search.result().outcome, Solver::Outcome::OutOfBudget);
 }
 
 TEST(Solver, GivesUpWhenTheBudgetRunsOut) {
