@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "game/board/par_tracker.h"
 #include "game/board/game_controller.h"
 #include "game/board/move_recorder.h"
 #include "game/board/tube_controller.h"
@@ -553,6 +554,13 @@ json Driver::state() {
                     {"clockWarning", d->clockWarning()}};
     else
       s["daily"] = nullptr;
+    s["lastResult"] = nullptr;
+    if (const game::ParTracker* par = game::ParTracker::instance.get(); par && par->lastResult) {
+      const game::ParTracker::Result& r = *par->lastResult;
+      s["lastResult"] = {{"pours", r.pours},
+                         {"shortest", r.shortest ? json(*r.shortest) : json(nullptr)},
+                         {"stars", r.stars > 0 ? json(r.stars) : json(nullptr)}};
+    }
   } else {
     s["mode"] = nullptr;
     s["level"] = nullptr;
@@ -566,6 +574,7 @@ json Driver::state() {
     s["pourStream"] = nullptr;
     s["extraTubeCount"] = nullptr;
     s["daily"] = nullptr;
+    s["lastResult"] = nullptr;
   }
   json controls = json::array();
   json panels = json::array();

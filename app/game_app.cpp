@@ -1,4 +1,5 @@
 #include "app/game_app.h"
+#include "app/solver_hooks.h"
 
 #include <unistd.h>
 
@@ -65,6 +66,7 @@ std::unique_ptr<GameApp> GameApp::create(const AppConfig& config, std::string& e
   app->holdHalfBuiltFrames();
   installDeadEndProver();
   installBoardTools();
+  installParSearch();
   app->content_ = std::move(content);
   app->store_ = std::make_unique<engine::PreferenceStore>(config.dataDir / engine::kPreferenceFileName);
   engine::PreferenceStore::setCurrent(app->store_.get());

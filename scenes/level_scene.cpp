@@ -37,6 +37,7 @@
 #include "game/board/game_controller.h"
 #include "game/board/interact_area.h"
 #include "game/board/move_recorder.h"
+#include "game/board/par_tracker.h"
 #include "game/board/my_grid_layout_group.h"
 #include "game/board/pour_particle.h"
 #include "game/board/templates.h"
@@ -312,6 +313,7 @@ void buildLevel(engine::World& w, const Content& content) {
   auto* tutorial = modes->addComponent<TutorialController>();
   auto* items = modes->addComponent<ItemSaveData>();
   auto* recorder = modes->addComponent<MoveRecorder>();
+  auto* par = modes->addComponent<ParTracker>();
 
   // UI.
   // Top bar: restart on the left, the level in the middle, settings on the right (its own builder).
@@ -392,6 +394,7 @@ void buildLevel(engine::World& w, const Content& content) {
     panels::label(panels::centred(w, m.dialog, "Title", {760, 130}, 175), title, 84);
     panels::label(panels::centred(w, m.dialog, "Subtitle", {760, 90}, 60), subtitle, 46);
     engine::Button* next = panels::button(w, m.dialog, buttonName, buttonText, {460, 130}, -180);
+    par->cardLines.push_back(buildParLine(w, m.dialog));
     // Sparkles burst at random above the dialog while the panel shows.
     auto* spawner = m.panel->addComponent<ExplosionSpawner>();
     spawner->explosionPf = buildExplosion;

@@ -7,6 +7,8 @@
 #include "engine/ui/pointer_blocker.h"
 #include "game/board/database_controller.h"
 #include "game/board/game_controller.h"
+#include "game/board/move_recorder.h"
+#include "game/board/par_tracker.h"
 #include "game/modes/level_board_ui.h"
 #include "game/progress/game_manager.h"
 #include "game/progress/preference_keys.h"
@@ -109,6 +111,9 @@ void GameResultController::levelComplete() {
   if (custom) panel = customCompleteUI;
   for (MainUI* card : closeOnWin)
     if (card && card->isOpen() && !card->isClosing()) card->closePanel();
+  // The pours on the record (those taken back by undo are gone from it) against the par.
+  if (ParTracker* par = ParTracker::instance.get())
+    par->levelWon(gc->moveRecorder ? static_cast<int32_t>(gc->moveRecorder->moveList.size()) : 0);
   if (panel) panel->openPanel();
   winPanel_ = panel;
   sinceWin_ = 0;

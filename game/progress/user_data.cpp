@@ -66,6 +66,15 @@ void UserData::forEachStored(Visit&& visit) const {
 
 void UserData::toJson(nlohmann::ordered_json& out) const {
   forEachStored([&out](const char* key, const auto& field) { out[key] = field; });
+  // Written once a level has earned stars, so a record without any reads as it did before.
+  if (luckyStars.empty() && challengeStars.empty()) return;
+  nlohmann::ordered_json stars = nlohmann::ordered_json::object();
+  for (const auto& [name, kept] : {std::pair{"lucky", &luckyStars}, std::pair{"challenge", &challengeStars}}) {
+    nlohmann::ordered_json list = nlohmann::ordered_json::object();
+    for (const auto& [level, n] : *kept) list[std::to_string(level)] = n;
+    stars[name] = std::move(list);
+  }
+  out["bestStars"] = std::move(stars);
 }
 
 void UserData::writeJson(std::string& out) const {
@@ -96,8 +105,50 @@ void UserData::writeJson(std::string& out) const {
       out += ']';
     }
   });
+  // bestStars as toJson writes it: only once a level has earned stars.
+  if (!luckyStars.empty() || !challengeStars.empty()) {
+    out += ",\"bestStars\":{";
+    bool firstList = true;
+    for (const auto& [name, kept] : {std::pair{"lucky", &luckyStars}, std::pair{"challenge", &challengeStars}}) {
+      if (!firstList) out += ',';
+      firstList = false;
+      out += '"';
+      out += name;
+      out += "\":{";
+      bool first = true;
+      for (const auto& [level, n] : *kept) {
+        if (!first) out += ',';
+        first = false;
+        out += '"';
+        appendInt(level);
+        out += "\":";
+        appendInt(n);
+      }
+      out += '}';
+    }
+    out += '}';
+  }
   out += '}';
 }
+
+namespace {
+// "bestStars": level indexes as keys, one to three stars as values; anything else is passed over.
+void readStars(const nlohmann::json& in, const char* name, std::map<int32_t, int32_t>& out) {
+  const auto stars = in.find("bestStars");
+  if (stars == in.end() || !stars->is_object()) return;
+  out.clear();
+  const auto list = stars->find(name);
+  if (list == stars->end() || !list->is_object()) return;
+  for (const auto& [key, value] : list->items()) {
+    if (!value.is_number_integer() || key.empty() || key.size() > 9 ||
+        !std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      continue;
+    const auto n = value.get<int64_t>();
+    if (n < 1 || n > 3) continue;
+    out[static_cast<int32_t>(std::stol(key))] = static_cast<int32_t>(n);
+  }
+}
+}  // namespace
 
 void UserData::fromJson(const nlohmann::json& in) {
   readField(in, "isTutorial", isTutorial);
@@ -126,6 +177,8 @@ void UserData::fromJson(const nlohmann::json& in) {
   readCount(in, "maxAvailableLevelSpeedingUp", maxAvailableLevelSpeedingUp);
   readField(in, "currentEquipPourID", currentEquipPourID);
   readField(in, "isTutorialMystery", isTutorialMystery);
+  readStars(in, "lucky", luckyStars);
+  readStars(in, "challenge", challengeStars);
 }
 
 int UserData::GoldListeners::add(std::function<void()> listener) {

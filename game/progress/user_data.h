@@ -5,6 +5,7 @@
 // stored, so it reads as 0001-01-01 again whenever a record is created or loaded.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
@@ -79,6 +80,11 @@ class UserData : public StorageDataBase<UserData> {
   // The covers of the mystery levels are still to be explained (a card at the first one). Stored after
   // it, under a key of its own that readers without it pass over.
   bool isTutorialMystery = true;
+  // The most stars a win has earned on each level, by list index: the main list (as the mystery board
+  // shows it) and the fever cards. Stored last, under "bestStars" ({"lucky": {"12": 3}, "challenge":
+  // {"4": 2}}), a key that readers without it pass over.
+  std::map<int32_t, int32_t> luckyStars;
+  std::map<int32_t, int32_t> challengeStars;
 
   // A new record: 500 gold and each allowance filled to its maximum.
   UserData();
