@@ -704,6 +704,7 @@ json Driver::boardState(game::LevelBoardUI& board) {
                        {"requiredLevelText", c->requiredLevelText ? json(c->requiredLevelText->text) : json("")},
                        {"interactable", c->button && c->button->interactable},
                        {"current", c->current()},
+                       {"stars", c->shownStars()},
                        {"previewTubes", previewOf(*c)}});
     }
   }

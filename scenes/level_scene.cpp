@@ -417,6 +417,7 @@ void buildLevel(engine::World& w, const Content& content) {
   const ModeResultPanels modePanels = buildModeResultPanels(w, ui, buildExplosion);
   result->challengeCompleteUI = modePanels.fever;
   result->luckyChallengeCompleteUI = modePanels.mystery;
+  par->cardLines.insert(par->cardLines.end(), modePanels.parLines.begin(), modePanels.parLines.end());
 
   // The fever and mystery boards (their own builder); the mode controls open them.
   const LevelBoardParts feverBoard = buildChallengeBoard(w, ui);

@@ -109,11 +109,11 @@ void ParTracker::showOnCards() {
   }
 }
 
-ParTracker::CardLine buildParLine(engine::World& w, engine::GameObject* dialog) {
+ParTracker::CardLine buildParLine(engine::World& w, engine::GameObject* dialog, float textY, float starsY) {
   ParTracker::CardLine line;
-  line.text = panels::label(panels::centred(w, dialog, "ParLine", {760, 60}, -8), "", 42);
+  line.text = panels::label(panels::centred(w, dialog, "ParLine", {760, 60}, textY), "", 42);
   line.text->color = {0.86f, 0.90f, 1.0f, 1};
-  engine::GameObject* row = panels::centred(w, dialog, "ParStars", {240, 72}, -72);
+  engine::GameObject* row = panels::centred(w, dialog, "ParStars", {240, 72}, starsY);
   for (int i = 0; i < 3; ++i) {
     engine::GameObject* o = w.createObject(("Star" + std::to_string(i + 1)).c_str(), row);
     panels::rectAt(o, {0.5f, 0.5f}, {static_cast<float>(i - 1) * 78.0f, i == 1 ? 6.0f : 0.0f}, {68, 68});

@@ -86,8 +86,8 @@ class ParTracker : public engine::Component {
   std::string line_;
 };
 
-// The par line of a result card, built into its dialog above the card's button: the pour count and
-// three stars (hidden until a par is known).
-ParTracker::CardLine buildParLine(engine::World& w, engine::GameObject* dialog);
+// The par line of a result card, built into its dialog above the card's button: the pour count and,
+// below it, three stars (hidden until a par is known); `textY`, `starsY`: their centres in the dialog.
+ParTracker::CardLine buildParLine(engine::World& w, engine::GameObject* dialog, float textY = -8, float starsY = -72);
 
 }  // namespace game

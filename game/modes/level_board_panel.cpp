@@ -126,6 +126,19 @@ ObjectTemplate cardTemplate(void (Card::*choose)()) {
     spawner->content = preview;
     spawner->tubeDisplayPf = buildTubeDisplay;
 
+    // The best stars won on the level, along the card's foot.
+    engine::GameObject* starRow = topAnchored(w, o, "Stars", {0.5f, 0}, {0, 6}, {170, 52});
+    for (std::size_t i = 0; i < card->stars.size(); ++i) {
+      engine::GameObject* s = topAnchored(w, starRow, ("Star" + std::to_string(i + 1)).c_str(), {0.5f, 0.5f},
+                                          {(static_cast<float>(i) - 1) * 52.0f, i == 1 ? 4.0f : 0.0f}, {48, 48});
+      auto* star = s->addComponent<engine::Image>();
+      star->sprite = "images/best_star.png";
+      star->preserveAspect = true;
+      star->sortingOrder = kLockOrder - 1;
+      s->setActive(false);
+      card->stars[i] = star;
+    }
+
     engine::GameObject* lock = panels::stretched(w, o, "Lock");
     auto* veil = lock->addComponent<engine::Image>();
     veil->sprite = "images/card_lock.png";

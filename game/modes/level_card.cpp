@@ -4,6 +4,7 @@
 
 #include "engine/platform/preference_store.h"
 #include "game/board/game_controller.h"
+#include "game/board/par_tracker.h"
 #include "game/board/tube_display_spawner.h"
 #include "game/progress/game_manager.h"
 #include "game/progress/preference_keys.h"
@@ -28,6 +29,16 @@ void LevelCard::setUp(const LevelData* data, int32_t requiredLevel) {
     if (lockImage) lockImage->setActive(true);
     if (requiredLevelText) requiredLevelText->text = "Level " + std::to_string(requiredLevel);
     if (button) button->interactable = false;
+  }
+}
+
+void LevelCard::showStars(int32_t mode) {
+  const UserData* user = GameManager::instance ? GameManager::instance->userData.get() : nullptr;
+  shownStars_ = user ? ParTracker::bestStars(*user, static_cast<GameMode>(mode), level) : 0;
+  for (std::size_t i = 0; i < stars.size(); ++i) {
+    if (!stars[i]) continue;
+    stars[i]->gameObject().setActive(shownStars_ > 0);
+    stars[i]->color = static_cast<int32_t>(i) < shownStars_ ? engine::Color{1, 1, 1, 1} : engine::Color{0.16f, 0.18f, 0.30f, 0.85f};
   }
 }
 

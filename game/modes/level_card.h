@@ -6,6 +6,7 @@
 //
 // The card is built inactive; its board's grid activates it when it first scrolls into view, and only
 // then does it build its preview (once: later activations keep it).
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -34,6 +35,10 @@ class LevelCard : public engine::Component {
   engine::Image* face = nullptr;
   engine::Text* levelNumberText = nullptr;
   std::string normalSprite, currentSprite;
+  // Three stars along the card's foot: the best a win of the level has earned against its par (the row
+  // is hidden while none has).
+  std::array<engine::Image*, 3> stars{};
+  int32_t shownStars() const { return shownStars_; }
 
   bool locked() const { return locked_; }
   bool current() const { return current_; }
@@ -48,11 +53,14 @@ class LevelCard : public engine::Component {
   void setUp(const LevelData* data, int32_t requiredLevel);
   // Stores the card's level for `mode` and switches to that mode.
   void choose(int32_t mode);
+  // Lights the best stars kept for the card's level in `mode`.
+  void showStars(int32_t mode);
 
  private:
   TubeDisplaySpawner* tubeDisplaySpawner = nullptr;
   bool locked_ = false;
   bool current_ = false;
+  int32_t shownStars_ = 0;
 };
 
 }  // namespace game

@@ -6,6 +6,7 @@ namespace game {
 
 void LuckyChallengeCard::startUp(const LuckyChallengeLevel& challengeLevel) {
   setUp(challengeLevel.levelData, challengeLevel.requiredLevel);
+  showStars(static_cast<int32_t>(GameMode::LuckyChallenge));
 }
 void LuckyChallengeCard::goLuckyChallenge() { choose(static_cast<int32_t>(GameMode::LuckyChallenge)); }
 

@@ -10,12 +10,15 @@
 #include "game/shell/explosion_spawner.h"
 #include "game/modes/ui_fever_mode_complete.h"
 #include "game/modes/ui_mystery_mode_complete.h"
+#include "game/board/par_tracker.h"
 
 namespace game {
 
 struct ModeResultPanels {
   UIFeverModeComplete* fever = nullptr;
   UIMysteryModeComplete* mystery = nullptr;
+  // Each card's par line (pours against the fewest, and the stars), for the par tracker.
+  std::vector<ParTracker::CardLine> parLines;
 };
 
 ModeResultPanels buildModeResultPanels(engine::World& world, engine::GameObject* canvas, ObjectTemplate explosionPf);
