@@ -127,6 +127,10 @@ TEST(ParStars, TheRecordKeepsTheBestPerLevelAndMode) {
   game::ParTracker::keepBestStars(user, game::GameMode::DailyChallenge, 3, 3);
   game::UserData read;
   read.fromJson(nlohmann::json::parse(user.ToJSonString()));
+  // The save's own writer gives the same record.
+  std::string written;
+  user.writeJson(written);
+  EXPECT_EQ(nlohmann::json::parse(written), nlohmann::json::parse(user.ToJSonString()));
   EXPECT_EQ(game::ParTracker::bestStars(read, game::GameMode::LuckyChallenge, 12), 2);
   EXPECT_EQ(game::ParTracker::bestStars(read, game::GameMode::Default, 12), 2);  // the same main list
   EXPECT_EQ(game::ParTracker::bestStars(read, game::GameMode::Challenge, 12), 3);
