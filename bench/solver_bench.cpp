@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/board/content_loader.h"
+#include "game/board/par_tracker.h"
 #include "tools/content_proof.h"
 #include "tools/puzzle.h"
 #include "tools/solver.h"
@@ -77,7 +78,30 @@ void BM_ProveAllShippedLevelsOneCore(benchmark::State& state) {
   if (errors != 0) state.SkipWithError("the shipped content does not prove");
   state.counters["levels"] = static_cast<double>(s.all.size());
 }
+// The par search as a level runs it: one slice of the game's per-frame share of expanded states, over
+// the hardest shipped levels (each slice a frame's cost), and the frames a whole search takes.
+void BM_ParSearchSlice(benchmark::State& state) {
+  const Shipped& s = shipped();
+  if (s.hardest.empty()) {
+    state.SkipWithError("shipped content does not load");
+    return;
+  }
+  tools::Solver::ShortestSearch search;
+  std::size_t level = 0;
+  std::int64_t slices = 0, searches = 0;
+  search.begin(s.hardest[0], game::ParTracker::kStateBudget);
+  for (auto _ : state) {
+    ++slices;
+    if (search.step(game::ParTracker::kExpansionsPerFrame)) {
+      ++searches;
+      level = (level + 1) % s.hardest.size();
+      search.begin(s.hardest[level], game::ParTracker::kStateBudget);
+    }
+  }
+  state.counters["frames_per_search"] = searches > 0 ? static_cast<double>(slices) / static_cast<double>(searches) : 0;
+}
 
+BENCHMARK(BM_ParSearchSlice)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProofOfHardestShippedLevels)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShortestSolutionOfHardestShippedLevels)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProveAllShippedLevelsOneCore)->Unit(benchmark::kMillisecond);
