@@ -346,9 +346,14 @@ int playWindowed(GameApp& game, std::ostream& err) {
                               browser.game->takeOverSound(
                                   engine::createOpenALSoundPlayer(browser.game->config().contentDir));
                             }});
-  game.launch();
-  browser.last = std::chrono::steady_clock::now();
-  emscripten_set_main_loop([] { browser.frame(); }, 0, false);
+  // The start scene is built in a task of its own, after the canvas's context is made.
+  emscripten_async_call(
+      [](void*) {
+        browser.game->launch();
+        browser.last = std::chrono::steady_clock::now();
+        emscripten_set_main_loop([] { browser.frame(); }, 0, false);
+      },
+      nullptr, 0);
   return 0;
 }
 
@@ -389,7 +394,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void colorpour_storage_ready() {
   };
   // Every save is copied to the browser's storage, one copy at a time.
   engine::PreferenceStore::setSavedListener([] { engine::web::requestStorageSync(); });
-  playWindowed(*game, std::cerr);
+  // The page has one thread: making the game and starting it (the canvas's context, the first scene)
+  // are two tasks, so that the page answers input and paints between them.
+  emscripten_async_call([](void* made) { playWindowed(*static_cast<GameApp*>(made), std::cerr); }, game, 0);
 }
 
 int startInBrowser(const AppConfig& config) {
