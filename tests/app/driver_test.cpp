@@ -145,6 +145,7 @@ TEST_F(DriverTest, AScriptPlaysAMysteryLevelToTheWinWithTapsAlone) {
   ASSERT_EQ(start["tubes"].size(), 4u);
   EXPECT_EQ(start["tubes"][0]["covered"], json({0, 1, 2}));
   EXPECT_EQ(start["tubes"][0]["coversShown"], json({0, 1, 2}));
+  EXPECT_TRUE(start["lastResult"].is_null());
 
   std::vector<std::vector<std::string>> model;
   for (const auto& t : start["tubes"]) model.push_back(t["layers"].get<std::vector<std::string>>());
@@ -162,6 +163,8 @@ TEST_F(DriverTest, AScriptPlaysAMysteryLevelToTheWinWithTapsAlone) {
   EXPECT_EQ(last["completedTube"], 2);
   EXPECT_TRUE(last["tubes"][2]["completed"]);
   EXPECT_TRUE(last["tubes"][3]["completed"]);
+  // Eight pours against the proved seven: floor(1.25 x 7) = 8, two stars.
+  EXPECT_EQ(last["lastResult"], json({{"pours", 8}, {"shortest", 7}, {"stars", 2}}));
   for (const auto& t : last["tubes"]) {
     EXPECT_TRUE(t["covered"].empty());
     EXPECT_TRUE(t["coversShown"].empty());
