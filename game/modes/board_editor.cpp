@@ -55,6 +55,11 @@ void BoardEditor::onDestroy() {
 
 void BoardEditor::Init() {
   // The draft is read, laid out and proved when the editor first opens, not with every level.
+  if (buildContents) {
+    auto build = std::move(buildContents);
+    buildContents = nullptr;
+    build(*this);
+  }
   if (!loaded_) loadDraft();
   layout();
   if (!evaluated_) evaluate();

@@ -52,7 +52,9 @@ class BoardEditor : public MainUI {
     engine::GameObject* ring = nullptr;  // shown round the chosen colour
     engine::Text* count = nullptr;       // its layers on the board, "3/4"
   };
-  std::vector<TubeView> tubeViews;  // configured: kMaxTubes of them
+  // Configured: makes the panel's contents below (called once, when the editor first opens).
+  std::function<void(BoardEditor&)> buildContents;
+  std::vector<TubeView> tubeViews;  // kMaxTubes of them
   std::vector<Swatch> swatches;     // configured: one per colour a code can name
   engine::GameObject* boardArea = nullptr;
   engine::Text* tubesText = nullptr;

@@ -71,17 +71,10 @@ Stepper stepper(engine::World& w, engine::GameObject* dialog, const char* title,
   return s;
 }
 
-}  // namespace
-
-BoardEditor* buildBoardEditor(engine::World& w, engine::GameObject* canvas) {
-  const panels::Modal m = panels::modal(w, canvas, "BoardEditor", kDialogSize, static_cast<float>(MainUI::kCloseSeconds));
-  auto* editor = m.holder->addComponent<BoardEditor>();
-  editor->panel = m.panel;
-  editor->useAnimation = true;
-
-  panels::label(panels::centred(w, m.dialog, "Title", {900, 110}, kTitleY), "Create a board", 74);
-  const Stepper tubes = stepper(w, m.dialog, "Tubes", "EditorTubes", -250);
-  const Stepper empty = stepper(w, m.dialog, "Empty", "EditorEmpty", 230);
+void fill(engine::World& w, engine::GameObject* dialog, BoardEditor* editor) {
+  panels::label(panels::centred(w, dialog, "Title", {900, 110}, kTitleY), "Create a board", 74);
+  const Stepper tubes = stepper(w, dialog, "Tubes", "EditorTubes", -250);
+  const Stepper empty = stepper(w, dialog, "Empty", "EditorEmpty", 230);
   editor->tubesMinus = tubes.minus;
   editor->tubesText = tubes.value;
   editor->tubesPlus = tubes.plus;
@@ -94,7 +87,7 @@ BoardEditor* buildBoardEditor(engine::World& w, engine::GameObject* canvas) {
   empty.plus->onClick.push_back([editor] { editor->setEmptyTubes(editor->emptyTubes() + 1); });
 
   // The board: every tube built once, laid out and shown by the editor.
-  editor->boardArea = at(w, m.dialog, "EditorBoard", {0, 0}, {0, 0});
+  editor->boardArea = at(w, dialog, "EditorBoard", {0, 0}, {0, 0});
   for (int i = 0; i < BoardEditor::kMaxTubes; ++i) {
     BoardEditor::TubeView v;
     v.root = at(w, editor->boardArea, "EditorTube" + std::to_string(i), {0, 0}, {96, 262});
@@ -115,13 +108,13 @@ BoardEditor* buildBoardEditor(engine::World& w, engine::GameObject* canvas) {
     editor->tubeViews.push_back(v);
   }
 
-  editor->lineText = text(w, m.dialog, "EditorLine", "", {0, kLineY}, {940, 80}, 46);
+  editor->lineText = text(w, dialog, "EditorLine", "", {0, kLineY}, {940, 80}, 46);
 
   // The colours: two rows of seven discs; the chosen one has a ring, each says its layers on the board.
   for (int id = 0; id < kLevelCodeColours; ++id) {
     const int row = id / 7, col = id % 7;
     const engine::Vec2 pos{(static_cast<float>(col) - 3) * kSwatchStep, kSwatchRowY[row]};
-    engine::GameObject* o = at(w, m.dialog, "EditorColour" + std::to_string(id), pos, {kSwatch, kSwatch});
+    engine::GameObject* o = at(w, dialog, "EditorColour" + std::to_string(id), pos, {kSwatch, kSwatch});
     BoardEditor::Swatch s;
     s.colourId = id;
     s.ring = at(w, o, "Ring", {0, 0}, {kSwatch + 22, kSwatch + 22});
@@ -136,20 +129,32 @@ BoardEditor* buildBoardEditor(engine::World& w, engine::GameObject* canvas) {
     editor->swatches.push_back(s);
   }
 
-  editor->codeText = text(w, m.dialog, "EditorCode", "", {0, kCodeY}, {960, 70}, 36);
+  editor->codeText = text(w, dialog, "EditorCode", "", {0, kCodeY}, {960, 70}, 36);
   editor->codeText->color = {0.80f, 0.90f, 1, 1};
 
-  editor->playButton = glass(w, m.dialog, "EditorPlayButton", "Play", {-225, kButtonRowY[0]}, kWideButton, 56);
-  editor->shareButton = glass(w, m.dialog, "EditorShareButton", "Share", {225, kButtonRowY[0]}, kWideButton, 56);
-  editor->clearButton = glass(w, m.dialog, "EditorClearButton", "Clear", {-225, kButtonRowY[1]}, kWideButton, 56);
-  editor->randomButton = glass(w, m.dialog, "EditorRandomButton", "Random", {225, kButtonRowY[1]}, kWideButton, 56);
-  engine::Button* close = glass(w, m.dialog, "EditorCloseButton", "Close", {0, kCloseY}, {340, 100}, 50);
+  editor->playButton = glass(w, dialog, "EditorPlayButton", "Play", {-225, kButtonRowY[0]}, kWideButton, 56);
+  editor->shareButton = glass(w, dialog, "EditorShareButton", "Share", {225, kButtonRowY[0]}, kWideButton, 56);
+  editor->clearButton = glass(w, dialog, "EditorClearButton", "Clear", {-225, kButtonRowY[1]}, kWideButton, 56);
+  editor->randomButton = glass(w, dialog, "EditorRandomButton", "Random", {225, kButtonRowY[1]}, kWideButton, 56);
+  engine::Button* close = glass(w, dialog, "EditorCloseButton", "Close", {0, kCloseY}, {340, 100}, 50);
   editor->playButton->onClick.push_back([editor] { editor->play(); });
   editor->shareButton->onClick.push_back([editor] { editor->share(); });
   editor->clearButton->onClick.push_back([editor] { editor->clear(); });
   editor->randomButton->onClick.push_back([editor] { editor->random(); });
   close->onClick.push_back([editor] { editor->closePanel(); });
+}
+
+}  // namespace
+
+BoardEditor* buildBoardEditor(engine::World& w, engine::GameObject* canvas) {
+  const panels::Modal m = panels::modal(w, canvas, "BoardEditor", kDialogSize, static_cast<float>(MainUI::kCloseSeconds));
+  auto* editor = m.holder->addComponent<BoardEditor>();
+  editor->panel = m.panel;
+  editor->useAnimation = true;
+  // The card's contents are made when the editor first opens, not with every level.
+  editor->buildContents = [dialog = m.dialog](BoardEditor& e) { fill(e.world(), dialog, &e); };
   return editor;
 }
+
 
 }  // namespace game
