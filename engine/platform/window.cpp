@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
@@ -23,7 +26,15 @@ int openWindows = 0;
 
 bool startGlfw() {
   static bool started = false;
-  if (!started) started = glfwInit() == GLFW_TRUE;
+  if (!started) {
+#if defined(__GLIBC__) && defined(M_MMAP_THRESHOLD)
+    // A window's run decodes images of megabytes and lets them go once the GPU holds them: each such
+    // block gets pages of its own, handed back to the system when freed, rather than the threshold
+    // climbing past them and the freed blocks staying in the heap.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+    started = glfwInit() == GLFW_TRUE;
+  }
   return started;
 }
 

@@ -29,16 +29,53 @@ void Assets::clear() {
   missingSprites_.clear();
   importsLoaded_ = false;
   decodingAhead_.clear();
+  preloads_.clear();
+  shadersToWarm_.clear();
+  copyPath_.clear();
+  copy_.reset();
 }
 
 void Assets::setDecodeAhead(bool on) {
   decodeAhead_ = on;
-  if (on)
-    for (const auto& [path, tex] : textures_)
-      if (tex && !tex->decoded()) {
-        tex->decodeAhead();
-        decodingAhead_.push_back(tex);
-      }
+  preloads_.clear();
+  shadersToWarm_.clear();
+  if (!on) return;
+  for (const auto& [path, tex] : textures_)
+    if (tex && !tex->decoded()) {
+      tex->decodeAhead();
+      decodingAhead_.push_back(tex);
+    }
+  std::error_code ec;
+  std::vector<std::string> found;
+  for (std::filesystem::directory_iterator it(root_ / "images", ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string ext = it->path().extension().string();
+    if (ext != ".png" && ext != ".jpg" && ext != ".jpeg") continue;
+    std::string path = "images/" + it->path().filename().string();
+    if (!textures_.contains(path)) found.push_back(std::move(path));
+  }
+  std::sort(found.begin(), found.end());
+  preloads_.assign(found.begin(), found.end());
+  found.clear();
+  for (std::filesystem::directory_iterator it(root_ / "shaders", ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().extension() == ".vert") found.push_back("shaders/" + it->path().stem().string());
+  std::sort(found.begin(), found.end());
+  shadersToWarm_.assign(found.begin(), found.end());
+}
+
+std::shared_ptr<Shader> Assets::takeShaderToWarm() {
+  while (!shadersToWarm_.empty()) {
+    const std::string name = std::move(shadersToWarm_.front());
+    shadersToWarm_.pop_front();
+    if (std::shared_ptr<Shader> sh = shader(name)) return sh;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<Texture> Assets::spriteCopy(std::string_view path) {
+  if (copy_ && copyPath_ == path) return copy_;
+  copy_ = sprite(path).copyPixels();
+  copyPath_ = path;
+  return copy_;
 }
 
 std::shared_ptr<Texture> Assets::takeDecodedAhead() {
@@ -47,6 +84,14 @@ std::shared_ptr<Texture> Assets::takeDecodedAhead() {
     if (t && !t->pixelsReady()) return nullptr;
     decodingAhead_.pop_front();
     if (t) return t;
+  }
+  while (!preloads_.empty()) {  // the next image nobody asked for yet starts decoding
+    const std::string path = std::move(preloads_.front());
+    preloads_.pop_front();
+    if (!textures_.contains(path)) {
+      texture(path);
+      break;
+    }
   }
   return nullptr;
 }

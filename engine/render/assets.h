@@ -46,6 +46,10 @@ class Assets {
   Sprite sprite(std::string_view path);
   // Splits "path#name" into the texture's path and the sprite's name (empty for a whole texture).
   static std::pair<std::string_view, std::string_view> splitSpritePath(std::string_view path);
+  // A standalone copy of the sprite's own pixels (Sprite::copyPixels), the same one while the same path
+  // is asked for again: a level that starts with the background the last one had shows the copy the GPU
+  // already holds. Null for an empty sprite.
+  std::shared_ptr<Texture> spriteCopy(std::string_view path);
   // Null when the sources cannot be read (said once per name in the error log).
   std::shared_ptr<Shader> shader(std::string_view name);
   // A new material of its own with the named shader.
@@ -55,13 +59,18 @@ class Assets {
 
   // Whether the texture of every image asked for from now on starts decoding on a background thread
   // at once (Texture::decodeAhead), for a run that draws: its pixels are then mostly ready by the frame
-  // that first shows them. Turning it on also starts those asked for before. Off unless turned on: the
-  // null renderer never reads pixels.
+  // that first shows them. Turning it on also starts those asked for before, and lines up every other
+  // image of the content folder's images/ after them, taken one at a time once nothing else decodes
+  // (so a panel opened later finds its images on the GPU). Off unless turned on: the null renderer
+  // never reads pixels.
   void setDecodeAhead(bool on);
   // The oldest texture decoded ahead whose pixels are now ready, taken off the list of those decoding
   // (so each comes once): a renderer sends it to the GPU before it is first drawn. Null while the oldest
   // is still decoding.
   std::shared_ptr<Texture> takeDecodedAhead();
+  // While decoding ahead is on, the content's shaders (every shaders/*.vert with its .frag), one a call
+  // in name order, for a renderer to compile ahead of their first draw; null once all were handed out.
+  std::shared_ptr<Shader> takeShaderToWarm();
 
  private:
   struct Import {
@@ -79,6 +88,10 @@ class Assets {
   bool importsLoaded_ = false;
   bool decodeAhead_ = false;
   std::deque<std::weak_ptr<Texture>> decodingAhead_;  // in the order they were asked for
+  std::deque<std::string> preloads_;  // images not asked for yet, decoded ahead when nothing else is
+  std::deque<std::string> shadersToWarm_;
+  std::string copyPath_;  // the sprite spriteCopy copied last, and its copy
+  std::shared_ptr<Texture> copy_;
 };
 
 }  // namespace engine

@@ -95,7 +95,10 @@ void GlBackend::contextLost() {
 }
 
 const GlBackend::Program* GlBackend::programFor(const Material* m) {
-  const Shader* sh = m ? m->shader().get() : nullptr;
+  return programFor(m ? m->shader().get() : nullptr);
+}
+
+const GlBackend::Program* GlBackend::programFor(const Shader* sh) {
   if (!sh || sh->failed) return nullptr;
   if (auto* p = dynamic_cast<const Program*>(sh->gpu.get()); p && p->generation == liveGeneration) return p;
   std::string log;
@@ -134,6 +137,11 @@ const GlBackend::Program* GlBackend::programFor(const Material* m) {
   p->matrix = glGetUniformLocation(prog, "u_matrix");
   p->mainTex = glGetUniformLocation(prog, "_MainTex");
   p->time = glGetUniformLocation(prog, "_Time");
+  // Every draw samples texture unit 0: said once, the program keeps it.
+  if (p->mainTex >= 0) {
+    glUseProgram(prog);
+    glUniform1i(p->mainTex, 0);
+  }
   GLint count = 0;
   glGetProgramiv(prog, GL_ACTIVE_UNIFORMS, &count);
   for (GLint u = 0; u < count; ++u) {
@@ -169,14 +177,45 @@ void GlBackend::bindTexture(const Texture* t) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels().data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 t->pixelsForUpload().data());
     t->gpuVersion = t->version();
+    t->uploaded();  // the GPU holds them now: pixels that can be decoded again go
   }
+}
+
+void GlBackend::drawWarmUps() {
+  // Any quad of the last frame's vertices will do: only the pixel in the corner is drawn, and the
+  // clear that follows wipes it.
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 0, 1, 1);
+  glDisable(GL_STENCIL_TEST);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glViewport(0, 0, fbWidth_, fbHeight_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+  const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+  for (GLuint a : {kPosition, kUv, kColor, kLocal}) glEnableVertexAttribArray(a);
+  glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, x)));
+  glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, u)));
+  glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<const void*>(offsetof(Vertex, r)));
+  glVertexAttribPointer(kLocal, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, lx)));
+  static const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  for (const auto& sh : warm_)
+    if (const Program* p = programFor(sh.get())) {
+      glUseProgram(p->id);
+      glUniformMatrix4fv(p->matrix, 1, GL_FALSE, identity);
+      glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+    }
+  warm_.clear();
 }
 
 void GlBackend::submit(const FrameData& f) {
   fbWidth_ = static_cast<int>(f.framebuffer.x);
   fbHeight_ = static_cast<int>(f.framebuffer.y);
+  // Once a frame has filled the vertex buffer.
+  if (!warm_.empty() && vboBytes_ >= 4 * sizeof(Vertex)) drawWarmUps();
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -207,6 +246,7 @@ void GlBackend::submit(const FrameData& f) {
 
   const Program* bound = nullptr;
   const Material* lastMaterial = nullptr;
+  const Texture* lastTexture = nullptr;  // bound to unit 0 by this frame's draws
   BlendMode blend = BlendMode::Alpha;
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   StencilMode stencil = StencilMode::None;
@@ -228,8 +268,7 @@ void GlBackend::submit(const FrameData& f) {
     if (c.material != lastMaterial) {
       lastMaterial = c.material;
       glUniformMatrix4fv(p->matrix, 1, GL_FALSE, f.matrix);
-      glUniform1i(p->mainTex, 0);
-      glUniform1f(p->time, f.time);
+      if (p->time >= 0) glUniform1f(p->time, f.time);
       for (const Program::Param& u : p->params) {
         switch (u.type) {
           case GL_FLOAT: glUniform1f(u.location, 0); break;
@@ -288,7 +327,10 @@ void GlBackend::submit(const FrameData& f) {
           break;
       }
     }
-    bindTexture(c.texture);
+    if (c.texture != lastTexture || c.texture->gpuVersion != c.texture->version()) {
+      bindTexture(c.texture);
+      lastTexture = c.texture;
+    }
     const auto base = static_cast<std::uintptr_t>(c.firstQuad) * 4 * sizeof(Vertex);
     const auto stride = static_cast<GLsizei>(sizeof(Vertex));
     glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + offsetof(Vertex, x)));

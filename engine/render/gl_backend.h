@@ -4,6 +4,8 @@
 // offscreen one). Shaders are compiled the first time something is drawn with them; one that fails to
 // compile is said once in the error log and what uses it is not drawn.
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/render/render_backend.h"
@@ -21,6 +23,8 @@ class GlBackend final : public RenderBackend {
   void submit(const FrameData& frame) override;
   bool readPixels(ImageRgba& out) override;
   void prepare(const Texture& t) override { bindTexture(&t); }
+  // Lined up for the next submit, which draws with each program once, a pixel wide, before its clear.
+  void warm(std::shared_ptr<const Shader> s) override { warm_.push_back(std::move(s)); }
   // The context this backend drew with is gone (a browser may lose it): its GL objects are forgotten
   // without being deleted. Draw on with a new backend once the context is back; textures and shaders
   // are then made again from the pixels and sources the assets keep.
@@ -29,6 +33,8 @@ class GlBackend final : public RenderBackend {
  private:
   struct Program;
   const Program* programFor(const Material* m);
+  const Program* programFor(const Shader* sh);
+  void drawWarmUps();
   void bindTexture(const Texture* t);
 
   std::uint32_t vbo_ = 0, ibo_ = 0;
@@ -36,6 +42,7 @@ class GlBackend final : public RenderBackend {
   int fbWidth_ = 0, fbHeight_ = 0;
   int generation_ = 0;
   std::vector<std::uint8_t> scratch_;
+  std::vector<std::shared_ptr<const Shader>> warm_;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/render/renderer.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/anim/alpha_group.h"
 #include "engine/render/clip_region.h"
@@ -293,6 +294,9 @@ void Renderer::draw(World& world) {
   // not send them all in its first frame.
   if (!isNull())
     if (const std::shared_ptr<Texture> next = assets_->takeDecodedAhead()) backend_->prepare(*next);
+  // And one of the content's shaders, compiled and drawn once before anything draws with it.
+  if (!isNull())
+    if (std::shared_ptr<Shader> next = assets_->takeShaderToWarm()) backend_->warm(std::move(next));
 }
 
 bool Renderer::saveScreenshot(const std::string& pngPath, std::string* error) {

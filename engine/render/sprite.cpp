@@ -1,6 +1,8 @@
 #include "engine/render/sprite.h"
 
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -33,10 +35,14 @@ std::shared_ptr<Texture> Sprite::copyPixels() const {
   if (!texture) return nullptr;
   const int w = static_cast<int>(rect.width), h = static_cast<int>(rect.height);
   if (w <= 0 || h <= 0) return nullptr;
-  std::vector<std::uint8_t> block;
-  auto copy = std::make_shared<Texture>(w, h);
-  // The block keeps its size; whatever of it lies outside the texture stays transparent.
-  if (texture->getPixels(static_cast<int>(rect.x), static_cast<int>(rect.y), w, h, block)) copy->setPixels(0, 0, w, h, block);
+  // Made when first read or uploaded (and again after being let go), from the source's pixels; the block
+  // keeps its size, and whatever of it lies outside the texture stays transparent.
+  auto copy = std::make_shared<Texture>(w, h, std::string(),
+                                        [source = texture, x = static_cast<int>(rect.x), y = static_cast<int>(rect.y), w,
+                                         h](std::vector<std::uint8_t>& rgba) {
+                                          std::vector<std::uint8_t> block;
+                                          if (source->readBlock(x, y, w, h, block)) rgba = std::move(block);
+                                        });
   copy->filter = texture->filter;
   copy->apply();
   return copy;

@@ -139,10 +139,12 @@ Texture::Texture(ImageRgba image, std::string path) : path_(std::move(path)) {
 }
 
 Texture::Texture(int width, int height, std::string path, std::string file)
-    : width_(std::max(1, width)), height_(std::max(1, height)), path_(std::move(path)), file_(std::move(file)) {}
+    : width_(std::max(1, width)), height_(std::max(1, height)), path_(std::move(path)), file_(file), source_(std::move(file)) {}
 
 Texture::Texture(int width, int height, std::string path, std::function<void(std::vector<std::uint8_t>&)> make)
-    : width_(std::max(1, width)), height_(std::max(1, height)), path_(std::move(path)), make_(std::move(make)) {}
+    : width_(std::max(1, width)), height_(std::max(1, height)), path_(std::move(path)), make_(std::move(make)) {
+  remake_ = make_;
+}
 
 void Texture::makePixels() const {
   const auto make = std::exchange(make_, nullptr);
@@ -159,9 +161,23 @@ void Texture::decodeAhead() const {
 #endif
 }
 
+void Texture::releasePixels() const {
+  if (!remakeable()) return;
+  std::vector<std::uint8_t>().swap(pixels_);
+  if (!source_.empty())
+    file_ = source_;
+  else
+    make_ = remake_;
+}
+
+void Texture::uploaded() const {
+  if (decoded()) releasePixels();
+}
+
 bool Texture::pixelsReady() const {
   if (file_.empty()) return true;
 #ifndef __EMSCRIPTEN__
+  if (!ahead_) decodeAhead();  // let go after an upload and wanted again
   if (ahead_) {
     std::lock_guard lock(ahead_->mutex);
     return ahead_->stage == Decode::Stage::Done;
@@ -197,6 +213,7 @@ void Texture::decodeFile() const {
 
 Color Texture::getPixel(int x, int y) const {
   decode();
+  keep_ = true;
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
   const std::size_t i = (static_cast<std::size_t>(y) * width_ + x) * 4;
   return {pixels_[i] / 255.0f, pixels_[i + 1] / 255.0f, pixels_[i + 2] / 255.0f, pixels_[i + 3] / 255.0f};
@@ -204,6 +221,7 @@ Color Texture::getPixel(int x, int y) const {
 
 void Texture::setPixel(int x, int y, Color c) {
   decode();
+  keep_ = true;
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
   const std::size_t i = (static_cast<std::size_t>(y) * width_ + x) * 4;
   pixels_[i] = toByte(c.r);
@@ -213,8 +231,21 @@ void Texture::setPixel(int x, int y, Color c) {
 }
 
 bool Texture::getPixels(int x, int y, int w, int h, std::vector<std::uint8_t>& out) const {
-  out.clear();
   decode();
+  keep_ = true;
+  return copyBlock(x, y, w, h, out);
+}
+
+bool Texture::readBlock(int x, int y, int w, int h, std::vector<std::uint8_t>& out) const {
+  const bool had = decoded();
+  decode();
+  const bool ok = copyBlock(x, y, w, h, out);
+  if (!had) releasePixels();
+  return ok;
+}
+
+bool Texture::copyBlock(int x, int y, int w, int h, std::vector<std::uint8_t>& out) const {
+  out.clear();
   const int x0 = std::max(0, x), y0 = std::max(0, y);
   const int x1 = std::min(width_, x + std::max(0, w)), y1 = std::min(height_, y + std::max(0, h));
   if (w <= 0 || h <= 0 || x0 >= x1 || y0 >= y1) return false;
@@ -231,6 +262,7 @@ bool Texture::getPixels(int x, int y, int w, int h, std::vector<std::uint8_t>& o
 bool Texture::setPixels(int x, int y, int w, int h, const std::vector<std::uint8_t>& data) {
   if (w <= 0 || h <= 0 || data.size() != static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4) return false;
   decode();
+  keep_ = true;
   const int x0 = std::max(0, x), y0 = std::max(0, y);
   const int x1 = std::min(width_, x + w), y1 = std::min(height_, y + h);
   for (int row = y0; row < y1; ++row) {

@@ -1,6 +1,8 @@
 #pragma once
-// A texture: RGBA pixels kept on the CPU (so the game can copy blocks of them) and mirrored to the GPU
-// by the renderer's backend. Pixel coordinates have their origin at the top-left corner of the image,
+// A texture: RGBA pixels on the CPU (so the game can copy blocks of them) mirrored to the GPU by the
+// renderer's backend. The pixels of an image file (or of a maker) that nothing on the CPU reads or writes
+// are let go once the GPU holds them (`uploaded`), and decoded (made) again when they are next needed:
+// a read, or a GPU that lost its copy (the browser's WebGL context restore). Pixel coordinates have their origin at the top-left corner of the image,
 // x to the right, y down; rows are stored top first.
 #include <cstdint>
 #include <functional>
@@ -39,10 +41,22 @@ class Texture {
   int height() const { return height_; }
   // The content path it was loaded from ("images/bg_dusk.jpg"), empty for a texture made at run time.
   const std::string& path() const { return path_; }
+  // Reading the pixels keeps them in memory from then on.
   const std::vector<std::uint8_t>& pixels() const {
+    decode();
+    keep_ = true;
+    return pixels_;
+  }
+  // The pixels for a copy to the GPU: after that copy, `uploaded` lets them go when they can be made
+  // again and nothing on the CPU has read or written them.
+  const std::vector<std::uint8_t>& pixelsForUpload() const {
     decode();
     return pixels_;
   }
+  void uploaded() const;
+  // Whether the pixels can be decoded or made again once let go (a file's or a maker's, never changed
+  // on the CPU since).
+  bool remakeable() const { return !keep_ && (!source_.empty() || remake_); }
   // Whether the pixels are in memory (false until a texture of a file, or made on demand, is first read).
   bool decoded() const { return file_.empty() && !make_; }
   // Starts decoding the file on a background thread, so that its pixels are ready by the time they
@@ -59,6 +73,9 @@ class Texture {
   // Copies a block of pixels out of this texture (RGBA8, rows top first). The block is clipped to the
   // texture; false (and `out` empty) when nothing of it lies inside or the size is not positive.
   bool getPixels(int x, int y, int w, int h, std::vector<std::uint8_t>& out) const;
+  // As getPixels, without keeping the pixels for it: a texture that had to decode (or make) them for
+  // this read lets them go again, as after an upload.
+  bool readBlock(int x, int y, int w, int h, std::vector<std::uint8_t>& out) const;
   // Writes a block (w * h * 4 bytes) at (x, y); parts outside the texture are dropped. False when the
   // data has the wrong size.
   bool setPixels(int x, int y, int w, int h, const std::vector<std::uint8_t>& data);
@@ -79,6 +96,8 @@ class Texture {
   }
   void decodeFile() const;
   void makePixels() const;
+  void releasePixels() const;
+  bool copyBlock(int x, int y, int w, int h, std::vector<std::uint8_t>& out) const;
 
   int width_ = 1;
   int height_ = 1;
@@ -86,6 +105,9 @@ class Texture {
   mutable std::string file_;  // the image file still to decode, or empty
   mutable std::shared_ptr<Decode> ahead_;  // its decode on a background thread, once asked for
   mutable std::function<void(std::vector<std::uint8_t>&)> make_;  // the pixels still to make, or empty
+  std::string source_;  // the file the pixels are decoded again from, or empty
+  std::function<void(std::vector<std::uint8_t>&)> remake_;  // the maker that makes them again, or empty
+  mutable bool keep_ = false;  // read or written on the CPU: never let go
   mutable std::vector<std::uint8_t> pixels_;
   std::uint32_t version_ = 1;
 };

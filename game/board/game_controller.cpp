@@ -551,7 +551,7 @@ void GameController::takeEquippedSkin() {
 }
 
 void GameController::SetBgSpriteTex() {
-  bgSpriteTex = engine::Assets::shared().sprite(backgroundSprite).copyPixels();
+  bgSpriteTex = engine::Assets::shared().spriteCopy(backgroundSprite);
   if (background) {
     background->sprite.clear();
     background->texture = bgSpriteTex;

@@ -302,6 +302,91 @@ TEST_F(ContentDir, TexturesDecodedAheadAreHandedOutOnceEachInTheOrderAskedFor) {
   EXPECT_EQ(c->pixels(), t.pixels());
 }
 
+// Once the GPU holds an image's pixels they go from memory, and come back, the same, whenever they are
+// wanted again (a read, a lost GPU copy); pixels the CPU reads or wrote stay, and so do the edits.
+TEST_F(ContentDir, PixelsOfAnImageGoOnceUploadedUnlessTheCpuUsesThem) {
+  const Texture t = numbered();
+  for (const char* name : {"images/a.png", "images/read.png", "images/written.png"})
+    ASSERT_TRUE(writePng((root / name).string(), 4, 3, t.pixels()));
+  Assets assets(root);
+  const auto a = assets.texture("images/a.png");
+  for (int upload = 0; upload < 2; ++upload) {
+    EXPECT_EQ(a->pixelsForUpload(), t.pixels()) << "upload " << upload;
+    a->uploaded();
+    EXPECT_FALSE(a->decoded()) << "upload " << upload;
+  }
+  std::vector<std::uint8_t> block;
+  ASSERT_TRUE(a->getPixels(0, 0, 4, 3, block));
+  EXPECT_EQ(block, t.pixels());
+
+  const auto read = assets.texture("images/read.png");
+  EXPECT_EQ(toHex(read->getPixel(1, 2)), toHex(t.getPixel(1, 2)));
+  read->uploaded();
+  EXPECT_TRUE(read->decoded()) << "the CPU reads it: kept";
+
+  const auto written = assets.texture("images/written.png");
+  written->setPixel(0, 0, {1, 0, 0, 1});
+  written->pixelsForUpload();
+  written->uploaded();
+  EXPECT_TRUE(written->decoded());
+  EXPECT_EQ(toHex(written->getPixel(0, 0)), toHex(Color{1, 0, 0, 1})) << "an edit is never lost to a decode";
+
+  Texture madeAtRunTime(2, 2);
+  madeAtRunTime.uploaded();
+  EXPECT_TRUE(madeAtRunTime.decoded());
+  EXPECT_EQ(madeAtRunTime.pixelsForUpload().size(), 2u * 2u * 4u);
+}
+
+// A copy of a sheet's sprite is made from the sheet without keeping the sheet in memory, goes once
+// uploaded and is made again the same; the same sprite asked for again is the same copy, so a level
+// that starts with the background it had uploads nothing.
+TEST_F(ContentDir, SpriteCopiesLeaveTheSheetAloneAndAreSharedForTheSameSprite) {
+  const Texture t = numbered();
+  ASSERT_TRUE(writePng((root / "images/sheet.png").string(), 4, 3, t.pixels()));
+  writeText("images/sprites.json", R"({"images/sheet.png": {"sprites": {"a": [0, 0, 2, 3], "b": [2, 1, 2, 2]}}})");
+  Assets assets(root);
+  const auto copy = assets.spriteCopy("images/sheet.png#b");
+  ASSERT_TRUE(copy);
+  const auto sheet = assets.texture("images/sheet.png");
+  std::vector<std::uint8_t> want;
+  ASSERT_TRUE(t.getPixels(2, 1, 2, 2, want));
+  for (int upload = 0; upload < 2; ++upload) {
+    EXPECT_EQ(copy->pixelsForUpload(), want) << "upload " << upload;
+    copy->gpuVersion = copy->version();
+    copy->uploaded();
+    EXPECT_FALSE(copy->decoded());
+    EXPECT_FALSE(sheet->decoded()) << "the sheet was read for the copy, not kept";
+  }
+  EXPECT_EQ(assets.spriteCopy("images/sheet.png#b"), copy);
+  EXPECT_EQ(copy->gpuVersion, copy->version()) << "nothing new to upload";
+  const auto other = assets.spriteCopy("images/sheet.png#a");
+  ASSERT_TRUE(other);
+  EXPECT_NE(other, copy);
+  EXPECT_EQ(other->width(), 2);
+  EXPECT_EQ(other->height(), 3);
+  EXPECT_FALSE(assets.spriteCopy("images/sheet.png#none"));
+}
+
+// Turned on, decoding ahead also lines up the images nobody asked for yet, one at a time after those
+// asked for, so that a panel opened later finds its images on the GPU.
+TEST_F(ContentDir, DecodingAheadAlsoTakesTheImagesNotAskedForYetOneAtATime) {
+  const Texture t = numbered();
+  for (const char* name : {"images/a.png", "images/b.png", "images/c.jpg"})
+    ASSERT_TRUE(writePng((root / name).string(), 4, 3, t.pixels()));
+  Assets assets(root);
+  const auto b = assets.texture("images/b.png");
+  assets.setDecodeAhead(true);
+  std::vector<std::string> out;
+  for (int tries = 0; out.size() < 3 && tries < 100000; ++tries) {
+    if (auto next = assets.takeDecodedAhead())
+      out.push_back(next->path());
+    else
+      std::this_thread::yield();
+  }
+  EXPECT_EQ(out, (std::vector<std::string>{"images/b.png", "images/a.png", "images/c.jpg"}));
+  EXPECT_EQ(assets.takeDecodedAhead(), nullptr);
+}
+
 TEST_F(ContentDir, SpritesTakeTheirImportSettings) {
   const Texture t = numbered();
   ASSERT_TRUE(writePng((root / "images/tube.png").string(), 4, 3, t.pixels()));
@@ -340,6 +425,23 @@ TEST_F(ContentDir, SpritesOfASheetAreTheirNamedRectangles) {
   int said = 0;
   for (const auto& l : Log::lines()) said += l.text.find("images/sheet.png#c") != std::string::npos;
   EXPECT_EQ(said, 1);
+}
+
+// A run that draws compiles every shader of the content ahead of its first draw: each is handed out
+// once, in name order, the one that cannot be read is skipped, and nothing is handed out while off.
+TEST_F(ContentDir, EveryShaderIsHandedOutOnceToWarmWhileDecodingAhead) {
+  for (const char* name : {"shaders/b", "shaders/a"}) {
+    writeText(std::string(name) + ".vert", "void main() {}\n");
+    writeText(std::string(name) + ".frag", "void main() {}\n");
+  }
+  writeText("shaders/half.vert", "void main() {}\n");  // its fragment shader is missing
+  Assets assets(root);
+  EXPECT_EQ(assets.takeShaderToWarm(), nullptr);
+  assets.setDecodeAhead(true);
+  std::vector<std::string> out;
+  while (auto sh = assets.takeShaderToWarm()) out.push_back(sh->name());
+  EXPECT_EQ(out, (std::vector<std::string>{"shaders/a", "shaders/b"}));
+  EXPECT_EQ(assets.shader("shaders/a")->name(), "shaders/a");
 }
 
 TEST_F(ContentDir, ShadersLoadByNameAndListTheirUniforms) {
