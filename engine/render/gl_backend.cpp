@@ -269,7 +269,32 @@ void GlBackend::submit(const FrameData& f) {
       lastMaterial = c.material;
       glUniformMatrix4fv(p->matrix, 1, GL_FALSE, f.matrix);
       if (p->time >= 0) glUniform1f(p->time, f.time);
+      if (c.material) {
+        for (const auto& fp : c.material->floats())
+          if (fp.locationProgram != p) {
+            fp.location = glGetUniformLocation(p->id, fp.name.c_str());
+            fp.locationProgram = p;
+          }
+        for (const auto& cp : c.material->colors())
+          if (cp.locationProgram != p) {
+            cp.location = glGetUniformLocation(p->id, cp.name.c_str());
+            cp.locationProgram = p;
+          }
+      }
+      // A parameter this material does not set (as the type the program has) is put back to zero;
+      // those it sets are set once.
+      const auto setsIt = [&](const Program::Param& u) {
+        if (!c.material) return false;
+        if (u.type == GL_FLOAT)
+          for (const auto& fp : c.material->floats())
+            if (fp.location == u.location) return true;
+        if (u.type == GL_FLOAT_VEC4)
+          for (const auto& cp : c.material->colors())
+            if (cp.location == u.location) return true;
+        return false;
+      };
       for (const Program::Param& u : p->params) {
+        if (setsIt(u)) continue;
         switch (u.type) {
           case GL_FLOAT: glUniform1f(u.location, 0); break;
           case GL_FLOAT_VEC2: glUniform2f(u.location, 0, 0); break;
@@ -278,20 +303,10 @@ void GlBackend::submit(const FrameData& f) {
         }
       }
       if (c.material) {
-        for (const auto& fp : c.material->floats()) {
-          if (fp.locationProgram != p) {
-            fp.location = glGetUniformLocation(p->id, fp.name.c_str());
-            fp.locationProgram = p;
-          }
+        for (const auto& fp : c.material->floats())
           if (fp.location >= 0) glUniform1f(fp.location, fp.value);
-        }
-        for (const auto& cp : c.material->colors()) {
-          if (cp.locationProgram != p) {
-            cp.location = glGetUniformLocation(p->id, cp.name.c_str());
-            cp.locationProgram = p;
-          }
+        for (const auto& cp : c.material->colors())
           if (cp.location >= 0) glUniform4f(cp.location, cp.value.r, cp.value.g, cp.value.b, cp.value.a);
-        }
         const BlendMode want = c.material->blend;
         if (want != blend) {
           blend = want;
