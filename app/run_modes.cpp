@@ -267,6 +267,9 @@ struct BrowserGame {
     auto fresh = std::make_unique<engine::GlBackend>();
     backend = fresh.get();
     game->setRenderBackend(std::move(fresh));
+    // The canvas keeps its picture until drawn again: a still screen is not drawn 60 times a second
+    // (the world still steps every frame).
+    game->renderer().skipUnchangedFrames = true;
   }
 
   void frame() {
@@ -283,7 +286,7 @@ struct BrowserGame {
     // A reload or a closed tab loses at most the last half second: the game's frame writes what changed
     // twice a second, and each save asks for the copy to the browser's storage.
     game->frame(dt);
-    if (!contextLost) window->swapBuffers();
+    if (!contextLost && game->renderer().drewLastFrame()) window->swapBuffers();
   }
 
   // A page that lost focus or is hidden pauses (and saves); a hidden one also draws nothing.

@@ -1,6 +1,7 @@
 #include "engine/render/renderer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "engine/anim/alpha_group.h"
@@ -240,8 +241,6 @@ void Renderer::draw(World& world) {
   stats_ = {};
   drewLast_ = false;
   if (holdFrame && holdFrame()) return;  // nothing drawn: what the last frame held may be gone by now
-  drewLast_ = true;
-  ++framesDrawn_;
   clearStencilNext_ = false;
   buildProjection(world);
 
@@ -289,6 +288,18 @@ void Renderer::draw(World& world) {
     }
   }
   stats_.drawCalls = static_cast<int>(frame_.commands.size());
+  if (skipUnchangedFrames) {
+    const std::optional<std::uint64_t> signature = frameSignature();
+    if (signature && sameAsShown(*signature)) {
+      ++framesSkipped_;
+      return;  // the screen already shows this picture
+    }
+    shownValid_ = signature.has_value();
+    shownSignature_ = signature.value_or(0);
+    shownVertices_.assign(frame_.vertices.begin(), frame_.vertices.end());
+  }
+  drewLast_ = true;
+  ++framesDrawn_;
   backend_->submit(frame_);
   // One image decoded ahead goes to the GPU after each frame, so a panel that shows many at once does
   // not send them all in its first frame.
@@ -297,6 +308,57 @@ void Renderer::draw(World& world) {
   // And one of the content's shaders, compiled and drawn once before anything draws with it.
   if (!isNull())
     if (std::shared_ptr<Shader> next = assets_->takeShaderToWarm()) backend_->warm(std::move(next));
+}
+
+namespace {
+struct Fnv {
+  std::uint64_t h = 1469598103934665603ull;
+  void bytes(const void* p, std::size_t n) {
+    const auto* c = static_cast<const unsigned char*>(p);
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ c[i]) * 1099511628211ull;
+  }
+  template <class T>
+  void add(const T& v) {
+    bytes(&v, sizeof v);
+  }
+};
+}  // namespace
+
+std::optional<std::uint64_t> Renderer::frameSignature() const {
+  Fnv f;
+  f.add(frame_.framebuffer);
+  f.add(frame_.viewport);
+  f.add(frame_.clearColor);
+  f.bytes(frame_.matrix, sizeof frame_.matrix);
+  f.add(frame_.hasCamera);
+  f.add(frame_.vertices.size());
+  for (const DrawCommand& c : frame_.commands) {
+    f.add(c.material);
+    f.add(c.texture);
+    f.add(c.firstQuad);
+    f.add(c.quadCount);
+    f.add(c.stencil);
+    f.add(c.stencilRef);
+    f.add(c.clearStencil);
+    if (c.texture) {
+      f.add(c.texture->version());
+      f.add(c.texture->filter);
+    }
+    if (const Material* m = c.material) {
+      if (m->shader() && m->shader()->declares("_Time")) return std::nullopt;
+      f.add(m->shader().get());
+      f.add(m->blend);
+      for (const auto& p : m->floats()) f.add(p.value);
+      for (const auto& p : m->colors()) f.add(p.value);
+    }
+  }
+  return f.h;
+}
+
+bool Renderer::sameAsShown(std::uint64_t signature) const {
+  return shownValid_ && signature == shownSignature_ && shownVertices_.size() == frame_.vertices.size() &&
+         (frame_.vertices.empty() ||
+          std::memcmp(shownVertices_.data(), frame_.vertices.data(), frame_.vertices.size() * sizeof(Vertex)) == 0);
 }
 
 bool Renderer::saveScreenshot(const std::string& pngPath, std::string* error) {

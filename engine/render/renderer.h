@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,12 @@ class Renderer : public FrameSystem {
   // Whether the last frame was drawn (and so should be shown), and how many have been since creation.
   bool drewLastFrame() const { return drewLast_; }
   std::uint64_t framesDrawn() const { return framesDrawn_; }
+  // When set, a frame that would draw exactly what the last drawn one did (the same quads, commands,
+  // parameters, texture versions and screen, and no shader that moves with time) is built but not
+  // sent to the backend: drewLastFrame() says false and the screen keeps showing the last one. For a
+  // screen that keeps its picture until drawn again (a browser canvas); off by default.
+  bool skipUnchangedFrames = false;
+  std::uint64_t framesSkipped() const { return framesSkipped_; }
 
   bool isNull() const { return backend_->isNull(); }
   RenderBackend& backend() { return *backend_; }
@@ -86,6 +93,10 @@ class Renderer : public FrameSystem {
   bool keptListHolds(const World& world);
   void writeMasks(std::uint64_t bits, std::size_t first, std::size_t count, std::uint8_t ref);
   void append(const Drawable& d, const Material* m, const Texture* t, StencilMode mode, std::uint8_t ref);
+  // What the picture of frame_ depends on beyond its vertices: commands, material parameters, texture
+  // versions, the screen and projection. Nullopt when a shader in use reads the time (never the same).
+  std::optional<std::uint64_t> frameSignature() const;
+  bool sameAsShown(std::uint64_t signature) const;
 
   std::unique_ptr<RenderBackend> backend_;
   Assets* assets_;
@@ -105,6 +116,11 @@ class Renderer : public FrameSystem {
   Stats stats_;
   bool drewLast_ = false;
   std::uint64_t framesDrawn_ = 0;
+  std::uint64_t framesSkipped_ = 0;
+  // The last frame sent to the backend, for skipUnchangedFrames (capacity kept: no allocation per frame).
+  VertexList shownVertices_;
+  std::uint64_t shownSignature_ = 0;
+  bool shownValid_ = false;
   bool clearStencilNext_ = false;
 };
 

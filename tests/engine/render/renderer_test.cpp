@@ -433,3 +433,62 @@ TEST_F(NullFrame, TheKeptDrawListFollowsEveryChangeBetweenFrames) {
     EXPECT_EQ(renderer.lastFrame().commands.size(), fresh.lastFrame().commands.size());
   }
 }
+
+// A screen that keeps its picture (a browser canvas) is drawn again only when the picture changes;
+// every kind of change below must be drawn on the very next frame, and nothing else.
+TEST_F(NullFrame, UnchangedFramesAreSkippedAndEveryChangeIsDrawn) {
+  renderer.skipUnchangedFrames = true;
+  auto mat = std::make_shared<Material>();
+  mat->setFloat("_FillAmount", 0.5f);
+  auto* a = sprite("a", 0);
+  auto* b = sprite("b", 1, texB);
+  b->material = mat;
+  world.setScreenSize({400, 800});
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Change changes[] = {
+      {"a sprite moves", [&] { a->gameObject().transform().setLocalPositionX(1); }},
+      {"a colour", [&] { b->color = {1, 0, 0, 1}; }},
+      {"a material parameter", [&] { mat->setFloat("_FillAmount", 0.75f); }},
+      {"new pixels in a texture", [&] { texB->apply(); }},
+      {"the screen size", [&] { world.setScreenSize({800, 400}); }},
+      {"the drawing order", [&] { a->sortingOrder = 5; }},
+      {"a sprite hidden", [&] { a->setEnabled(false); }},
+  };
+  frame();
+  EXPECT_TRUE(renderer.drewLastFrame()) << "the first frame";
+  for (const Change& c : changes) {
+    const std::uint64_t drawn = renderer.framesDrawn();
+    frame();
+    frame();
+    EXPECT_FALSE(renderer.drewLastFrame()) << "still, before " << c.what;
+    EXPECT_EQ(renderer.framesDrawn(), drawn) << "still, before " << c.what;
+    c.make();
+    frame();
+    EXPECT_TRUE(renderer.drewLastFrame()) << c.what;
+    EXPECT_EQ(renderer.stats().drawCalls, static_cast<int>(renderer.lastFrame().commands.size()));
+  }
+  EXPECT_GE(renderer.framesSkipped(), 2u * std::size(changes));
+
+  // A shader that reads the time moves by itself: every frame is drawn.
+  auto timed = std::make_shared<Material>(std::make_shared<Shader>(
+      "timed", "uniform float _Time; void main() {}", "void main() {}"));
+  b->material = timed;
+  frame();
+  const std::uint64_t skipped = renderer.framesSkipped();
+  frame();
+  frame();
+  EXPECT_TRUE(renderer.drewLastFrame());
+  EXPECT_EQ(renderer.framesSkipped(), skipped);
+}
+
+TEST_F(NullFrame, EveryFrameIsDrawnUnlessAskedToSkip) {
+  sprite("a", 0);
+  frame();
+  frame();
+  EXPECT_TRUE(renderer.drewLastFrame());
+  EXPECT_EQ(renderer.framesDrawn(), 2u);
+  EXPECT_EQ(renderer.framesSkipped(), 0u);
+}
