@@ -13,6 +13,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "game/board/par_tracker.h"
+#include "game/shell/play_sfx_when_click.h"
 #include "game/board/game_controller.h"
 #include "game/board/move_recorder.h"
 #include "game/board/tube_controller.h"
@@ -587,6 +588,11 @@ json Driver::state() {
     else if (auto* t = o->getComponent<engine::Toggle>())
       controls.push_back({{"name", o->name()}, {"active", o->activeInHierarchy()}, {"interactable", t->interactable},
                           {"text", textOf(*o)}, {"isOn", t->isOn()}});
+    if (const auto* p = o->getComponent<game::PlaySFXWhenClick>();
+        p && (o->getComponent<engine::Button>() || o->getComponent<engine::Toggle>())) {
+      const engine::Rect r = p->touchRect();
+      controls.back()["touch"] = {r.x, r.y, r.width, r.height};
+    }
     if (const auto* ui = o->getComponent<game::MainUI>(); ui && ui->isActiveAndEnabled() && ui->isOpen())
       panels.push_back(o->name());
     if (const auto* s = o->getComponent<game::SettingsUI>(); s && s->panel && s->panel->activeInHierarchy())

@@ -16,6 +16,7 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
 
 #include <iostream>
 #endif
@@ -283,6 +284,9 @@ struct BrowserGame {
     const double dt = std::chrono::duration<double>(now - last).count();
     last = now;
     game->world().setScreenSize(engine::web::fitCanvas());
+    game->world().setScreenSize(engine::web::fitCanvas());
+    // A finger's worth for every control: 44 CSS px on each side.
+    game->world().setMinTouchTarget(static_cast<float>(44 * emscripten_get_device_pixel_ratio()));
     // A reload or a closed tab loses at most the last half second: the game's frame writes what changed
     // twice a second, and each save asks for the copy to the browser's storage.
     game->frame(dt);

@@ -95,6 +95,11 @@ class World {
   // Screen size in pixels (the window's framebuffer, or the reference screen when headless).
   Vec2 screenSize() const { return screen_; }
   void setScreenSize(Vec2 s) { screen_ = s; }
+  // The smallest a control's touch area may be, in screen pixels on each side (a phone's finger: 44 CSS
+  // px times the pixel ratio); a control drawn smaller takes presses on an area this big about its
+  // centre. 0: each control takes presses on what it draws.
+  float minTouchTarget() const { return minTouchTarget_; }
+  void setMinTouchTarget(float px) { minTouchTarget_ = px; }
 
   // Hands `fn` to the main loop: it runs at the start of the next frame's update step (step 3), on the
   // main thread, in the order posted. Safe to call from any thread; a callback posted while the queue
@@ -185,6 +190,7 @@ class World {
   Input input_;
   Clock clock_;
   Vec2 screen_{1080, 1920};
+  float minTouchTarget_ = 0;
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> frameList_;

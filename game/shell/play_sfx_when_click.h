@@ -5,6 +5,7 @@
 // clicks the element's Button or Toggle, so the element works as it would without it. The element is
 // the object's RectTransform rectangle under its canvas; an object without one takes no presses.
 #include "engine/core/input.h"
+#include "engine/core/math.h"
 #include "engine/core/object.h"
 
 namespace game {
@@ -18,6 +19,9 @@ class PlaySFXWhenClick : public engine::Component, public engine::PointerTarget 
   engine::PointerLayer pointerLayer() const override;
   int pointerOrder() const override { return kPointerOrder; }
   bool hitTestScreen(engine::Vec2 screen) const override;
+  // Where it takes presses, in screen pixels (origin top left): its element's rectangle, grown about
+  // its centre to the world's minimum touch target. Empty without a canvas.
+  engine::Rect touchRect() const;
   void onPointerDown(const engine::PointerEvent& e) override;
   void onPointerUp(const engine::PointerEvent& e) override;
   void onPointerCancel() override;

@@ -165,6 +165,18 @@ test('the browser build plays as a phone', {timeout: 120000}, async (t) => {
       program.push({name: path.basename(new URL(r.url()).pathname), type: r.headers()['content-type'], encoding: r.headers()['content-encoding']});
   });
 
+  // Every draw call the page makes, counted (a still screen makes none).
+  await context.addInitScript(() => {
+    window.__drawCalls = 0;
+    for (const proto of [WebGLRenderingContext.prototype, window.WebGL2RenderingContext && WebGL2RenderingContext.prototype]) {
+      if (!proto) continue;
+      for (const name of ['drawElements', 'drawArrays', 'clear']) {
+        const real = proto[name];
+        proto[name] = function(...args) { ++window.__drawCalls; return real.apply(this, args); };
+      }
+    }
+  });
+
   try {
     await page.goto(server.url);
 
@@ -224,6 +236,31 @@ test('the browser build plays as a phone', {timeout: 120000}, async (t) => {
       await sleep(1500);
       st = await state(page);
       assert.equal(st.selected, null, 'nothing stays lifted after the pour');
+    });
+
+    await t.test('a still screen is not drawn again while the world steps on', async () => {
+      // The board after the pour: nothing moves. Wait for the last animation to end.
+      const counts = async () => ({draws: await page.evaluate(() => window.__drawCalls),
+                                   frame: (await driver(page, {cmd: 'frames', n: 0})).frame});
+      await waitFor('a still screen', async () => {
+        const a = await counts();
+        await sleep(500);
+        const b = await counts();
+        return b.draws === a.draws;
+      }, 10000);
+      const before = await counts();
+      await sleep(1000);
+      const after = await counts();
+      assert.equal(after.draws - before.draws, 0, 'no draw call in a second of a still board');
+      assert.ok(after.frame - before.frame >= 5, `the world stepped ${after.frame - before.frame} frames in that second`);
+      // A touch changes the picture: it is drawn at once.
+      const st = await state(page);
+      const i = st.tubes.findIndex((tb) => tb.layers.length > 0 && !tb.completed);
+      await touchTube(page, st, i);
+      await sleep(300);
+      assert.ok(await page.evaluate(() => window.__drawCalls) > after.draws, 'the lift is drawn');
+      await touchTube(page, await state(page), i);
+      await sleep(600);
     });
 
     await t.test('turning the phone keeps the buffer fitted and taps landing', async () => {
@@ -337,6 +374,43 @@ test('the browser build plays as a phone', {timeout: 120000}, async (t) => {
     await t.test('no page errors and no console warnings', () => {
       assert.deepEqual(errors, []);
     });
+  } finally {
+    await browser.close();
+    server.child.kill();
+  }
+});
+
+// A phone of today's shape (412 x 915 CSS px at 2.6 pixels each), upright and turned: every control
+// the player can press takes presses on at least 44 x 44 CSS px.
+test('every control is a finger wide at the phone shapes', {timeout: 90000}, async (t) => {
+  const server = await serve();
+  const browser = await chromium.launch({
+    executablePath: findChromium(),
+    args: ['--disable-gpu', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-first-run',
+           '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  });
+  try {
+    const context = await browser.newContext({viewport: {width: 412, height: 915}, deviceScaleFactor: 2.6,
+                                              isMobile: true, hasTouch: true});
+    const page = await context.newPage();
+    await page.goto(server.url);
+    await boardReady(page);
+    await driver(page, {cmd: 'setPref', key: 'PlayerData', text: JSON.stringify({bestLevel: 5, isTutorial: false, isTutorialMystery: false})});
+    await driver(page, {cmd: 'relaunch'});
+    await sleep(300);
+    await boardReady(page);
+    for (const [w, h] of [[412, 915], [915, 412]]) {
+      await t.test(`${w}x${h}`, async () => {
+        await page.setViewportSize({width: w, height: h});
+        await sleep(600);
+        const ratio = await page.evaluate(() => window.devicePixelRatio);
+        const pressable = (await state(page)).controls.filter((c) => c.active && c.interactable !== false && c.touch);
+        assert.ok(pressable.length >= 4, `the level screen's controls: ${pressable.map((c) => c.name).join(' ')}`);
+        const small = pressable.filter((c) => c.touch[2] / ratio < 44 - 0.01 || c.touch[3] / ratio < 44 - 0.01)
+                               .map((c) => `${c.name} ${(c.touch[2] / ratio).toFixed(1)}x${(c.touch[3] / ratio).toFixed(1)}`);
+        assert.deepEqual(small, [], 'controls under 44 x 44 CSS px');
+      });
+    }
   } finally {
     await browser.close();
     server.child.kill();

@@ -290,5 +290,30 @@ TEST_F(ClickSoundTest, AHiddenElementTakesNoPressesAndAToggleIsSwitched) {
   EXPECT_FALSE(toggle->isOn());
 }
 
+// A phone asks for a finger's worth: the 200 x 100 element takes presses on 240 x 240 about its centre,
+// and one drawn bigger than that keeps exactly its own rectangle.
+TEST_F(ClickSoundTest, TheTouchAreaGrowsToTheWorldsMinimumAboutTheCentre) {
+  world().setMinTouchTarget(240);
+  const engine::Rect r = element->getComponent<PlaySFXWhenClick>()->touchRect();
+  EXPECT_FLOAT_EQ(r.width, 240);
+  EXPECT_FLOAT_EQ(r.height, 240);
+  EXPECT_FLOAT_EQ(r.x + r.width / 2, 540);
+  EXPECT_FLOAT_EQ(r.y + r.height / 2, 960 - 300);
+  const struct {
+    engine::Vec2 at;
+    bool clicks;
+  } presses[] = {{{0, 410}, true}, {{115, 300}, true}, {{0, 425}, false}, {{125, 300}, false}};
+  for (const auto& p : presses) {
+    const int before = clicks;
+    pointer(engine::PointerEvent::Type::Down, p.at);
+    pointer(engine::PointerEvent::Type::Up, p.at);
+    EXPECT_EQ(clicks - before, p.clicks ? 1 : 0) << p.at.x << "," << p.at.y;
+  }
+  world().setMinTouchTarget(50);
+  const engine::Rect own = element->getComponent<PlaySFXWhenClick>()->touchRect();
+  EXPECT_FLOAT_EQ(own.width, 200);
+  EXPECT_FLOAT_EQ(own.height, 100);
+}
+
 }  // namespace
 }  // namespace game::testing_shell
