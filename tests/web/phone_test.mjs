@@ -167,6 +167,11 @@ test('the browser build plays as a phone', {timeout: 120000}, async (t) => {
 
   // Every draw call the page makes, counted (a still screen makes none).
   await context.addInitScript(() => {
+    // Whether the page asks to keep its storage.
+    if (navigator.storage && navigator.storage.persist) {
+      const persist = navigator.storage.persist.bind(navigator.storage);
+      navigator.storage.persist = () => { window.__persistAsked = true; return persist(); };
+    }
     window.__drawCalls = 0;
     for (const proto of [WebGLRenderingContext.prototype, window.WebGL2RenderingContext && WebGL2RenderingContext.prototype]) {
       if (!proto) continue;
@@ -198,6 +203,18 @@ test('the browser build plays as a phone', {timeout: 120000}, async (t) => {
       assert.equal(find('.wasm').type, 'application/wasm');
       assert.equal(find('.wasm').encoding, 'br');
       assert.match(find('.data').name, /^colorpour\.[0-9a-f]{10}\.data$/);
+    });
+
+    await t.test('the manifest names the game and its screenshots; the page asks to keep its storage', async () => {
+      const manifest = await (await fetch(server.url + 'manifest.webmanifest')).json();
+      assert.equal(typeof manifest.id, 'string');
+      assert.ok(manifest.screenshots.length >= 1);
+      for (const shot of manifest.screenshots) {
+        const answer = await fetch(new URL(shot.src, server.url));
+        assert.equal(answer.status, 200, shot.src);
+        assert.equal(answer.headers.get('content-type'), 'image/png', shot.src);
+      }
+      assert.equal(await page.evaluate(() => window.__persistAsked === true || navigator.storage.persisted()), true);
     });
 
     await t.test('a won tutorial level is kept across a reload', async () => {
