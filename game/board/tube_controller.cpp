@@ -836,6 +836,12 @@ void TubeController::completeCheck() {
     world().destroy(&gameObject());
     return;
   }
+  // A finished tube holds one colour from top to bottom, so nothing of it is hidden any more: a cover
+  // still over its bottom (a run poured onto a covered layer of the same colour) comes off now.
+  if (luckyActive(gc)) {
+    for (int s = 0; s < 3; ++s) uncover(s);
+    revealDue(true);
+  }
   startRoutine(showDoneLook());
   if (gc) gc->addCompletedTube();
 }

@@ -541,6 +541,36 @@ TEST(MysteryMode, CoversLiftAsPoursExposeLowerLayers) {
   EXPECT_EQ(covered(1), (std::vector<int>{0, 1}));
 }
 
+TEST(MysteryMode, ATubeFinishedOverACoveredLayerShowsItsWholeColour) {
+  // Tube 0 is red, red, blue, green from the bottom; tube 1 ends in two reds. Pouring green and blue
+  // away leaves a shown red over a covered red; the two reds of tube 1 then finish tube 0.
+  Lists lists;
+  lists.lucky.push_back(R"({"tubeDatas": [[0, 0, 1, 2], [3, 3, 0, 0]], "empetyTubeCount": 2, "tubeToComplete": 0})");
+  Game g(lists);
+  g.setPlayer(R"("bestLevel": 2, "isTutorial": false, "isTutorialMystery": false)");
+  g.prefs().setInt("ChallengeLevel3", 2);
+  g.launch();
+  ASSERT_EQ(g.gc().gameMode, game::GameMode::LuckyChallenge);
+  auto covered = [&] {
+    std::vector<int> out;
+    for (int s = 0; s < 3; ++s)
+      if (g.tube(0).blocks[static_cast<std::size_t>(s)]->activeSelf()) out.push_back(s);
+    return out;
+  };
+  for (std::size_t to : {2u, 3u}) {
+    g.tap(0);
+    g.tap(to);
+    g.settle();
+  }
+  ASSERT_EQ(covered(), (std::vector<int>{0}));
+  g.tap(1);
+  g.tap(0);
+  g.settle();
+  ASSERT_TRUE(g.tube(0).isCompleted);
+  EXPECT_TRUE(covered().empty()) << "a finished tube keeps no cover";
+  for (int s = 0; s < 4; ++s) EXPECT_EQ(hex(g.tube(0).layerColors[static_cast<std::size_t>(s)]), kRed) << "layer " << s;
+}
+
 TEST(LevelStart, ANewPlayerGetsTheTutorialLevelAndTheStarterItems) {
   Game g;
   g.launch();
