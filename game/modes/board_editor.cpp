@@ -242,9 +242,9 @@ void BoardEditor::update() {
     std::optional<BoardSpec> b = made_.get();
     generating_ = false;
     if (b) {
-      BoardSpec spec = *b;
-      spec.emptyTubes = empty_;
-      edit(spec);
+      BoardSpec board = *b;
+      board.emptyTubes = empty_;
+      edit(board);
     } else {
       line_ = "No winnable board of this size was found: add an empty tube";
       refresh();
