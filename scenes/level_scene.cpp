@@ -396,13 +396,7 @@ void buildLevel(engine::World& w, const Content& content) {
     engine::Button* next = panels::button(w, m.dialog, buttonName, buttonText, {460, 130}, -180);
     par->cardLines.push_back(buildParLine(w, m.dialog));
     // Sparkles burst at random above the dialog while the panel shows.
-    auto* spawner = m.panel->addComponent<ExplosionSpawner>();
-    spawner->explosionPf = buildExplosion;
-    const panels::SparkleArea area = panels::sparklesAboveCard(kResultCard.y);
-    spawner->minPos = area.min;
-    spawner->maxPos = area.max;
-    spawner->minInterval = 0.25f;
-    spawner->maxInterval = 0.7f;
+    panels::addCardSparkles(m.panel, buildExplosion, kResultCard.y);
     auto* panel = m.holder->addComponent<MainUI>();
     panel->panel = m.panel;
     panel->useAnimation = true;

@@ -55,13 +55,7 @@ CustomBoardParts buildCustomBoards(engine::World& w, engine::GameObject* canvas,
   p.again = panels::button(w, m.dialog, "CustomAgainButton", "Play again", {560, 130}, -40);
   p.edit = sideButton(w, m.dialog, "CustomEditButton", "Edit", -185, -205);
   p.back = sideButton(w, m.dialog, "CustomBackButton", "Back", 185, -205);
-  auto* spawner = m.panel->addComponent<ExplosionSpawner>();
-  spawner->explosionPf = explosionPf;
-  const panels::SparkleArea area = panels::sparklesAboveCard(kCard.y);
-  spawner->minPos = area.min;
-  spawner->maxPos = area.max;
-  spawner->minInterval = 0.25f;
-  spawner->maxInterval = 0.7f;
+  panels::addCardSparkles(m.panel, explosionPf, kCard.y);
   auto* card = m.holder->addComponent<MainUI>();
   card->panel = m.panel;
   card->useAnimation = true;

@@ -123,13 +123,7 @@ void buildResult(engine::World& w, engine::GameObject* canvas, const ObjectTempl
   text(w, m.dialog, "ReplayHint", "Watch a short video to run again", 34, {0, -395}, {760, 50})->color = kCaption;
 
   if (sparkles) {
-    auto* spawner = m.panel->addComponent<ExplosionSpawner>();
-    spawner->explosionPf = sparkles;
-    const panels::SparkleArea area = panels::sparklesAboveCard(kResultSize.y);
-    spawner->minPos = area.min;
-    spawner->maxPos = area.max;
-    spawner->minInterval = 0.25f;
-    spawner->maxInterval = 0.7f;
+    panels::addCardSparkles(m.panel, sparkles, kResultSize.y);
   }
   auto* panel = m.holder->addComponent<UIDailyChallengeComplete>();
   panel->panel = m.panel;

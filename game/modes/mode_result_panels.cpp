@@ -18,13 +18,7 @@ Panel* build(engine::World& w, engine::GameObject* canvas, const char* name, con
   panels::label(panels::centred(w, m.dialog, "Subtitle", {760, 90}, -80), subtitle, 46);
   parLines.push_back(buildParLine(w, m.dialog, -136, -196));
   engine::Button* next = panels::button(w, m.dialog, buttonName, "Next", {460, 130}, -310);
-  auto* spawner = m.panel->addComponent<ExplosionSpawner>();
-  spawner->explosionPf = explosionPf;
-  const panels::SparkleArea area = panels::sparklesAboveCard(kCard.y);
-  spawner->minPos = area.min;
-  spawner->maxPos = area.max;
-  spawner->minInterval = 0.25f;
-  spawner->maxInterval = 0.7f;
+  panels::addCardSparkles(m.panel, explosionPf, kCard.y);
   auto* panel = m.holder->addComponent<Panel>();
   panel->panel = m.panel;
   panel->useAnimation = true;

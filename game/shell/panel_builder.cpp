@@ -9,6 +9,7 @@
 #include "engine/render/sorting_group.h"
 #include "engine/ui/layered_image.h"
 #include "engine/ui/pointer_blocker.h"
+#include "game/shell/explosion_spawner.h"
 #include "game/shell/play_sfx_when_click.h"
 #include "services/ads.h"
 
@@ -25,6 +26,17 @@ SparkleArea sparklesAboveCard(float cardHeight) {
   const float cardTop = (services::kBannerReserve / 2 + cardHeight / 2) / ppu;
   const float side = engine::kReferenceWidth / 2 / ppu - kSparkleRadius;
   return {{-side, std::min(cardTop, barsBottom)}, {side, barsBottom}};
+}
+
+void addCardSparkles(engine::GameObject* panel, std::function<engine::GameObject*(engine::World&, engine::GameObject*)> sparkle,
+                     float cardHeight) {
+  auto* spawner = panel->addComponent<ExplosionSpawner>();
+  spawner->explosionPf = std::move(sparkle);
+  const SparkleArea area = sparklesAboveCard(cardHeight);
+  spawner->minPos = area.min;
+  spawner->maxPos = area.max;
+  spawner->minInterval = 0.25f;
+  spawner->maxInterval = 0.7f;
 }
 
 engine::GameObject* stretched(engine::World& w, engine::GameObject* parent, const char* name) {

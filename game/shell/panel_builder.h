@@ -1,6 +1,7 @@
 #pragma once
 // Building blocks for the in-game panels, in canvas units (reference pixels, y up): rectangles that
 // fill or centre in their parent, labels, glass buttons, and a modal dialog card over a dimmed backdrop.
+#include <functional>
 #include <string>
 
 #include "engine/core/world.h"
@@ -60,6 +61,9 @@ struct SparkleArea {
   engine::Vec2 min, max;
 };
 SparkleArea sparklesAboveCard(float cardHeight);
+// Sparkles that burst at random in that area while `panel` shows (every quarter to 0.7 s).
+void addCardSparkles(engine::GameObject* panel, std::function<engine::GameObject*(engine::World&, engine::GameObject*)> sparkle,
+                     float cardHeight);
 
 // A full-screen modal: `holder` (always active, drawn above everything, with the panel animation),
 // its hidden child `panel` (taking every tap; its child "Backdrop" dims the screen) and the card `dialog` of `size` centred on it.
