@@ -602,9 +602,8 @@ json Driver::state() {
       auto shown = [&](const engine::Component* c, const std::string& text) {
         if (c) controls.push_back({{"name", c->gameObject().name()}, {"active", c->gameObject().activeInHierarchy()}, {"text", text}});
       };
-      for (const engine::Text* t : {z->extraTubeCountText, z->speedUpCountText, z->skipCountText, z->undoCountText})
-        shown(t, t ? t->text : "");
-      for (const engine::Image* b : {z->extraTubeByAds, z->speedUpByAds, z->skipByAds, z->undoByAds}) shown(b, "");
+      for (const game::UIToolZone::BoosterWidgets& b : z->widgets) shown(b.countText, b.countText ? b.countText->text : "");
+      for (const game::UIToolZone::BoosterWidgets& b : z->widgets) shown(b.byAds, "");
       const game::GameController* g = controller();
       if (g && g->speedUpCon && g->speedUpCon->runningMark)
         shown(g->speedUpCon->runningMark->getComponent<engine::Image>(), "");

@@ -470,10 +470,7 @@ void GameController::CheckResetToolChance() {
   const engine::DateTime now = localNow(world());
   UserData& u = user();
   if (now.secondsSince(u.LastTimeResetToolChance()) < kResetToolIntervalSeconds) return;
-  u.undoChance = u.MAXUNDOCHANCE;
-  u.extraTubeChance = u.MAXEXTRATUBECHANCE;
-  u.skipChance = u.MAXSKIPCHANCE;
-  u.speedChance = u.MAXSPEEDCHANCE;
+  u.refillBoosters();
   u.setLastTimeResetToolChance(now);
 }
 

@@ -1,9 +1,12 @@
 #include "game/progress/tool_zone_panel.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
 
 #include "engine/ui/rect_transform.h"
 #include "game/board/my_grid_layout_group.h"
+#include "game/progress/booster_table.h"
 #include "game/progress/guide_panel.h"
 #include "game/progress/speed_up_controller.h"
 #include "game/progress/ui_guide.h"
@@ -18,7 +21,9 @@ namespace {
 // ---- tuning (canvas units: reference pixels, y up) -------------------------------------------------
 constexpr engine::Vec2 kPanelSize{1000, 160};
 constexpr engine::Vec2 kButtonSize{150, 150};
-constexpr float kButtonGap = 80;
+// The gap between buttons: the row of every booster within the panel's width.
+constexpr float kButtonGap =
+    std::min(80.0f, (kPanelSize.x - kButtonSize.x * static_cast<float>(kBoosterCount)) / static_cast<float>(kBoosterCount - 1));
 constexpr engine::Vec2 kIconSize{96, 96};
 constexpr engine::Vec2 kCaptionSize{220, 50};
 constexpr float kCaptionY = -24;  // below the button's lower edge
@@ -112,12 +117,17 @@ ToolZonePanelParts buildToolZonePanel(engine::World& w, engine::GameObject* canv
   layout->setStartAxis(engine::GridAxis::Horizontal);
   layout->setChildAlignment(engine::ChildAlignment::MiddleCenter);
   layout->setConstraint(engine::GridConstraint::FixedColumnCount);
-  layout->setConstraintCount(4);
+  layout->setConstraintCount(static_cast<int>(kBoosterCount));
 
-  const BoosterParts undo = booster(w, row, "Undo", "Undo", "images/icon_undo.png");
-  const BoosterParts extra = booster(w, row, "ExtraTube", "Tube", "images/icon_extra_tube.png");
-  const BoosterParts speed = booster(w, row, "SpeedUp", "Speed", "images/icon_speed_up.png");
-  const BoosterParts skip = booster(w, row, "Skip", "Skip", "images/icon_skip.png");
+  // A button per booster, in the table's order.
+  std::array<BoosterParts, kBoosterCount> made{};
+  for (const Booster& b : boosters()) {
+    BoosterParts& p = made[static_cast<std::size_t>(b.id)];
+    p = booster(w, row, b.name, b.caption, b.icon);
+    toolZone->widgetsOf(b.id) = {p.button, p.count, p.byAds, p.countBadge};
+    p.button->onClick.push_back([toolZone, &b] { toolZone->press(b); });
+  }
+  const BoosterParts& speed = made[static_cast<std::size_t>(BoosterId::SpeedUp)];
 
   const GuidePanelParts guide = buildGuidePanel(w, zone);
   SpeedUpController* speedUp = guide.guide->gameObject().addComponent<SpeedUpController>();
@@ -130,34 +140,15 @@ ToolZonePanelParts buildToolZonePanel(engine::World& w, engine::GameObject* canv
   glowImage->sortingOrder = kGlowOrder;
   glow->setActive(false);
   speedUp->runningMark = glow;
-
   toolZone->uiGuide = guide.guide;
-  toolZone->extraTubeByAds = extra.byAds;
-  toolZone->extraTubeButton = extra.button;
-  toolZone->extraTubeCountText = extra.count;
-  toolZone->extraTubeCountBadge = extra.countBadge;
-  toolZone->speedUpByAds = speed.byAds;
-  toolZone->speedUpButton = speed.button;
-  toolZone->speedUpCountText = speed.count;
-  toolZone->skipByAds = skip.byAds;
-  toolZone->skipButton = skip.button;
-  toolZone->skipCountText = skip.count;
-  toolZone->undoByAds = undo.byAds;
-  toolZone->undoButton = undo.button;
-  toolZone->undoCountText = undo.count;
-
-  extra.button->onClick.push_back([toolZone] { toolZone->ExtraTubeButtonClick(); });
-  speed.button->onClick.push_back([toolZone] { toolZone->SpeedUpButtonClick(); });
-  undo.button->onClick.push_back([toolZone] { toolZone->UndoButtonClick(); });
-  skip.button->onClick.push_back([toolZone] { toolZone->SkipLevelButtonOnClick(); });
 
   parts.toolZone = toolZone;
   parts.guide = guide.guide;
   parts.speedUp = speedUp;
-  parts.extraTubeButton = extra.button;
-  parts.speedUpButton = speed.button;
-  parts.undoButton = undo.button;
-  parts.skipButton = skip.button;
+  parts.extraTubeButton = toolZone->extraTubeButton;
+  parts.speedUpButton = toolZone->speedUpButton;
+  parts.undoButton = toolZone->undoButton;
+  parts.skipButton = toolZone->skipButton;
   return parts;
 }
 

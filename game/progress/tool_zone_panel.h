@@ -1,15 +1,14 @@
 #pragma once
-// The booster panel, built in code: a row of four round buttons, each with its icon, its name under
-// it, a count badge at its top-right corner and the ad badge over that when the allowance is used up.
+// The booster panel, built in code: a row of round buttons, one per row of the booster table, each with
+// its icon, its name under it, a count badge at its top-right corner and the ad badge over that when
+// the allowance is used up.
 // A hidden button (the skip button outside the main progression) leaves the others centred.
 //
 //   ToolZone                      the UIToolZone (a panel on its own object); the slot layout moves it
-//     Row                         the buttons, laid out in one centred row
-//       UndoButton                Icon, Label, UndoCount (badge), UndoCountText, UndoByAds
-//       ExtraTubeButton           ... ExtraTubeCount, ExtraTubeCountText, ExtraTubeByAds
-//       SpeedUpButton             ... SpeedUpCount, SpeedUpCountText, SpeedUpByAds; Icon/SpeedUpRunning,
-//                                 a glow shown while the speed-up runs
-//       SkipButton                ... SkipCount, SkipCountText, SkipByAds
+//     Row                         the buttons, laid out in one centred row, in the table's order
+//       <name>Button              Icon, Label, <name>Count (badge), <name>CountText, <name>ByAds, for
+//                                 each booster's name (Undo, ExtraTube, SpeedUp, Skip)
+//       SpeedUpButton/Icon/SpeedUpRunning   a glow shown while the speed-up runs
 //     Guide                       the hint card (guide_panel.h), with the speed-up controller beside it:
 //                                 starting the speed-up closes an open hint
 //

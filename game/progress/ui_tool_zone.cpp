@@ -3,8 +3,6 @@
 #include <functional>
 #include <string>
 
-#include "game/board/game_controller.h"
-#include "game/board/move_recorder.h"
 #include "game/progress/game_manager.h"
 #include "game/progress/ui_guide.h"
 #include "game/shell/ads_manager.h"
@@ -17,15 +15,6 @@ namespace {
 UserData* user() {
   GameManager* gm = GameManager::instance.get();
   return gm ? gm->userData.get() : nullptr;
-}
-
-void logEvent(const char* name) { services::AnalyticsService::current().logEvent(name); }
-
-// An allowance of 0 or less shows the ad badge and no count; otherwise the count without the badge.
-void showAllowance(int32_t allowance, engine::Image* byAds, engine::Text* countText) {
-  const bool used = allowance <= 0;
-  if (byAds) byAds->gameObject().setActive(used);
-  if (countText) countText->text = used ? std::string() : std::to_string(allowance);
 }
 
 // Offers a rewarded video; `onEarned` runs once the reward is earned, never when no ad is shown. The
@@ -51,37 +40,18 @@ void UIToolZone::start() {
 }
 
 void UIToolZone::RefreshUI() {
-  RefreshExtraTubeUI();
-  RefreshSkipUI();
-  RefreshSpeedUpUI();
-  RefreshUndoUI();
+  for (const Booster& b : boosters()) refresh(b);
 }
 
-void UIToolZone::RefreshSkipUI() {
-  if (UserData* u = user()) showAllowance(u->skipChance, skipByAds, skipCountText);
-}
-
-void UIToolZone::RefreshSpeedUpUI() {
-  if (UserData* u = user()) showAllowance(u->speedChance, speedUpByAds, speedUpCountText);
-}
-
-void UIToolZone::RefreshUndoUI() {
-  if (UserData* u = user()) showAllowance(u->undoChance, undoByAds, undoCountText);
-}
-
-void UIToolZone::RefreshExtraTubeUI() {
-  UserData* u = user();
+void UIToolZone::refresh(const Booster& b) {
+  const UserData* u = user();
   if (!u) return;
-  showAllowance(u->extraTubeChance, extraTubeByAds, extraTubeCountText);
-  const GameController* gc = GameController::instance.get();
-  const int32_t added = gc ? gc->extraTubeCount : 0;
-  // A full board takes no more tubes, bought or watched for.
-  const bool room = !gc || gc->boardHasRoom();
-  const bool acts = room && (added < 5 || u->extraTubeChance < 1);
-  if (extraTubeButton) extraTubeButton->interactable = acts;
-  // The badge offers a video: a button that will not act offers nothing.
-  if (!acts && extraTubeByAds) extraTubeByAds->gameObject().setActive(false);
-  if (extraTubeCountBadge) extraTubeCountBadge->gameObject().setActive(acts || u->extraTubeChance > 0);
+  const BoosterWidgets& w = widgetsOf(b.id);
+  const int32_t allowance = u->allowance(b);
+  const bool used = allowance <= 0;
+  if (w.byAds) w.byAds->gameObject().setActive(used);
+  if (w.countText) w.countText->text = used ? std::string() : std::to_string(allowance);
+  if (b.refresh) b.refresh(*this, *u);
 }
 
 bool UIToolZone::showHintOnce(bool& flag, const char* hint, const engine::Button* button) {
@@ -95,71 +65,19 @@ bool UIToolZone::showHintOnce(bool& flag, const char* hint, const engine::Button
   return true;
 }
 
-void UIToolZone::SkipLevelButtonOnClick() {
+void UIToolZone::press(const Booster& b) {
   UserData* u = user();
-  if (!u || showHintOnce(u->isTutorialSkip, kSkipHint, skipButton)) return;
-  if (u->skipChance <= 0) {
+  if (!u || showHintOnce(u->hintFlag(b), b.hint, widgetsOf(b.id).button)) return;
+  if (u->allowance(b) <= 0) {
     engine::Ref<UIToolZone> self(this);
-    offerRewardedVideo([self] {
-      if (UserData* r = user()) r->skipChance += 1;
-      if (UIToolZone* z = self.get()) z->RefreshSkipUI();
-    });
-  } else if (GameController* gc = GameController::instance.get()) {
-    gc->SkipLevel();
-    logEvent("SkipLevel_ShowReward");
-  }
-  RefreshUI();
-}
-
-void UIToolZone::SpeedUpButtonClick() {
-  UserData* u = user();
-  if (!u || showHintOnce(u->isTutorialSpeedUp, kSpeedUpHint, speedUpButton)) return;
-  if (u->speedChance <= 0) {
-    engine::Ref<UIToolZone> self(this);
-    offerRewardedVideo([self] {
-      if (UserData* r = user()) r->speedChance += 1;
-      if (UIToolZone* z = self.get()) z->RefreshSpeedUpUI();
-      logEvent("Speedup_ShowReward");
-    });
-  } else if (GameController* gc = GameController::instance.get()) {
-    gc->SpeedUp();
-    u->speedChance -= 1;
-  }
-  RefreshUI();
-}
-
-void UIToolZone::ExtraTubeButtonClick() {
-  UserData* u = user();
-  if (!u || showHintOnce(u->isTutorialExtraTube, kExtraTubeHint, extraTubeButton)) return;
-  if (u->extraTubeChance <= 0) {
-    engine::Ref<UIToolZone> self(this);
-    offerRewardedVideo([self] {
-      if (GameController* gc = GameController::instance.get())
-        gc->AddExtraTubeChance();
-      else if (UserData* r = user())
-        r->extraTubeChance += 1;
-      if (UIToolZone* z = self.get()) z->RefreshExtraTubeUI();
-    });
-  } else if (GameController* gc = GameController::instance.get()) {
-    gc->AddExtraTubeAddExtraTube();
-  }
-  RefreshUI();
-}
-
-void UIToolZone::UndoButtonClick() {
-  UserData* u = user();
-  if (!u || showHintOnce(u->isTutorialUndo, kUndoHint, undoButton)) return;
-  if (u->undoChance <= 0) {
-    engine::Ref<UIToolZone> self(this);
-    offerRewardedVideo([self] {
-      logEvent("Revert");
-      if (UserData* r = user()) r->undoChance += 1;
-      if (UIToolZone* z = self.get()) z->RefreshUndoUI();
+    offerRewardedVideo([self, &b] {
+      if (b.rewardEvent && b.rewardEventFirst) services::AnalyticsService::current().logEvent(b.rewardEvent);
+      if (UserData* r = user()) r->allowance(b) += 1;
+      if (UIToolZone* z = self.get()) z->refresh(b);
+      if (b.rewardEvent && !b.rewardEventFirst) services::AnalyticsService::current().logEvent(b.rewardEvent);
     });
   } else {
-    const GameController* gc = GameController::instance.get();
-    if (gc && gc->moveRecorder) gc->moveRecorder->Undo();
-    logEvent("Revert_ShowReward");
+    b.use(*this, *u);
   }
   RefreshUI();
 }

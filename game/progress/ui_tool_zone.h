@@ -1,15 +1,12 @@
 #pragma once
-// The booster panel under the board: undo, extra tube, skip and speed-up, each a button with a count
-// label showing its allowance and an ad badge shown instead when the allowance is used up.
-//
-// A press, for every booster:
-//   1. its one-time hint flag set: clear it, open the guide with the hint, and nothing else;
-//   2. no allowance left: offer a rewarded video; when the reward is earned the allowance rises by one
-//      and the booster's display refreshes (the player presses again to use it);
-//   3. otherwise use it (the game controller or the move recorder spends the allowance);
-//   4. after 2 or 3 every display refreshes.
-// Hints and allowances change in memory only; they reach the store at the next save.
+// The booster panel under the board: a button per row of the booster table (booster_table.h), each
+// with a count label showing its allowance and an ad badge shown instead when the allowance is used
+// up. How a press goes is the table's (booster_table.h); the hint flags and allowances change in
+// memory only and reach the store at the next save.
+#include <array>
+
 #include "engine/ui/widgets.h"
+#include "game/progress/booster_table.h"
 #include "game/shell/main_ui.h"
 
 namespace game {
@@ -18,49 +15,57 @@ class UIGuide;
 
 class UIToolZone : public MainUI {
  public:
-  // The hint texts shown in the guide on a booster's first press: the booster, and what it does.
-  static constexpr const char* kSkipHint = "Skip: go on to the next level";
-  static constexpr const char* kSpeedUpHint = "Speed up: faster pours for two levels";
-  static constexpr const char* kExtraTubeHint = "Extra tube: one more empty tube";
-  static constexpr const char* kUndoHint = "Undo: take back your last pour";
-
-  // All configured, in the order extra tube, speed-up, skip, undo: ad badge, button, count label.
+  // One booster's pieces, all configured: its button, the count label, the ad badge and the disc behind
+  // the count.
+  struct BoosterWidgets {
+    engine::Button* button = nullptr;
+    engine::Text* countText = nullptr;
+    engine::Image* byAds = nullptr;
+    engine::Image* countBadge = nullptr;
+  };
   UIGuide* uiGuide = nullptr;
-  engine::Image* extraTubeByAds = nullptr;
-  engine::Button* extraTubeButton = nullptr;
-  engine::Text* extraTubeCountText = nullptr;
-  // The disc behind the extra tube's count (optional): hidden with the ad badge on a button that will
-  // not act and has no count to show.
-  engine::Image* extraTubeCountBadge = nullptr;
-  engine::Image* speedUpByAds = nullptr;
-  engine::Button* speedUpButton = nullptr;
-  engine::Text* speedUpCountText = nullptr;
-  engine::Image* skipByAds = nullptr;
-  engine::Button* skipButton = nullptr;
-  engine::Text* skipCountText = nullptr;
-  engine::Image* undoByAds = nullptr;
-  engine::Button* undoButton = nullptr;
-  engine::Text* undoCountText = nullptr;
+  std::array<BoosterWidgets, kBoosterCount> widgets{};
+  BoosterWidgets& widgetsOf(BoosterId id) { return widgets[static_cast<std::size_t>(id)]; }
+  const BoosterWidgets& widgetsOf(BoosterId id) const { return widgets[static_cast<std::size_t>(id)]; }
+
+  // The four first boosters' pieces by their own names (views of `widgets`).
+  engine::Image*& extraTubeByAds = widgetsOf(BoosterId::ExtraTube).byAds;
+  engine::Button*& extraTubeButton = widgetsOf(BoosterId::ExtraTube).button;
+  engine::Text*& extraTubeCountText = widgetsOf(BoosterId::ExtraTube).countText;
+  engine::Image*& extraTubeCountBadge = widgetsOf(BoosterId::ExtraTube).countBadge;
+  engine::Image*& speedUpByAds = widgetsOf(BoosterId::SpeedUp).byAds;
+  engine::Button*& speedUpButton = widgetsOf(BoosterId::SpeedUp).button;
+  engine::Text*& speedUpCountText = widgetsOf(BoosterId::SpeedUp).countText;
+  engine::Image*& skipByAds = widgetsOf(BoosterId::Skip).byAds;
+  engine::Button*& skipButton = widgetsOf(BoosterId::Skip).button;
+  engine::Text*& skipCountText = widgetsOf(BoosterId::Skip).countText;
+  engine::Image*& undoByAds = widgetsOf(BoosterId::Undo).byAds;
+  engine::Button*& undoButton = widgetsOf(BoosterId::Undo).button;
+  engine::Text*& undoCountText = widgetsOf(BoosterId::Undo).countText;
 
   // Runs on every opening: the base's Init, then RefreshUI.
   void Init() override;
   // A panel the scene starts with shown (it is opened only in the main progression) shows its counts
   // from the first frame too.
   void start() override;
-  // Extra tube, skip, speed-up, undo, in that order.
+  // Every booster's display, in table order.
   void RefreshUI();
-  // Each: allowance 0 or less shows the ad badge and an empty count; otherwise the count in decimal.
-  void RefreshSkipUI();
-  void RefreshSpeedUpUI();
-  void RefreshUndoUI();
+  // One booster's: allowance 0 or less shows the ad badge and an empty count, otherwise the count in
+  // decimal; then whatever more its row shows.
+  void refresh(const Booster& b);
+  void RefreshSkipUI() { refresh(booster(BoosterId::Skip)); }
+  void RefreshSpeedUpUI() { refresh(booster(BoosterId::SpeedUp)); }
+  void RefreshUndoUI() { refresh(booster(BoosterId::Undo)); }
   // Also: the button takes presses while fewer than 5 extra tubes stand on the board or no allowance
   // is left (then it offers the ad); with 5 extra tubes and an allowance left it is disabled.
-  void RefreshExtraTubeUI();
+  void RefreshExtraTubeUI() { refresh(booster(BoosterId::ExtraTube)); }
 
-  void SkipLevelButtonOnClick();
-  void SpeedUpButtonClick();
-  void ExtraTubeButtonClick();
-  void UndoButtonClick();
+  // A press of booster `b`'s button (the steps are in booster_table.h).
+  void press(const Booster& b);
+  void SkipLevelButtonOnClick() { press(booster(BoosterId::Skip)); }
+  void SpeedUpButtonClick() { press(booster(BoosterId::SpeedUp)); }
+  void ExtraTubeButtonClick() { press(booster(BoosterId::ExtraTube)); }
+  void UndoButtonClick() { press(booster(BoosterId::Undo)); }
 
  private:
   // Opens the guide with `hint`, its tail over `button`, when `flag` is still set (and clears it); true

@@ -8,10 +8,29 @@ namespace game {
 
 UserData::UserData() {
   setGoldAmount(500);
-  skipChance = MAXSKIPCHANCE;
-  speedChance = MAXSPEEDCHANCE;
-  undoChance = MAXUNDOCHANCE;
-  extraTubeChance = MAXEXTRATUBECHANCE;
+  for (const Booster& b : boosters()) {
+    maximum(b) = b.maximum;
+    allowance(b) = b.maximum;
+  }
+}
+
+int32_t& UserData::allowance(const Booster& b) {
+  return b.allowanceField ? this->*b.allowanceField : laterBoosters[static_cast<std::size_t>(b.id)].allowance;
+}
+int32_t UserData::allowance(const Booster& b) const { return const_cast<UserData&>(*this).allowance(b); }
+
+int32_t& UserData::maximum(const Booster& b) {
+  return b.maximumField ? this->*b.maximumField : laterBoosters[static_cast<std::size_t>(b.id)].maximum;
+}
+int32_t UserData::maximum(const Booster& b) const { return const_cast<UserData&>(*this).maximum(b); }
+
+bool& UserData::hintFlag(const Booster& b) {
+  return b.hintFlagField ? this->*b.hintFlagField : laterBoosters[static_cast<std::size_t>(b.id)].hintFlag;
+}
+bool UserData::hintFlag(const Booster& b) const { return const_cast<UserData&>(*this).hintFlag(b); }
+
+void UserData::refillBoosters() {
+  for (const Booster& b : boosters()) allowance(b) = maximum(b);
 }
 
 void UserData::setGoldAmount(int32_t value) {
@@ -62,6 +81,14 @@ void UserData::forEachStored(Visit&& visit) const {
   visit("maxAvailableLevelSpeedingUp", maxAvailableLevelSpeedingUp);
   visit("currentEquipPourID", currentEquipPourID);
   visit("isTutorialMystery", isTutorialMystery);
+  // Boosters added later, under their rows' keys (the first four are in their places above).
+  for (const Booster& b : boosters()) {
+    if (b.allowanceField) continue;
+    const BoosterStock& stock = laterBoosters[static_cast<std::size_t>(b.id)];
+    visit(b.allowanceKey, stock.allowance);
+    visit(b.maximumKey, stock.maximum);
+    visit(b.hintFlagKey, stock.hintFlag);
+  }
 }
 
 void UserData::toJson(nlohmann::ordered_json& out) const {
@@ -177,6 +204,13 @@ void UserData::fromJson(const nlohmann::json& in) {
   readCount(in, "maxAvailableLevelSpeedingUp", maxAvailableLevelSpeedingUp);
   readField(in, "currentEquipPourID", currentEquipPourID);
   readField(in, "isTutorialMystery", isTutorialMystery);
+  for (const Booster& b : boosters()) {
+    if (b.allowanceField) continue;
+    BoosterStock& stock = laterBoosters[static_cast<std::size_t>(b.id)];
+    readCount(in, b.allowanceKey, stock.allowance);
+    readCount(in, b.maximumKey, stock.maximum);
+    readField(in, b.hintFlagKey, stock.hintFlag);
+  }
   readStars(in, "lucky", luckyStars);
   readStars(in, "challenge", challengeStars);
 }

@@ -3,6 +3,7 @@
 // record under "PlayerData". Fields are listed in their stored order; every public field except the
 // gold listeners is stored under its own name (the gold under "_goldAmount"). The refill time is not
 // stored, so it reads as 0001-01-01 again whenever a record is created or loaded.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/date_time.h"
+#include "game/progress/booster_table.h"
 #include "game/progress/storage_data_base.h"
 
 namespace game {
@@ -56,14 +58,16 @@ class UserData : public StorageDataBase<UserData> {
   GoldListeners OnGoldChange;
 
  public:
+  // The four first boosters' allowances and maxima (their rows in booster_table.h point here; the
+  // constructor fills them from the rows).
   int32_t skipChance = 0;
-  int32_t MAXSKIPCHANCE = 3;
+  int32_t MAXSKIPCHANCE = 0;
   int32_t speedChance = 0;
   int32_t MAXSPEEDCHANCE = 0;
   int32_t undoChance = 0;
-  int32_t MAXUNDOCHANCE = 3;
+  int32_t MAXUNDOCHANCE = 0;
   int32_t extraTubeChance = 0;
-  int32_t MAXEXTRATUBECHANCE = 3;
+  int32_t MAXEXTRATUBECHANCE = 0;
 
  private:
   // The packed date-time of the last allowance refill.
@@ -85,8 +89,28 @@ class UserData : public StorageDataBase<UserData> {
   // {"4": 2}}), a key that readers without it pass over.
   std::map<int32_t, int32_t> luckyStars;
   std::map<int32_t, int32_t> challengeStars;
+  // The numbers of a booster whose row names no field of its own (one added after the four above), by
+  // booster; stored under the row's keys after isTutorialMystery, so older readers pass them over and
+  // an older record reads as a new player's allowance.
+  struct BoosterStock {
+    int32_t allowance = 0;
+    int32_t maximum = 0;
+    bool hintFlag = true;
+  };
+  std::array<BoosterStock, kBoosterCount> laterBoosters{};
 
-  // A new record: 500 gold and each allowance filled to its maximum.
+  // A booster's allowance left, the maximum the refill sets it to, and its one-time hint flag, wherever
+  // the record keeps them.
+  int32_t& allowance(const Booster& b);
+  int32_t allowance(const Booster& b) const;
+  int32_t& maximum(const Booster& b);
+  int32_t maximum(const Booster& b) const;
+  bool& hintFlag(const Booster& b);
+  bool hintFlag(const Booster& b) const;
+  // Every allowance set to its maximum (which also lowers one that ads raised above it).
+  void refillBoosters();
+
+  // A new record: 500 gold, and each booster's maximum taken from its row and its allowance filled to it.
   UserData();
 
   int32_t goldAmount() const { return _goldAmount; }

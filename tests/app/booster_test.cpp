@@ -178,7 +178,7 @@ TEST(Boosters, ANewPlayersSpeedUpShowsTheHintThenEarnsOneByAnAdAndTheThirdPressR
   game::UIToolZone& z = zone(*g);
   ASSERT_EQ(g->player().speedChance, 0);
   ASSERT_TRUE(g->click("SpeedUpButton"));
-  EXPECT_EQ(guide(*g).shown, game::UIToolZone::kSpeedUpHint);
+  EXPECT_EQ(guide(*g).shown, game::booster(game::BoosterId::SpeedUp).hint);
   ASSERT_TRUE(g->click("SpeedUpButton"));
   EXPECT_EQ(g->player().speedChance, 0);  // nothing before the reward
   g->frames(3);

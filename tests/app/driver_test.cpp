@@ -18,6 +18,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/progress/booster_table.h"
+
 namespace fs = std::filesystem;
 using nlohmann::json;
 
@@ -501,6 +503,31 @@ TEST_F(DriverTest, TheBoosterPanelIsPressedByNameAndShowsItsCountsBadgesAndHint)
   EXPECT_EQ((*control(after, "SpeedUpCountText"))["text"], "");
   EXPECT_EQ((*control(before, "SpeedUpRunning"))["active"], false);
   EXPECT_EQ((*control(after, "SpeedUpRunning"))["active"], true);
+}
+
+// The panel, the driver's lists and README follow the booster table: a new row shows up in all three.
+TEST_F(DriverTest, EveryBoosterOfTheTableIsListedPressableAndDocumented) {
+  const json player = {{"bestLevel", 3}, {"isTutorial", false}, {"isTutorialMystery", false}};
+  auto r = run({json{{"cmd", "setPref"}, {"key", "PlayerData"}, {"text", player.dump()}}, json{{"cmd", "relaunch"}},
+                json{{"cmd", "frames"}, {"n", 40}}, json{{"cmd", "state"}}});
+  ASSERT_EQ(r.size(), 4u);
+  const json& state = r[3]["state"];
+  std::ifstream readmeFile(fs::path(COLORPOUR_TEST_CONTENT) / ".." / "README.md");
+  const std::string readme((std::istreambuf_iterator<char>(readmeFile)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(readme.empty());
+  for (const game::Booster& b : game::boosters()) {
+    const std::string name = b.name;
+    for (const std::string part : {"Button", "CountText", "ByAds"}) {
+      EXPECT_NE(control(state, name + part), nullptr) << name + part;
+      EXPECT_NE(readme.find("`" + name + part + "`"), std::string::npos) << "README does not name " << name + part;
+    }
+    if (const json* button = control(state, name + "Button")) {
+      EXPECT_EQ((*button)["text"], b.caption) << name;
+    }
+    if (const json* count = control(state, name + "CountText")) {
+      EXPECT_EQ((*count)["text"], b.maximum > 0 ? std::to_string(b.maximum) : "") << name;
+    }
+  }
 }
 
 TEST_F(DriverTest, UndoIsRefusedWhileTheUndoButtonIsOff) {

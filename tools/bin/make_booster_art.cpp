@@ -1,6 +1,6 @@
 // Draws the booster panel's images under content/images/: the round glass button and the glow round a
-// running one, the four white icons (undo, extra tube, skip, speed-up), the ad badge that replaces a
-// used-up count, and the guide's speech card with its tail and close control. Units are pixels, y up
+// running one, a white icon for every booster of the booster table (at the row's icon path), the ad
+// badge that replaces a used-up count, and the guide's speech card with its tail and close control. Units are pixels, y up
 // from the image centre; the images are drawn a little larger than they are shown.
 //   make_booster_art [--out DIR]
 #include <algorithm>
@@ -8,8 +8,10 @@
 #include <iostream>
 #include <numbers>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "game/progress/booster_table.h"
 #include "tools/art_canvas.h"
 
 namespace {
@@ -97,6 +99,15 @@ float speedUpGlyph(Vec2 p) {
   return tools::sdPolygon(p, {{14, 62}, {-34, -4}, {-2, -4}, {-14, -62}, {36, 8}, {4, 8}}) - 4;
 }
 
+// The glyph of each booster, by its row's name; a row without one stops the tool.
+tools::Sdf glyphOf(std::string_view booster) {
+  if (booster == "Undo") return undoGlyph;
+  if (booster == "ExtraTube") return extraTubeGlyph;
+  if (booster == "Skip") return skipGlyph;
+  if (booster == "SpeedUp") return speedUpGlyph;
+  return nullptr;
+}
+
 // The ad badge: a golden disc with a white ring and a play mark, large enough to cover the count badge.
 ArtCanvas adBadge() {
   ArtCanvas c(128, 128, 1);
@@ -158,10 +169,15 @@ int main(int argc, char** argv) {
   bool ok = true;
   ok &= roundButton().savePng(out + "/booster_button.png");
   ok &= glow().savePng(out + "/booster_glow.png");
-  ok &= icon(undoGlyph).savePng(out + "/icon_undo.png");
-  ok &= icon(extraTubeGlyph).savePng(out + "/icon_extra_tube.png");
-  ok &= icon(skipGlyph).savePng(out + "/icon_skip.png");
-  ok &= icon(speedUpGlyph).savePng(out + "/icon_speed_up.png");
+  for (const game::Booster& b : game::boosters()) {
+    const tools::Sdf glyph = glyphOf(b.name);
+    if (!glyph) {
+      std::cerr << "make_booster_art: no icon is drawn for the booster " << b.name << "\n";
+      return 1;
+    }
+    const std::string_view path = b.icon;  // "images/<file>"
+    ok &= icon(glyph).savePng(out + "/" + std::string(path.substr(path.find('/') + 1)));
+  }
   ok &= adBadge().savePng(out + "/badge_ad.png");
   ok &= speechCard().savePng(out + "/guide_card.png");
   ok &= speechTail().savePng(out + "/guide_tail.png");
