@@ -1,17 +1,12 @@
 #include "app/driver.h"
 #include "app/driver_boards.h"
+#include "app/driver_command.h"
 
-#include <cfloat>
 #include <cmath>
 #include <istream>
 #include <ostream>
-#include <stdexcept>
 
 #include "engine/core/camera.h"
-#include "engine/core/date_time.h"
-#include "engine/core/log.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/rect_transform.h"
 #include "game/board/par_tracker.h"
 #include "game/shell/play_sfx_when_click.h"
 #include "game/board/game_controller.h"
@@ -29,53 +24,12 @@
 #include "game/shell/ads_manager.h"
 #include "game/progress/shop_ui.h"
 #include "game/shell/main_ui.h"
-#include "game/shell/notification_manager.h"
 #include "game/shell/save_notice.h"
 #include "game/shell/settings_ui.h"
 
 namespace app {
 namespace {
 using json = nlohmann::ordered_json;
-
-struct CommandError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-json ok() { return json{{"ok", true}}; }
-
-const json& need(const json& cmd, const char* key) {
-  if (!cmd.contains(key)) throw CommandError(std::string("missing \"") + key + "\"");
-  return cmd.at(key);
-}
-
-int64_t needInt(const json& cmd, const char* key) {
-  const json& v = need(cmd, key);
-  if (!v.is_number_integer()) throw CommandError(std::string("\"") + key + "\" must be an integer");
-  return v.get<int64_t>();
-}
-
-double optNumber(const json& cmd, const char* key, double def) {
-  if (!cmd.contains(key)) return def;
-  const json& v = cmd.at(key);
-  if (!v.is_number()) throw CommandError(std::string("\"") + key + "\" must be a number");
-  return v.get<double>();
-}
-
-std::string needText(const json& cmd, const char* key) {
-  const json& v = need(cmd, key);
-  if (!v.is_string()) throw CommandError(std::string("\"") + key + "\" must be a text");
-  return v.get<std::string>();
-}
-
-game::GameController* controller() { return game::GameController::instance.get(); }
-
-// The shop's component while its panel is shown, or null.
-const game::ShopUI* openShop(engine::World& w) {
-  for (auto& o : w.objects())
-    if (const auto* shop = o->getComponent<game::ShopUI>(); shop && !o->destroyPending() && shop->isActiveAndEnabled())
-      return shop;
-  return nullptr;
-}
 
 bool shown(const engine::GameObject* o) { return o && o->activeSelf(); }
 
@@ -104,15 +58,6 @@ json shopState(const game::ShopUI& shop) {
               {"tiles", tiles}};
 }
 
-// The board that is open (the fever or the mystery board), or null.
-game::LevelBoardUI* openBoard(engine::World& w) {
-  game::LevelBoardUI* found = nullptr;
-  w.forEach<game::LevelBoardUI>([&](game::LevelBoardUI& b) {
-    if (!found && b.isOpen()) found = &b;
-  });
-  return found;
-}
-
 // A card's button is reported with its card under state.board, not among the controls.
 bool onACard(const engine::GameObject& o) { return o.parent() && o.parent()->getComponent<game::LevelCard>(); }
 
@@ -138,6 +83,21 @@ std::string textOf(const engine::GameObject& o) {
   return "";
 }
 }  // namespace
+
+const game::ShopUI* openShop(engine::World& w) {
+  for (auto& o : w.objects())
+    if (const auto* shop = o->getComponent<game::ShopUI>(); shop && !o->destroyPending() && shop->isActiveAndEnabled())
+      return shop;
+  return nullptr;
+}
+
+game::LevelBoardUI* openBoard(engine::World& w) {
+  game::LevelBoardUI* found = nullptr;
+  w.forEach<game::LevelBoardUI>([&](game::LevelBoardUI& b) {
+    if (!found && b.isOpen()) found = &b;
+  });
+  return found;
+}
 
 int Driver::run(std::istream& in, std::ostream& out) {
   std::string line;
@@ -181,316 +141,9 @@ void Driver::tapScreen(engine::Vec2 p) {
 json Driver::dispatch(const json& cmd) {
   const std::string name = cmd.contains("cmd") && cmd["cmd"].is_string() ? cmd["cmd"].get<std::string>() : "";
   if (name.empty()) throw CommandError("missing \"cmd\"");
-
-  if (name == "frames") {
-    const int64_t n = cmd.contains("n") ? needInt(cmd, "n") : 1;
-    const double dt = optNumber(cmd, "dt", 1.0 / 60);
-    if (n < 0 || n > 10'000'000) throw CommandError("\"n\" must be from 0 to 10000000");
-    if (!(dt >= 0) || dt > 10) throw CommandError("\"dt\" must be from 0 to 10 seconds");
-    for (int64_t i = 0; i < n; ++i) app_.frame(dt);
-    json r = ok();
-    r["frame"] = app_.world().time().frameCount;
-    return r;
-  }
-  if (name == "tap") {
-    const int64_t i = needInt(cmd, "tube");
-    auto* gc = controller();
-    if (!gc) throw CommandError("no level is loaded");
-    if (i < 0 || i >= static_cast<int64_t>(gc->tubes.size()))
-      throw CommandError("no tube " + std::to_string(i) + " (the board has " + std::to_string(gc->tubes.size()) + ")");
-    engine::Camera* cam = engine::Camera::main();
-    if (!cam) throw CommandError("no camera");
-    tapScreen(cam->worldToScreen(gc->tubes[static_cast<std::size_t>(i)]->transform().position()));
-    return ok();
-  }
-  if (name == "tapAt") {
-    const double x = optNumber(cmd, "x", NAN), y = optNumber(cmd, "y", NAN);
-    if (std::isnan(x) || std::isnan(y)) throw CommandError("\"x\" and \"y\" are required numbers");
-    tapScreen({static_cast<float>(x), static_cast<float>(y)});
-    return ok();
-  }
-  if (name == "key") {
-    const std::string key = needText(cmd, "key");
-    if (key.empty()) throw CommandError("\"key\" must not be empty");
-    app_.world().input().queueKeyDown(key);
-    app_.world().input().queueKeyUp(key);
-    return ok();
-  }
-  if (name == "click") {
-    const std::string control = needText(cmd, "control");
-    for (auto& o : app_.world().objects()) {
-      if (o->name() != control || o->destroyPending()) continue;
-      if (auto* b = o->getComponent<engine::Button>()) {
-        if (!b->isActiveAndEnabled()) throw CommandError("control \"" + control + "\" is not active");
-        if (!b->interactable) throw CommandError("control \"" + control + "\" is not interactable");
-        b->click();
-        return ok();
-      }
-      if (auto* t = o->getComponent<engine::Toggle>()) {
-        if (!t->isActiveAndEnabled()) throw CommandError("control \"" + control + "\" is not active");
-        if (!t->interactable) throw CommandError("control \"" + control + "\" is not interactable");
-        t->click();
-        return ok();
-      }
-    }
-    throw CommandError("no control named \"" + control + "\"");
-  }
-  if (name == "clickItem") {
-    const int64_t id = needInt(cmd, "id");
-    const game::ShopUI* shop = openShop(app_.world());
-    if (!shop) throw CommandError("the shop is not open");
-    for (game::ShopItemUI* t : shop->tiles()) {
-      if (!t->itemData || t->itemData->id != id) continue;
-      auto* b = t->gameObject().getComponent<engine::Button>();
-      if (!b || !b->isActiveAndEnabled()) throw CommandError("item " + std::to_string(id) + " is not on the open tab");
-      b->click();
-      return ok();
-    }
-    throw CommandError("the shop has no item " + std::to_string(id));
-  }
-  if (name == "scroll") {
-    game::LevelBoardUI* board = openBoard(app_.world());
-    if (!board || !board->scrollView) throw CommandError("no board is open");
-    const double dy = optNumber(cmd, "dy", NAN);
-    if (std::isnan(dy)) throw CommandError("\"dy\" is a required number");
-    board->scrollView->dragBy(static_cast<float>(dy));
-    return ok();
-  }
-  if (name == "clickCard") {
-    game::LevelBoardUI* board = openBoard(app_.world());
-    if (!board || !board->scrollView) throw CommandError("no board is open");
-    const int64_t level = needInt(cmd, "level");
-    game::LevelCard* card = level >= INT32_MIN && level <= INT32_MAX ? board->card(static_cast<int32_t>(level)) : nullptr;
-    if (!card) throw CommandError("the board has no card " + std::to_string(level));
-    // Into view, one frame to show it, then a tap at its centre through the hit test (next frame).
-    board->scrollToCard(card->level);
-    app_.frame(1.0 / 60);
-    const auto* rt = card->gameObject().getComponent<engine::RectTransform>();
-    const engine::Canvas* canvas = rt ? rt->canvas() : nullptr;
-    if (!canvas || !card->gameObject().activeInHierarchy()) throw CommandError("card " + std::to_string(level) + " is not shown");
-    const engine::Rect r = rt->canvasRect();
-    tapScreen(canvas->canvasToScreen({r.x + r.width / 2, r.y + r.height / 2}));
-    return ok();
-  }
-  if (name == "undo") {
-    auto* gc = controller();
-    if (!gc || !gc->moveRecorder || !gc->toolZone) throw CommandError("no level is loaded");
-    if (gc->undoButton && !gc->undoButton->interactable) throw CommandError("the undo button is not interactable");
-    gc->toolZone->UndoButtonClick();
-    return ok();
-  }
-  if (auto reply = boardCommand(app_, name, cmd)) return *reply;
-  if (name == "state") {
-    json r = ok();
-    r["state"] = state();
-    return r;
-  }
-  if (name == "prefs") {
-    json r = ok();
-    r["prefs"] = prefs();
-    return r;
-  }
-  if (name == "setPref") {
-    const std::string key = needText(cmd, "key");
-    auto& s = app_.store();
-    if (cmd.contains("int")) {
-      const json& v = cmd["int"];
-      const bool fits = v.is_number_unsigned() ? v.get<uint64_t>() <= uint64_t{INT32_MAX}
-                        : v.is_number_integer() ? v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX
-                                                : false;
-      if (!fits) throw CommandError("\"int\" for \"" + key + "\" must be a 32-bit integer");
-      s.setInt(key, static_cast<int32_t>(v.get<int64_t>()));
-    } else if (cmd.contains("float")) {
-      const json& v = cmd["float"];
-      if (!v.is_number() || !(std::fabs(v.get<double>()) <= static_cast<double>(FLT_MAX)))
-        throw CommandError("\"float\" for \"" + key + "\" must be a number within the 32-bit float range");
-      s.setFloat(key, static_cast<float>(v.get<double>()));
-    } else if (cmd.contains("text")) {
-      if (!cmd["text"].is_string()) throw CommandError("\"text\" must be a text");
-      s.setString(key, cmd["text"].get<std::string>());
-    } else {
-      throw CommandError("setPref needs one of \"int\", \"float\", \"text\"");
-    }
-    if (!s.save()) throw CommandError("the store could not be written (see log)");
-    return ok();
-  }
-  if (name == "deletePrefs") {
-    app_.store().deleteAll();
-    if (!app_.store().save()) throw CommandError("the store could not be written (see log)");
-    return ok();
-  }
-  if (name == "reload") {
-    auto* gc = controller();
-    if (!gc) throw CommandError("no level is loaded");
-    gc->ReloadScene();
-    return ok();
-  }
-  if (name == "relaunch") {
-    app_.relaunch();
-    return ok();
-  }
-  if (name == "clock") {
-    const std::string text = needText(cmd, "now");
-    auto t = engine::DateTime::parse(text);
-    if (!t) throw CommandError("\"now\" must look like 2026-12-24T09:30:00, not '" + text + "'");
-    app_.world().clock().setLocalNowTicks(t->ticks());
-    return ok();
-  }
-  if (name == "events") {
-    json list = json::array();
-    for (const auto& e : app_.analytics().events()) {
-      json params = json::object();
-      for (const auto& p : e.params)
-        std::visit([&](const auto& v) { params[p.name] = v; }, p.value);
-      list.push_back({{"name", e.name}, {"params", params}});
-    }
-    json r = ok();
-    r["events"] = list;
-    r["dropped"] = app_.analytics().dropped();
-    return r;
-  }
-  if (name == "remoteConfig") {
-    auto* remote = app_.scriptedRemoteConfig();
-    if (!remote) throw CommandError("remote configuration is not scripted in this run");
-    const std::string outcomeName = cmd.contains("outcome") ? needText(cmd, "outcome") : "success";
-    const auto outcome = services::ScriptedRemoteConfig::outcomeFromName(outcomeName);
-    if (!outcome || *outcome == services::ScriptedRemoteConfig::Outcome::Faulted)
-      throw CommandError("\"outcome\" must be one of success, throttled, error, invalid, pending, cancelled, noNetwork");
-    std::optional<services::ConfigValues> values;
-    if (cmd.contains("values")) {
-      // Only a flat object is written out for the reader: a value of any depth is refused here, where
-      // writing it out would recurse as deep as it goes.
-      const json& given = cmd["values"];
-      if (!given.is_object()) throw CommandError("\"values\" must be an object of keys and values");
-      for (const auto& [key, v] : given.items())
-        if (v.is_structured())
-          throw CommandError("\"values\": \"" + key.substr(0, 80) + "\" must be a number, a text or true/false, not " +
-                             v.type_name());
-      std::string error;
-      values = services::parseRemoteConfig(given.dump(), "\"values\"", error);
-      if (!values) throw CommandError(error);
-    }
-    remote->script(*outcome, std::move(values));
-    return ok();
-  }
-  if (name == "dependencies") {
-    auto* deps = app_.scriptedDependencies();
-    if (!deps) throw CommandError("the dependency check is not scripted in this run");
-    const int64_t status = needInt(cmd, "status");
-    if (status < 0 || status > 7) throw CommandError("\"status\" must be from 0 (available) to 7");
-    deps->script(static_cast<services::DependencyStatus>(status));
-    return ok();
-  }
-  if (name == "crashKeys") {
-    json keys = json::object();
-    for (const auto& [k, v] : app_.crashKeys().keys()) keys[k] = v;
-    json r = ok();
-    r["crashKeys"] = keys;
-    return r;
-  }
-  if (name == "reminders") {
-    auto* rec = app_.recordedNotifications();
-    if (!rec) throw CommandError("reminders are not recorded in this run");
-    json scheduled = json::array();
-    for (const auto& s : rec->scheduled()) {
-      const std::string key = game::NotificationManager::keyHolding(s.id);
-      std::string when = engine::DateTime(s.notification.fireTimeTicks).toText();
-      when[10] = 'T';
-      scheduled.push_back({{"id", s.id},
-                           {"key", key.empty() ? json(nullptr) : json(key)},
-                           {"title", s.notification.title},
-                           {"text", s.notification.text},
-                           {"fireTime", when}});
-    }
-    json r = ok();
-    r["reminders"] = {{"scheduled", scheduled}, {"cancelled", rec->cancelled()}};
-    return r;
-  }
-  if (name == "log") {
-    json list = json::array();
-    for (const auto& l : engine::Log::lines())
-      list.push_back({{"level", l.level == engine::LogLevel::Error ? "error" : "info"}, {"text", l.text}});
-    json r = ok();
-    r["log"] = list;
-    r["dropped"] = engine::Log::dropped();
-    return r;
-  }
-  if (name == "screenshot") {
-    const std::string path = needText(cmd, "path");
-    const bool letters = !cmd.contains("letters") || cmd["letters"] != false;
-    std::string error;
-    if (letters) {
-      if (!offscreen_.capture(app_, path, error)) throw CommandError("screenshot failed: " + error);
-      return ok();
-    }
-    if (!offscreen_.captureWithoutLetters(app_, path, error)) throw CommandError("screenshot failed: " + error);
-    json r = ok();
-    r["labels"] = labels();
-    return r;
-  }
-  if (name == "ads") {
-    json r = ok();
-    r["ads"] = ads();
-    return r;
-  }
-  if (name == "adsScript" || name == "adsEvent") {
-    const std::string formatName = needText(cmd, "format");
-    const auto format = services::adFormatFromName(formatName);
-    if (!format) throw CommandError("unknown format \"" + formatName + "\" (banner, interstitial, rewarded, appOpen)");
-    services::ScriptedAds* scripted = app_.scriptedAds();
-    if (!scripted) throw CommandError(name + " needs the scripted ad network (--ads scripted), not \"" + app_.adsProvider() + "\"");
-    if (name == "adsScript") {
-      services::ScriptedAds::Script script = scripted->script(*format);
-      if (cmd.contains("load")) {
-        const std::string load = needText(cmd, "load");
-        if (load == "fill") script.load = services::ScriptedAds::LoadOutcome::Fill;
-        else if (load == "nofill") script.load = services::ScriptedAds::LoadOutcome::NoFill;
-        else throw CommandError("\"load\" must be \"fill\" or \"nofill\", not \"" + load + "\"");
-      }
-      if (cmd.contains("show")) {
-        const std::string show = needText(cmd, "show");
-        if (show == "reward") script.show = services::ScriptedAds::ShowOutcome::Reward;
-        else if (show == "close") script.show = services::ScriptedAds::ShowOutcome::Close;
-        else if (show == "fail") script.show = services::ScriptedAds::ShowOutcome::Fail;
-        else throw CommandError("\"show\" must be \"reward\", \"close\" or \"fail\", not \"" + show + "\"");
-      }
-      scripted->setScript(*format, script);
-      return ok();
-    }
-    const std::string event = needText(cmd, "event");
-    services::ScriptedAds::Event e;
-    services::AdValue value;
-    if (event == "impression") {
-      e = services::ScriptedAds::Event::Impression;
-    } else if (event == "click") {
-      e = services::ScriptedAds::Event::Click;
-    } else if (event == "paid") {
-      e = services::ScriptedAds::Event::Paid;
-      value.micros = needInt(cmd, "micros");
-      const std::string precision = cmd.contains("precision") ? needText(cmd, "precision") : "Unknown";
-      const auto p = services::adPrecisionFromName(precision);
-      if (!p) throw CommandError("unknown precision \"" + precision + "\" (Unknown, Estimated, PublisherProvided, Precise)");
-      value.precision = *p;
-      value.currency = cmd.contains("currency") ? needText(cmd, "currency") : "USD";
-    } else {
-      throw CommandError("\"event\" must be \"impression\", \"click\" or \"paid\", not \"" + event + "\"");
-    }
-    if (!scripted->fire(*format, e, value)) throw CommandError("no " + formatName + " ad to fire \"" + event + "\" on");
-    return ok();
-  }
-  if (name == "appState") {
-    const std::string st = needText(cmd, "state");
-    if (st != "background" && st != "foreground")
-      throw CommandError("\"state\" must be \"background\" or \"foreground\", not \"" + st + "\"");
-    app_.pause(st == "background");
-    return ok();
-  }
-  if (name == "quit") {
-    app_.quit();
-    quit_ = true;
-    return ok();
-  }
-  throw CommandError("unknown command \"" + name + "\"");
+  const DriverCommand* command = findDriverCommand(name);
+  if (!command) throw CommandError("unknown command \"" + name + "\"");
+  return command->run(*this, cmd);
 }
 
 json Driver::state() {

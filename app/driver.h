@@ -23,14 +23,21 @@ class Driver {
   // Reads commands from `in` until end of input or "quit"; returns the exit code.
   int run(std::istream& in, std::ostream& out);
 
- private:
-  nlohmann::ordered_json dispatch(const nlohmann::ordered_json& cmd);
+  // For the commands (app/driver_command.h).
+  GameApp& app() { return app_; }
+  Offscreen& offscreen() { return offscreen_; }
+  void requestQuit() { quit_ = true; }
+  // What the reporting commands reply: state, prefs, ads, and the labels of a screenshot without letters.
   nlohmann::ordered_json state();
   nlohmann::ordered_json prefs();
   nlohmann::ordered_json ads();
   nlohmann::ordered_json labels();
-  nlohmann::ordered_json boardState(game::LevelBoardUI& board);
+  // A press and release at screen pixel `p`, handled in the next frame.
   void tapScreen(engine::Vec2 p);
+
+ private:
+  nlohmann::ordered_json dispatch(const nlohmann::ordered_json& cmd);
+  nlohmann::ordered_json boardState(game::LevelBoardUI& board);
 
   GameApp& app_;
   Offscreen offscreen_;

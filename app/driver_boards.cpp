@@ -1,5 +1,8 @@
 #include "app/driver_boards.h"
 
+#include "app/driver.h"
+#include "app/driver_command.h"
+
 #include "game/board/game_controller.h"
 #include "game/modes/board_editor.h"
 #include "game/modes/custom_board.h"
@@ -17,30 +20,36 @@ game::BoardEditor* openEditor() {
   game::BoardEditor* e = game::BoardEditor::instance.get();
   return e && e->isActiveAndEnabled() && e->isOpen() ? e : nullptr;
 }
+
+// A refusal here is a reply with "ok" false, never an exception.
+const DriverCommand kCommands[] = {
+    {"playCode", "`code`", "plays the board of a level code in its own mode (the level loads in the next frame)",
+     [](Driver& d, const json& cmd) -> json {
+       if (!cmd.contains("code") || !cmd["code"].is_string()) return refused("\"code\" must be a text");
+       if (auto why = game::CustomBoard::playCode(cmd["code"].get<std::string>(), d.app().content().colorDatabase()))
+         return refused("the level code is refused: " + *why);
+       d.app().world().loadScene(game::scenes::kLevel);  // at the end of the next frame
+       return json{{"ok", true}};
+     }},
+
+    {"levelCode", "", "replies code: the level code of the board shown (the editor's draft while it is open)",
+     [](Driver& d, const json&) -> json {
+       // The board shown: the editor's draft while it is open, else the level's board as it started.
+       game::BoardSpec board;
+       if (game::BoardEditor* e = openEditor())
+         board = e->board();
+       else if (const game::GameController* gc = game::GameController::instance.get(); gc && gc->levelData)
+         board = game::boardOf(*gc->levelData);
+       else
+         return refused("no board is shown");
+       if (auto fault = game::boardFault(board, &d.app().content().colorDatabase()))
+         return refused("the board has no code: " + *fault);
+       return json{{"ok", true}, {"code", game::encodeLevelCode(board)}};
+     }},
+};
 }  // namespace
 
-std::optional<json> boardCommand(GameApp& app, const std::string& name, const json& cmd) {
-  if (name == "playCode") {
-    if (!cmd.contains("code") || !cmd["code"].is_string()) return refused("\"code\" must be a text");
-    if (auto why = game::CustomBoard::playCode(cmd["code"].get<std::string>(), app.content().colorDatabase()))
-      return refused("the level code is refused: " + *why);
-    app.world().loadScene(game::scenes::kLevel);  // at the end of the next frame
-    return json{{"ok", true}};
-  }
-  if (name == "levelCode") {
-    // The board shown: the editor's draft while it is open, else the level's board as it started.
-    game::BoardSpec board;
-    if (game::BoardEditor* e = openEditor())
-      board = e->board();
-    else if (const game::GameController* gc = game::GameController::instance.get(); gc && gc->levelData)
-      board = game::boardOf(*gc->levelData);
-    else
-      return refused("no board is shown");
-    if (auto fault = game::boardFault(board, &app.content().colorDatabase())) return refused("the board has no code: " + *fault);
-    return json{{"ok", true}, {"code", game::encodeLevelCode(board)}};
-  }
-  return std::nullopt;
-}
+std::span<const DriverCommand> boardCommands() { return kCommands; }
 
 json editorState() {
   game::BoardEditor* e = openEditor();

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "app/driver_command.h"
 #include "services/file_remote_config.h"
 
 namespace app {
@@ -52,7 +53,9 @@ std::string helpText() {
          "                         that level or list, and names any fault in them by file and entry\n"
          "\n"
          "Exit codes: 0 success, 1 failure, 2 bad command line, 3 the data folder is in use by another\n"
-         "copy of the game (the message names its process).\n";
+         "copy of the game (the message names its process).\n"
+         "\n" +
+         driverCommandsHelp();
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
