@@ -7,9 +7,9 @@
 #include <ostream>
 
 #include "engine/core/camera.h"
-#include "game/board/par_tracker.h"
+#include "game/progress/par_tracker.h"
 #include "game/shell/play_sfx_when_click.h"
-#include "game/board/game_controller.h"
+#include "game/modes/game_controller.h"
 #include "game/board/move_recorder.h"
 #include "game/board/tube_controller.h"
 #include "game/modes/daily_challenge_controller.h"

@@ -3,7 +3,7 @@
 #include "app/driver.h"
 #include "app/driver_command.h"
 
-#include "game/board/game_controller.h"
+#include "game/modes/game_controller.h"
 #include "game/modes/board_editor.h"
 #include "game/modes/custom_board.h"
 #include "game/modes/level_code.h"

@@ -4,7 +4,7 @@
 
 #include "app/driver.h"
 #include "app/driver_command.h"
-#include "game/board/game_controller.h"
+#include "game/modes/game_controller.h"
 
 namespace app {
 namespace {

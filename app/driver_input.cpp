@@ -7,7 +7,7 @@
 #include "engine/core/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
-#include "game/board/game_controller.h"
+#include "game/modes/game_controller.h"
 #include "game/board/tube_controller.h"
 #include "game/modes/challenges_ui.h"
 #include "game/modes/lucky_challenges_ui.h"

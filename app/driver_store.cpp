@@ -7,7 +7,7 @@
 #include "app/driver.h"
 #include "app/driver_command.h"
 #include "engine/core/date_time.h"
-#include "game/board/game_controller.h"
+#include "game/modes/game_controller.h"
 
 namespace app {
 namespace {

@@ -13,7 +13,7 @@
 #include "engine/platform/preference_store.h"
 #include "engine/platform/sound_player.h"
 #include "engine/render/renderer.h"
-#include "game/board/catalogues.h"
+#include "game/content/content.h"
 #include "services/ads.h"
 #include "services/analytics.h"
 #include "services/scripted_ads.h"

@@ -31,7 +31,7 @@
 #include "engine/platform/window.h"
 #include "engine/render/assets.h"
 #include "engine/render/gl_backend.h"
-#include "game/board/content_loader.h"
+#include "game/content/content_loader.h"
 #include "game/board/templates.h"
 #include "game/modes/board_editor.h"
 #include "scenes/scenes.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "game/board/par_tracker.h"
+#include "game/progress/par_tracker.h"
 #include "tools/puzzle.h"
 #include "tools/solver.h"
 

@@ -18,7 +18,7 @@
 #include "alloc_counter.h"
 #include "app/game_app.h"
 #include "engine/core/log.h"
-#include "game/board/game_controller.h"
+#include "game/modes/game_controller.h"
 #include "game/modes/challenges_ui.h"
 #include "game/modes/lucky_challenges_ui.h"
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "game/board/content_loader.h"
+#include "game/content/content_loader.h"
 
 namespace {
 

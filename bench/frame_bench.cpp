@@ -12,7 +12,7 @@
 #include "app/game_app.h"
 #include "engine/core/log.h"
 #include "engine/platform/silent_sound_player.h"
-#include "game/board/game_controller.h"
+#include "game/modes/game_controller.h"
 #include "game/board/tube_controller.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/silent_sound_player.h"
 #include "engine/ui/widgets.h"
-#include "game/board/game_controller.h"
+#include "game/modes/game_controller.h"
 #include "game/board/tube_controller.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "game/board/content_loader.h"
-#include "game/board/par_tracker.h"
+#include "game/content/content_loader.h"
+#include "game/progress/par_tracker.h"
 #include "tools/content_proof.h"
 #include "tools/puzzle.h"
 #include "tools/solver.h"

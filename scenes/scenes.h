@@ -2,7 +2,7 @@
 // The game's two scenes, built in code, and the templates they use. Tuning values of the level scene
 // (tube template values, slot spacing) live in level_scene.cpp.
 #include "engine/core/world.h"
-#include "game/board/catalogues.h"
+#include "game/content/content.h"
 
 namespace game::scenes {
 

@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "game/board/catalogues.h"
-#include "game/board/content_loader.h"
+#include "game/content/content_loader.h"
 
 namespace tools {
 

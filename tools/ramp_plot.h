@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/board/catalogues.h"
+#include "game/content/content.h"
 #include "tools/difficulty.h"
 #include "tools/png_canvas.h"
 

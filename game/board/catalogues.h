@@ -1,15 +1,14 @@
 #pragma once
 // The authored catalogues: the colour palette, the shop items and the level lists of every mode.
 // Records are plain data. The asset records (ColorData, ItemData, LevelData) each exist once, owned
-// by a Content, and are referenced (never copied) by the lists that hold them, for the whole run.
+// by a Content (game/content/content.h), and are referenced (never copied) by the lists that hold
+// them, for the whole run.
 // TubeData, ChallengeLevel, LuckyChallengeLevel and SpecialTube are values embedded in their owner.
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
 #include "engine/core/color.h"
-#include "services/ad_settings.h"
 
 namespace game {
 
@@ -91,41 +90,6 @@ struct LevelDatabase {
   std::vector<ChallengeLevel> challengeLevels;
   std::vector<const LevelData*> dailyLevels;
   std::vector<LuckyChallengeLevel> luckyChallengeLevels;  // the main progression
-};
-
-// Owner of every authored record and of the three catalogues. Records keep their addresses for
-// the Content's lifetime, so the catalogues and anything else may hold plain pointers to them.
-class Content {
- public:
-  Content() = default;
-  Content(const Content&) = delete;
-  Content& operator=(const Content&) = delete;
-  Content(Content&&) = delete;
-  Content& operator=(Content&&) = delete;
-
-  // Stores the record and appends it to the palette / item catalogue, in call order.
-  const ColorData* addColor(ColorData color);
-  const ItemData* addItem(ItemData item);
-  // Stores a level record without listing it; put the returned pointer in whichever lists use it.
-  const LevelData* addLevel(LevelData level);
-
-  ColorDatabase& colorDatabase() { return colors_; }
-  const ColorDatabase& colorDatabase() const { return colors_; }
-  ItemDatabase& itemDatabase() { return items_; }
-  const ItemDatabase& itemDatabase() const { return items_; }
-  LevelDatabase& levelDatabase() { return levels_; }
-  const LevelDatabase& levelDatabase() const { return levels_; }
-
-  // The ad settings (ads.json).
-  services::AdSettings adSettings;
-
- private:
-  std::deque<ColorData> colorStore_;
-  std::deque<ItemData> itemStore_;
-  std::deque<LevelData> levelStore_;
-  ColorDatabase colors_;
-  ItemDatabase items_;
-  LevelDatabase levels_;
 };
 
 }  // namespace game

@@ -1,7 +1,7 @@
 #include "game/board/interact_area.h"
 
 #include "engine/core/world.h"
-#include "game/board/game_controller.h"
+#include "game/modes/game_controller.h"
 
 namespace game {
 

@@ -1,6 +1,6 @@
 #include "game/board/move_recorder.h"
 
-#include "game/board/game_controller.h"
+#include "game/modes/game_controller.h"
 #include "game/board/tube_controller.h"
 #include "game/progress/game_manager.h"
 #include "game/progress/ui_tool_zone.h"

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "engine/core/world.h"
-#include "game/board/game_controller.h"
+#include "game/modes/game_controller.h"
 #include "game/board/pour_stream_pool.h"
 #include "game/progress/speed_up_controller.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
-#include "game/board/game_controller.h"
+#include "game/board/templates.h"
 
 namespace game {
 

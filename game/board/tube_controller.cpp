@@ -11,7 +11,7 @@
 #include "engine/render/material.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
-#include "game/board/game_controller.h"
+#include "game/modes/game_controller.h"
 #include "game/board/move_recorder.h"
 #include "game/board/pour_rules.h"
 #include "game/board/pour_particle.h"

@@ -2,6 +2,7 @@
 
 #include "engine/core/world.h"
 #include "game/board/tube_display.h"
+#include "game/modes/game_controller.h"
 
 namespace game {
 

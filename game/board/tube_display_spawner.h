@@ -4,9 +4,11 @@
 // spawn would add a second set.
 #include "engine/core/object.h"
 #include "game/board/catalogues.h"
-#include "game/board/game_controller.h"
+#include "game/board/templates.h"
 
 namespace game {
+
+class GameController;
 
 class TubeDisplaySpawner : public engine::Component {
  public:

@@ -6,7 +6,7 @@
 
 #include "engine/ui/grid_layout_group.h"
 #include "engine/ui/rect_transform.h"
-#include "game/board/game_controller.h"
+#include "game/modes/game_controller.h"
 #include "game/progress/ui_tool_zone.h"
 
 namespace game {

@@ -1,6 +1,6 @@
 #include "game/modes/challenge_card.h"
 
-#include "game/board/game_controller.h"
+#include "game/modes/game_controller.h"
 
 namespace game {
 

@@ -9,7 +9,7 @@
 //
 // and the editor (board_editor_panel.h), which the mode popup's "CreateEntryButton" opens.
 #include "engine/core/world.h"
-#include "game/board/game_controller.h"
+#include "game/modes/game_controller.h"
 #include "game/modes/select_mode_panel.h"
 
 namespace game {

@@ -8,7 +8,7 @@
 #include "engine/core/world.h"
 #include "engine/platform/preference_store.h"
 #include "game/board/database_controller.h"
-#include "game/board/game_controller.h"
+#include "game/modes/game_controller.h"
 #include "game/board/tube_controller.h"
 #include "game/board/tube_pos_ui.h"
 #include "game/modes/game_result_controller.h"

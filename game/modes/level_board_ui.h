@@ -19,7 +19,7 @@
 #include "engine/core/routine.h"
 #include "engine/ui/scroll_grid_layout.h"
 #include "engine/ui/scroll_view.h"
-#include "game/board/game_controller.h"
+#include "game/modes/game_controller.h"
 #include "game/modes/level_card.h"
 
 namespace game {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/platform/preference_store.h"
-#include "game/board/game_controller.h"
-#include "game/board/par_tracker.h"
+#include "game/modes/game_controller.h"
+#include "game/progress/par_tracker.h"
 #include "game/board/tube_display_spawner.h"
 #include "game/progress/game_manager.h"
 #include "game/progress/preference_keys.h"

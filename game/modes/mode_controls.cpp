@@ -1,6 +1,6 @@
 #include "game/modes/mode_controls.h"
 
-#include "game/board/game_controller.h"
+#include "game/modes/game_controller.h"
 #include "game/modes/daily_challenge_controller.h"
 #include "game/shell/panel_builder.h"
 

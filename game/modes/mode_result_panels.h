@@ -10,7 +10,7 @@
 #include "game/shell/explosion_spawner.h"
 #include "game/modes/ui_fever_mode_complete.h"
 #include "game/modes/ui_mystery_mode_complete.h"
-#include "game/board/par_tracker.h"
+#include "game/progress/par_tracker.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/board/game_controller.h"
+#include "game/modes/game_controller.h"
 #include "game/modes/daily_challenge_controller.h"
 #include "game/progress/game_manager.h"
 #include "game/shell/ads_manager.h"

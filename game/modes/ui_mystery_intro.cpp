@@ -2,7 +2,7 @@
 
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/widgets.h"
-#include "game/board/game_controller.h"
+#include "game/modes/game_controller.h"
 #include "game/modes/lucky_challenge_controller.h"
 #include "game/progress/game_manager.h"
 #include "game/shell/panel_builder.h"

@@ -1,6 +1,6 @@
 #include "game/modes/ui_mystery_mode_complete.h"
 
-#include "game/board/game_controller.h"
+#include "game/modes/game_controller.h"
 #include "services/analytics.h"
 
 namespace game {

@@ -1,6 +1,6 @@
 #include "game/progress/booster_table.h"
 
-#include "game/board/game_controller.h"
+#include "game/modes/game_controller.h"
 #include "game/board/move_recorder.h"
 #include "game/progress/ui_tool_zone.h"
 #include "game/progress/user_data.h"

@@ -1,7 +1,7 @@
 #include "game/progress/item_save_data.h"
 
 #include "engine/platform/preference_store.h"
-#include "game/board/game_controller.h"
+#include "game/modes/game_controller.h"
 #include "game/progress/preference_keys.h"
 #include "game/progress/saved_data.h"
 

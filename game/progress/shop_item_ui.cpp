@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "game/board/game_controller.h"
+#include "game/modes/game_controller.h"
 #include "game/progress/game_manager.h"
 #include "game/progress/shop_save.h"
 #include "game/progress/shop_ads.h"

@@ -4,7 +4,7 @@
 
 #include "engine/ui/grid_layout_group.h"
 #include "engine/ui/rect_transform.h"
-#include "game/board/game_controller.h"
+#include "game/modes/game_controller.h"
 #include "game/progress/game_manager.h"
 #include "game/progress/shop_save.h"
 #include "game/shell/panel_builder.h"

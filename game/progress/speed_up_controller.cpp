@@ -1,7 +1,7 @@
 #include "game/progress/speed_up_controller.h"
 
 #include "engine/platform/preference_store.h"
-#include "game/board/game_controller.h"
+#include "game/modes/game_controller.h"
 #include "game/board/tube_controller.h"
 #include "game/progress/game_manager.h"
 #include "game/shell/main_ui.h"

@@ -1,6 +1,6 @@
 #include "game/progress/tutorial_controller.h"
 
-#include "game/board/game_controller.h"
+#include "game/modes/game_controller.h"
 #include "game/board/tube_controller.h"
 #include "game/progress/game_manager.h"
 #include "game/progress/tube_pointer.h"

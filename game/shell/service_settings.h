@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "game/board/content_loader.h"
+#include "game/content/content_loader.h"
 #include "services/remote_config.h"
 
 namespace game {

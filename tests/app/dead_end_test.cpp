@@ -4,7 +4,7 @@
 
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/widgets.h"
-#include "game/board/dead_end_watcher.h"
+#include "game/modes/dead_end_watcher.h"
 #include "game/shell/main_ui.h"
 #include "harness.h"
 

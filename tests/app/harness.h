@@ -13,7 +13,7 @@
 #include "engine/core/camera.h"
 #include "engine/core/log.h"
 #include "engine/ui/widgets.h"
-#include "game/board/game_controller.h"
+#include "game/modes/game_controller.h"
 #include "game/board/tube_controller.h"
 #include "game/progress/game_manager.h"
 

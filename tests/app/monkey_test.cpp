@@ -25,7 +25,7 @@
 
 #include "engine/core/color.h"
 #include "game/board/move_recorder.h"
-#include "game/board/shortcut_controller.h"
+#include "game/shell/shortcut_controller.h"
 #include "game/modes/daily_challenge_controller.h"
 #include "game/progress/tube_pointer.h"
 #include "game/progress/tutorial_controller.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "game/board/par_tracker.h"
+#include "game/progress/par_tracker.h"
 #include "game/modes/game_result_controller.h"
 #include "game/shell/main_ui.h"
 #include "harness.h"

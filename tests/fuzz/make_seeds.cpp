@@ -9,7 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/preference_store.h"
-#include "game/board/content_loader.h"
+#include "game/content/content_loader.h"
 #include "game/progress/user_data.h"
 
 namespace fs = std::filesystem;

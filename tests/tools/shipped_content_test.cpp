@@ -5,7 +5,7 @@
 #include <memory>
 #include <set>
 
-#include "game/board/content_loader.h"
+#include "game/content/content_loader.h"
 #include "tools/content_proof.h"
 #include "tools/puzzle.h"
 

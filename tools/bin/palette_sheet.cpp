@@ -5,7 +5,7 @@
 #include <iostream>
 #include <string>
 
-#include "game/board/content_loader.h"
+#include "game/content/content_loader.h"
 #include "tools/png_canvas.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "game/board/content_loader.h"
+#include "game/content/content_loader.h"
 #include "tools/level_ramp.h"
 #include "tools/ramp_plot.h"
 

@@ -1,4 +1,5 @@
 #include "game/board/catalogues.h"
+#include "game/content/content.h"
 
 #include <gtest/gtest.h>
 

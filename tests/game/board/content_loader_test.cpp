@@ -1,4 +1,4 @@
-#include "game/board/content_loader.h"
+#include "game/content/content_loader.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
-#include "game/board/game_controller.h"
+#include "game/modes/game_controller.h"
 #include "game/board/my_grid_layout_group.h"
 #include "game/board/tube_pos_ui.h"
 #include "game/progress/ui_tool_zone.h"

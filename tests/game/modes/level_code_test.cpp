@@ -7,7 +7,7 @@
 #include <memory>
 #include <random>
 
-#include "game/board/content_loader.h"
+#include "game/content/content_loader.h"
 #include "game/modes/level_code.h"
 
 namespace {

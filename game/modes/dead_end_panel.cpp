@@ -1,8 +1,8 @@
-#include "game/board/dead_end_panel.h"
+#include "game/modes/dead_end_panel.h"
 
 #include "engine/ui/rect_transform.h"
-#include "game/board/dead_end_watcher.h"
-#include "game/board/ui_dead_end.h"
+#include "game/modes/dead_end_watcher.h"
+#include "game/modes/ui_dead_end.h"
 #include "game/shell/main_ui.h"
 #include "game/shell/panel_builder.h"
 

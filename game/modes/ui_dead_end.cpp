@@ -1,4 +1,4 @@
-#include "game/board/ui_dead_end.h"
+#include "game/modes/ui_dead_end.h"
 
 namespace game {
 

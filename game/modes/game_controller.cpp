@@ -1,4 +1,4 @@
-#include "game/board/game_controller.h"
+#include "game/modes/game_controller.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "game/board/dead_end_watcher.h"
+#include "game/modes/dead_end_watcher.h"
 
 #include "engine/core/color.h"
-#include "game/board/game_controller.h"
+#include "game/modes/game_controller.h"
 #include "game/board/move_recorder.h"
 #include "game/board/tube_controller.h"
 #include "game/modes/daily_challenge_controller.h"

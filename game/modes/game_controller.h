@@ -12,6 +12,7 @@
 #include "engine/render/texture.h"
 #include "engine/ui/widgets.h"
 #include "game/board/catalogues.h"
+#include "game/board/templates.h"
 
 namespace game {
 
@@ -31,9 +32,6 @@ class TopMenuUI;
 // Custom: a board of the player's own (CustomBoard), never stored as the mode to resume.
 enum class GameMode : int32_t { Default = 0, Challenge = 1, DailyChallenge = 2, LuckyChallenge = 3, Custom = 4 };
 const char* gameModeName(GameMode m);
-
-// A template: builds an object tree under `parent` and returns its root.
-using ObjectTemplate = std::function<engine::GameObject*(engine::World&, engine::GameObject* parent)>;
 
 class GameController : public engine::Component {
  public:

@@ -24,7 +24,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/board/catalogues.h"
+#include "game/content/content.h"
 
 namespace game {
 

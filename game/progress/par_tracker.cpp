@@ -1,8 +1,8 @@
-#include "game/board/par_tracker.h"
+#include "game/progress/par_tracker.h"
 
 #include <algorithm>
 
-#include "game/board/game_controller.h"
+#include "game/modes/game_controller.h"
 #include "engine/ui/rect_transform.h"
 #include "game/progress/game_manager.h"
 #include "game/shell/panel_builder.h"

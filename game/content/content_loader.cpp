@@ -1,4 +1,4 @@
-#include "game/board/content_loader.h"
+#include "game/content/content_loader.h"
 
 #include <algorithm>
 #include <array>

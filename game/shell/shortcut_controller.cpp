@@ -1,9 +1,9 @@
-#include "game/board/shortcut_controller.h"
+#include "game/shell/shortcut_controller.h"
 
 #include "engine/core/camera.h"
 #include "engine/core/physics2d.h"
 #include "engine/core/world.h"
-#include "game/board/game_controller.h"
+#include "game/modes/game_controller.h"
 #include "game/board/interact_area.h"
 #include "game/board/tube_controller.h"
 #include "services/ads.h"
