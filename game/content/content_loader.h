@@ -14,6 +14,10 @@
 //
 // Loading is strict: unknown keys, duplicate keys, missing required keys and wrong types are all
 // errors. Every error names the file and the entry. Solvability is not judged here.
+//
+// Each file has a reader of its own (palette_loader.cpp, items_loader.cpp, level_list_loader.cpp,
+// ad_settings_loader.cpp, sharing content_reader.h); content_loader.cpp runs them and judges the rules
+// between the lists.
 #include <cstddef>
 #include <filesystem>
 #include <iosfwd>
