@@ -18,6 +18,7 @@
 #include "game/modes/challenges_ui.h"
 #include "game/modes/lucky_challenges_ui.h"
 #include "game/progress/game_manager.h"
+#include "game/progress/hint_controller.h"
 #include "game/progress/speed_up_controller.h"
 #include "game/progress/ui_guide.h"
 #include "game/progress/ui_tool_zone.h"
@@ -215,6 +216,9 @@ json Driver::state() {
                          {"shortest", r.shortest ? json(*r.shortest) : json(nullptr)},
                          {"stars", r.stars > 0 ? json(r.stars) : json(nullptr)}};
     }
+    s["hint"] = nullptr;
+    if (const game::HintController* h = game::HintController::instance.get(); h && h->showing())
+      s["hint"] = {{"from", h->shownFrom()}, {"to", h->shownTo()}};
   } else {
     s["mode"] = nullptr;
     s["level"] = nullptr;
@@ -229,6 +233,7 @@ json Driver::state() {
     s["extraTubeCount"] = nullptr;
     s["daily"] = nullptr;
     s["lastResult"] = nullptr;
+    s["hint"] = nullptr;
   }
   json controls = json::array();
   json panels = json::array();
@@ -260,6 +265,13 @@ json Driver::state() {
       const game::GameController* g = controller();
       if (g && g->speedUpCon && g->speedUpCon->runningMark)
         shown(g->speedUpCon->runningMark->getComponent<engine::Image>(), "");
+    }
+    // The hint's words and its mark on the button while it searches.
+    if (const auto* h = o->getComponent<game::HintController>()) {
+      if (h->note)
+        controls.push_back({{"name", h->note->gameObject().name()}, {"active", h->note->gameObject().activeInHierarchy()},
+                            {"text", h->note->text}});
+      if (h->thinking) controls.push_back({{"name", h->thinking->name()}, {"active", h->thinking->activeInHierarchy()}, {"text", ""}});
     }
     if (const auto* b = o->getComponent<game::LevelBoardUI>(); b && b->isOpen()) panels.push_back(o->name());
     if (const auto* n = o->getComponent<game::SaveNotice>(); n && n->message)

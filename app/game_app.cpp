@@ -67,6 +67,7 @@ std::unique_ptr<GameApp> GameApp::create(const AppConfig& config, std::string& e
   installDeadEndProver();
   installBoardTools();
   installParSearch();
+  installHintSearch();
   app->content_ = std::move(content);
   app->store_ = std::make_unique<engine::PreferenceStore>(config.dataDir / engine::kPreferenceFileName);
   engine::PreferenceStore::setCurrent(app->store_.get());

@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "app/game_app.h"
 #include "game/progress/par_tracker.h"
+#include "game/progress/hint_controller.h"
 #include "tools/puzzle.h"
 #include "tools/solver.h"
 
@@ -28,7 +30,58 @@ class ParSearch final : public game::ParTracker::Search {
   tools::Solver::ShortestSearch search_;
 };
 
+class HintSearch final : public game::HintController::Search {
+ public:
+  using Plan = game::HintController::Plan;
+
+  void begin(const std::vector<std::vector<int>>& tubes, int toComplete) override {
+    puzzle_.tubes = tubes;
+    puzzle_.tubesToComplete = toComplete;
+    plan_ = Plan{};
+    done_ = false;
+    if (tools::Solver::supports(puzzle_)) {
+      done_ = true;  // a board the solver cannot encode: no hint
+      return;
+    }
+    search_.begin(puzzle_, game::HintController::kStateBudget);
+  }
+
+  bool step(std::int64_t expansions) override {
+    if (done_) return true;
+    if (!search_.step(expansions)) return false;
+    done_ = true;
+    const tools::Solver::Result& r = search_.result();
+    if (r.outcome == tools::Solver::Outcome::Solved && r.optimal && !r.moves.empty()) {
+      plan_ = {Plan::Kind::Shortest, r.moves.front().source, r.moves.front().target, static_cast<int>(r.moves.size())};
+    } else if (r.outcome == tools::Solver::Outcome::Unsolvable) {
+      plan_.kind = Plan::Kind::Lost;
+    } else {
+      // Out of budget: a win the proof finds, its first pour not proved the best.
+      const tools::Solver proof(tools::Solver::Limits{GameApp::kDeadEndStateBudget});
+      const tools::Solver::Result& p = proof.solve(puzzle_, proofRoom_);
+      if (p.outcome == tools::Solver::Outcome::Solved && !p.moves.empty())
+        plan_ = {Plan::Kind::Good, p.moves.front().source, p.moves.front().target, 0};
+      else if (p.outcome == tools::Solver::Outcome::Unsolvable)
+        plan_.kind = Plan::Kind::Lost;
+    }
+    return true;
+  }
+
+  Plan plan() const override { return plan_; }
+
+ private:
+  tools::Puzzle puzzle_;
+  tools::Solver::ShortestSearch search_;
+  tools::Solver::Workspace proofRoom_;
+  Plan plan_;
+  bool done_ = true;
+};
+
 }  // namespace
+
+void installHintSearch() {
+  if (!game::HintController::search) game::HintController::search = std::make_shared<HintSearch>();
+}
 
 void installParSearch() {
   if (!game::ParTracker::search) game::ParTracker::search = std::make_shared<ParSearch>();

@@ -56,6 +56,7 @@
 #include "game/progress/preference_keys.h"
 #include "game/progress/shop_panel.h"
 #include "game/progress/speed_up_controller.h"
+#include "game/progress/hint_controller.h"
 #include "game/progress/tool_zone_panel.h"
 #include "game/progress/ui_guide.h"
 #include "game/progress/tube_pointer.h"
@@ -498,6 +499,7 @@ void buildLevel(engine::World& w, const Content& content) {
     undo->gameObject().setActive(!own);
   };
   deadEnd.restartButton->onClick.push_back([gc] { gc->ReloadScene(); });
+  buildHintController(w, root, ui, boosters.toolZone, deadEnd.watcher);
   againButton->onClick.push_back([gc] { gc->ReloadScene(); });
   const ModeBoards boards{[b = feverBoard.board] { b->openPanel(); }, [b = mysteryBoard.board] { b->openPanel(); },
                           &feverBoard.board->gameObject(), &mysteryBoard.board->gameObject()};

@@ -29,7 +29,8 @@ TweenTrack keyed(TweenProperty p, const std::string& target, AnimationCurve curv
 const AnimationCurve kSnap{{0, 1, 0, 0}};
 }  // namespace
 
-std::shared_ptr<const AnimatorController> appearAndLiftController(const std::string& body, float lift, float appearFrom) {
+std::shared_ptr<const AnimatorController> appearAndLiftController(const std::string& body, float lift, float appearFrom,
+                                                                  float raise) {
   using P = TweenProperty;
   using W = AnimatorTransition::When;
   auto c = std::make_shared<AnimatorController>();
@@ -41,6 +42,10 @@ std::shared_ptr<const AnimatorController> appearAndLiftController(const std::str
                        false});
   c->states.push_back({"Selected",
                        {blendTo(P::PositionY, body, lift, easeOut(move)), blendTo(P::Scale, body, 1, easeOut(move)),
+                        blendTo(P::Alpha, body, 1, easeOut(move))},
+                       false});
+  c->states.push_back({"Raised",
+                       {blendTo(P::PositionY, body, raise, easeOut(move)), blendTo(P::Scale, body, 1, easeOut(move)),
                         blendTo(P::Alpha, body, 1, easeOut(move))},
                        false});
   // Grow from `appearFrom` of full size past it and settle; fade in meanwhile (from half opacity when it
@@ -56,6 +61,8 @@ std::shared_ptr<const AnimatorController> appearAndLiftController(const std::str
       {"Start", "Idle", W::Finished, ""},
       {"", "Selected", W::BoolTrue, "Selected"},
       {"Selected", "Idle", W::BoolFalse, "Selected"},
+      {"Idle", "Raised", W::BoolTrue, "Raised"},
+      {"Raised", "Idle", W::BoolFalse, "Raised"},
   };
   return c;
 }

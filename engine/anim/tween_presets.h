@@ -16,9 +16,10 @@ AnimationCurve easeOut(float seconds);
 // again when cleared (0.18 s each way, from wherever it is). Tracks act on the child `body` ("" = the
 // object itself); animate a child when the object's own position is driven by the game.
 // With `appearFrom` above 0 the pop-in starts at that share of full size and half opacity, so the first
-// frame already shows the object.
+// frame already shows the object. Bool "Raised" lifts it by `raise` only, from rest: "Selected" wins over
+// it, and a raised object that is selected and let down again goes back to raised.
 std::shared_ptr<const AnimatorController> appearAndLiftController(const std::string& body = "", float lift = 0.35f,
-                                                                  float appearFrom = 0.0f);
+                                                                  float appearFrom = 0.0f, float raise = 0.12f);
 
 // A panel that opens and closes: trigger "Open" scales it up from 85 % with a small overshoot while it
 // fades in; trigger "Close" shrinks it to 85 % while it fades out, both over `seconds`. At rest (and

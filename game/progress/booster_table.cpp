@@ -2,6 +2,7 @@
 
 #include "game/modes/game_controller.h"
 #include "game/board/move_recorder.h"
+#include "game/progress/hint_controller.h"
 #include "game/progress/ui_tool_zone.h"
 #include "game/progress/user_data.h"
 #include "services/analytics.h"
@@ -19,6 +20,21 @@ void useUndo(UIToolZone&, UserData&) {
   const GameController* gc = GameController::instance.get();
   if (gc && gc->moveRecorder) gc->moveRecorder->Undo();
   logEvent("Revert_ShowReward");
+}
+
+// Asks for a hint of the position; the allowance is spent when one shows (a lost position, or one the
+// covers hide, costs nothing).
+void useHint(UIToolZone&, UserData&) {
+  if (HintController* h = HintController::instance.get()) h->request();
+}
+
+// The hint takes presses while it may be asked for (not in the daily run) and no search is running.
+void refreshHint(UIToolZone& zone, const UserData&) {
+  const HintController* h = HintController::instance.get();
+  const bool acts = h && h->available() && !h->searching();
+  UIToolZone::BoosterWidgets& w = zone.widgetsOf(BoosterId::Hint);
+  if (w.button) w.button->interactable = acts;
+  if (!acts && w.byAds) w.byAds->gameObject().setActive(false);
 }
 
 // The game controller adds the tube and spends the allowance only when it does.
@@ -61,6 +77,10 @@ constexpr Booster kRows[] = {
      "undoChance", "MAXUNDOCHANCE", "isTutorialUndo", 3,
      &UserData::undoChance, &UserData::MAXUNDOCHANCE, &UserData::isTutorialUndo,
      useUndo, "Revert", true, nullptr},
+    {BoosterId::Hint, "Hint", "Hint", "images/icon_hint.png", "Hint: the best next pour",
+     "hintChance", "MAXHINTCHANCE", "isTutorialHint", 3,
+     nullptr, nullptr, nullptr,
+     useHint, nullptr, false, refreshHint},
     {BoosterId::ExtraTube, "ExtraTube", "Tube", "images/icon_extra_tube.png", "Extra tube: one more empty tube",
      "extraTubeChance", "MAXEXTRATUBECHANCE", "isTutorialExtraTube", 3,
      &UserData::extraTubeChance, &UserData::MAXEXTRATUBECHANCE, &UserData::isTutorialExtraTube,

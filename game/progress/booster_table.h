@@ -25,8 +25,8 @@ class UserData;
 class UIToolZone;
 
 // Row order is the panel's order, left to right.
-enum class BoosterId : std::uint8_t { Undo, ExtraTube, SpeedUp, Skip };
-inline constexpr std::size_t kBoosterCount = 4;
+enum class BoosterId : std::uint8_t { Undo, Hint, ExtraTube, SpeedUp, Skip };
+inline constexpr std::size_t kBoosterCount = 5;
 
 struct Booster {
   BoosterId id;

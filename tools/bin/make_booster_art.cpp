@@ -99,12 +99,24 @@ float speedUpGlyph(Vec2 p) {
   return tools::sdPolygon(p, {{14, 62}, {-34, -4}, {-2, -4}, {-14, -62}, {36, 8}, {4, 8}}) - 4;
 }
 
+// Hint: a light bulb, a gleam cut into its glass, on a neck and a screwed base of two bands.
+float hintGlyph(Vec2 p) {
+  const float glass = tools::sdCircle(p, {0, 18}, 40);
+  const float neck = tools::sdPolygon(p, {{-26, -10}, {26, -10}, {17, -40}, {-17, -40}}) - 3;
+  const float bulb = tools::unite(glass, neck);
+  // The gleam: a short arc inside the glass, up on the left.
+  const float gleam = tools::sdArc(p, {0, 18}, 26, 0.58f * kPi, 0.92f * kPi, 5);
+  const float bands = tools::unite(tools::sdRoundBox(p, {0, -50}, {19, 5}, 5, 5), tools::sdRoundBox(p, {0, -63}, {14, 5}, 5, 5));
+  return tools::unite(tools::subtract(bulb, gleam), bands);
+}
+
 // The glyph of each booster, by its row's name; a row without one stops the tool.
 tools::Sdf glyphOf(std::string_view booster) {
   if (booster == "Undo") return undoGlyph;
   if (booster == "ExtraTube") return extraTubeGlyph;
   if (booster == "Skip") return skipGlyph;
   if (booster == "SpeedUp") return speedUpGlyph;
+  if (booster == "Hint") return hintGlyph;
   return nullptr;
 }
 

@@ -1,0 +1,336 @@
+#include "game/progress/hint_controller.h"
+
+#include <cmath>
+
+#include "engine/core/camera.h"
+#include "engine/core/color.h"
+#include "engine/anim/animator.h"
+#include "engine/render/assets.h"
+#include "engine/ui/rect_transform.h"
+#include "game/modes/dead_end_watcher.h"
+#include "game/modes/game_controller.h"
+#include "game/board/move_recorder.h"
+#include "game/board/tube_controller.h"
+#include "game/modes/daily_challenge_controller.h"
+#include "game/modes/lucky_challenge_controller.h"
+#include "game/progress/game_manager.h"
+#include "game/progress/ui_tool_zone.h"
+#include "game/shell/main_ui.h"
+#include "game/shell/panel_builder.h"
+#include "services/analytics.h"
+
+namespace game {
+
+namespace {
+
+// ---- tuning ------------------------------------------------------------------------------------------
+constexpr engine::Color kGlowColour{1.0f, 0.88f, 0.52f, 1};  // warm gold round the source
+constexpr float kGlowLow = 0.6f, kGlowHigh = 1.0f;             // its alpha pulses between these
+constexpr float kGlowScale = 1.0f;  // the halo hugs the glass as a completed tube's does
+constexpr float kPulsePerSecond = 1.6f;
+// From the receiver's centre: the fingertip on it, the hand to its right (to its left, mirrored, for a
+// receiver right of the middle, so the hand stays on the screen).
+constexpr engine::Vec3 kHandAt{0.3f, -0.9f, 0};
+constexpr float kHandBob = 0.09f;                // world units up and down
+constexpr int kHandOrder = 2000;                 // over the board, as the tutorial's hand
+constexpr float kNoteFromTop = -320;             // canvas units below the top edge
+constexpr engine::Vec2 kNoteSize{1000, 88};
+constexpr float kNoteFont = 46;
+constexpr engine::Vec2 kThinkingSize{190, 190};  // round the button's disc, as the speed-up's glow
+constexpr int kThinkingOrder = 902;
+
+bool busy(const TubeController& t) {
+  return !t.interactable || !t.canMove || t.isMoving || !t.fillingTubes.empty() || t.pouringBack();
+}
+
+}  // namespace
+
+void HintController::awake() {
+  if (!instance) instance = this;
+  words_.reserve(64);
+}
+
+void HintController::onDestroy() {
+  if (instance.get() == this) instance = nullptr;
+}
+
+bool HintController::available() const {
+  const GameController* gc = GameController::instance.get();
+  if (!gc || !gc->boardPlaced) return false;
+  return !(gc->dailyChallengeCon && gc->dailyChallengeCon->isActive) && gc->gameMode != GameMode::DailyChallenge;
+}
+
+bool HintController::settled(const GameController& gc) const {
+  if (!gc.boardPlaced || gc.tubesJoining > 0) return false;
+  for (const TubeController* t : gc.tubes)
+    if (!t || busy(*t)) return false;
+  return true;
+}
+
+bool HintController::anyCovered(const GameController& gc) const {
+  if (!gc.luckyChallengeCon || !gc.luckyChallengeCon->isActive) return false;
+  for (const TubeController* t : gc.tubes) {
+    if (!t || t->isCompleted) continue;
+    for (int s = 0; s < 3 && s < t->numberOfColorsInBottle; ++s)
+      if (const engine::GameObject* b = t->blocks[static_cast<std::size_t>(s)]; b && b->activeSelf()) return true;
+  }
+  return false;
+}
+
+std::uint64_t HintController::boardKey(const GameController& gc) const {
+  // The position changes only through a pour, an undo or a new tube.
+  const std::uint64_t moves = gc.moveRecorder ? gc.moveRecorder->moveList.size() : 0;
+  return moves << 32 | static_cast<std::uint64_t>(gc.tubeCount) << 8 | static_cast<std::uint64_t>(gc.completedTube & 0xFF);
+}
+
+void HintController::readPosition(const GameController& gc) {
+  palette_.clear();
+  tubeAt_.clear();
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < gc.tubes.size(); ++i) {
+    const TubeController* t = gc.tubes[i];
+    if (!t || t->isCompleted) continue;
+    if (n == position_.size()) position_.emplace_back().reserve(TubeController::kCapacity);
+    std::vector<int>& layers = position_[n++];
+    layers.clear();
+    for (int l = 0; l < t->numberOfColorsInBottle; ++l) {
+      const engine::Color& c = t->bottleColors[static_cast<std::size_t>(l)];
+      std::size_t k = 0;
+      while (k < palette_.size() && !engine::sameColor(palette_[k], c)) ++k;
+      if (k == palette_.size()) palette_.push_back(c);
+      layers.push_back(static_cast<int>(k));
+    }
+    tubeAt_.push_back(static_cast<int>(i));
+  }
+  position_.resize(n);
+}
+
+bool HintController::request() {
+  GameController* gc = GameController::instance.get();
+  if (!gc || !available()) return false;
+  ignoreTaps_ = true;  // this press's release is not a tap elsewhere
+  if (shown_ || searching()) return false;
+  if (gc->completedTube >= gc->tubesToComplete) return false;
+  if (anyCovered(*gc)) {
+    say(kCoveredNote);
+    return false;
+  }
+  pending_ = true;
+  if (thinking) thinking->setActive(true);
+  return true;
+}
+
+void HintController::beginSearch(const GameController& gc) {
+  pending_ = false;
+  readPosition(gc);
+  searchedKey_ = boardKey(gc);
+  if (!search) {
+    settle(Plan{});
+    return;
+  }
+  search->begin(position_, gc.tubesToComplete - gc.completedTube);
+  searching_ = true;
+}
+
+void HintController::settle(const Plan& plan) {
+  searching_ = false;
+  if (thinking) thinking->setActive(false);
+  const auto tubeOf = [this](int p) { return p >= 0 && p < static_cast<int>(tubeAt_.size()) ? tubeAt_[static_cast<std::size_t>(p)] : -1; };
+  switch (plan.kind) {
+    case Plan::Kind::Shortest:
+    case Plan::Kind::Good: {
+      const int from = tubeOf(plan.from), to = tubeOf(plan.to);
+      if (from < 0 || to < 0) {
+        say(kNothingNote);
+        break;
+      }
+      if (plan.kind == Plan::Kind::Good) {
+        words_ = kGoodMoveNote;
+      } else {
+        const int left = plan.pours - 1;
+        words_ = left == 0 ? "Best pour: it wins" : "Best pour: " + std::to_string(left) + " more to the win";
+      }
+      show(from, to, words_);
+      spend();
+      break;
+    }
+    case Plan::Kind::Lost:
+      say(kLostNote);
+      if (deadEnd && deadEnd->card && !deadEnd->card->isOpen()) {
+        deadEnd->card->openPanel();
+        deadEnd->deadEnd = true;  // the watcher takes the card away once the position has changed
+      }
+      break;
+    case Plan::Kind::Unknown:
+      say(kNothingNote);
+      break;
+  }
+  if (toolZone) toolZone->RefreshUI();
+}
+
+void HintController::spend() {
+  if (GameManager::instance && GameManager::instance->userData)
+    GameManager::instance->userData->allowance(booster(BoosterId::Hint)) -= 1;
+  services::AnalyticsService::current().logEvent("Hint");
+}
+
+void HintController::say(const std::string& words) {
+  if (note) {
+    note->text = words;
+    note->gameObject().setActive(true);
+  }
+  noted_ = true;
+  if (const GameController* gc = GameController::instance.get()) notedKey_ = boardKey(*gc);
+}
+
+void HintController::show(int from, int to, const std::string& words) {
+  GameController* gc = GameController::instance.get();
+  if (!gc) return;
+  from_ = from;
+  to_ = to;
+  source_ = gc->tubes[static_cast<std::size_t>(from)];
+  receiver_ = gc->tubes[static_cast<std::size_t>(to)];
+  shown_ = true;
+  shownKey_ = boardKey(*gc);
+  bob_ = 0;
+  TubeController* s = source_.get();
+  if (s && s->anim) s->anim->setBool("Raised", true);
+  if (glow && s && s->body) {
+    glow->setParent(s->body);
+    glow->transform().setLocalPosition({0, 0, 0});
+    glow->transform().setLocalScale({kGlowScale, kGlowScale, 1});
+    glow->setActive(true);
+  }
+  if (hand) hand->setActive(true);
+  follow(0);
+  say(words);
+}
+
+void HintController::clear() {
+  if (TubeController* s = source_.get(); s && s->anim) s->anim->setBool("Raised", false);
+  if (glow) {
+    glow->setActive(false);
+    glow->setParent(&gameObject());
+  }
+  if (hand) hand->setActive(false);
+  if (note) note->gameObject().setActive(false);
+  shown_ = false;
+  noted_ = false;
+  source_ = nullptr;
+  receiver_ = nullptr;
+  from_ = to_ = -1;
+}
+
+void HintController::follow(float dt) {
+  bob_ += dt;
+  const TubeController* r = receiver_.get();
+  if (hand && r) {
+    const engine::Vec3 at = r->transform().position();
+    const engine::Camera* cam = engine::Camera::main();
+    const float side = cam && at.x > cam->transform().position().x ? -1.0f : 1.0f;
+    const float lift = kHandBob * 0.5f * (1 + std::sin(bob_ * kPulsePerSecond * 2 * 3.14159265f));
+    hand->transform().setPosition({at.x + side * kHandAt.x, at.y + kHandAt.y + lift, 0});
+    hand->transform().setLocalScale({side, 1, 1});
+  }
+  if (glow) {
+    const float wave = 0.5f * (1 + std::sin(bob_ * kPulsePerSecond * 2 * 3.14159265f));
+    const engine::Color c{kGlowColour.r, kGlowColour.g, kGlowColour.b, kGlowLow + (kGlowHigh - kGlowLow) * wave};
+    if (auto* sr = glow->getComponent<engine::SpriteRenderer>()) sr->color = c;
+    for (engine::GameObject* layer : glow->children())
+      if (auto* sr = layer->getComponent<engine::SpriteRenderer>()) sr->color = c;
+  }
+}
+
+bool HintController::tapElsewhere(const GameController&) const {
+  if (ignoreTaps_) return false;
+  const engine::Camera* cam = engine::Camera::main();
+  for (const engine::PointerEvent& e : world().input().framePointerEvents()) {
+    if (e.type != engine::PointerEvent::Type::Up) continue;
+    if (!cam) return true;
+    const engine::Vec3 p = cam->screenToWorld(e.screen);
+    bool onOne = false;
+    for (const TubeController* t : {source_.get(), receiver_.get()})
+      if (t && t->collider && t->collider->overlapsPoint({p.x, p.y})) onOne = true;
+    if (!onOne) return true;
+  }
+  return false;
+}
+
+void HintController::update() {
+  gc_ = GameController::instance.get();
+  if (!gc_) return;
+  if (const bool now = available(); now != wasAvailable_) {
+    wasAvailable_ = now;
+    if (toolZone) toolZone->refresh(booster(BoosterId::Hint));
+  }
+  const std::uint64_t key = boardKey(*gc_);
+  if (shown_) {
+    const TubeController* s = source_.get();
+    const TubeController* r = receiver_.get();
+    const TubeController* lifted = gc_->firstBottle.get();
+    if (!s || !r || key != shownKey_ || busy(*s) || busy(*r) || (lifted && lifted != s) || tapElsewhere(*gc_) ||
+        gc_->completedTube >= gc_->tubesToComplete)
+      clear();
+    else
+      follow(world().time().deltaTime);
+  } else if (noted_ && (key != notedKey_ || tapElsewhere(*gc_))) {
+    clear();
+  }
+  if (searching_ && key != searchedKey_) {
+    // The board moved on while the search ran: look at the new position once it settles.
+    searching_ = false;
+    pending_ = true;
+  }
+  if (pending_ && settled(*gc_)) beginSearch(*gc_);
+  if (searching_ && search && search->step(kExpansionsPerFrame)) settle(search->plan());
+  ignoreTaps_ = false;
+}
+
+HintController* buildHintController(engine::World& w, engine::GameObject* root, engine::GameObject* ui,
+                                    UIToolZone* toolZone, DeadEndWatcher* deadEnd) {
+  engine::GameObject* o = w.createObject("Hint", root);
+  auto* hint = o->addComponent<HintController>();
+  hint->toolZone = toolZone;
+  hint->deadEnd = deadEnd;
+  // The button's icon glows while the search runs (as the speed-up's does while it runs).
+  const engine::Button* button = toolZone ? toolZone->widgetsOf(BoosterId::Hint).button : nullptr;
+  if (engine::GameObject* icon = button ? button->gameObject().findChild("Icon") : nullptr) {
+    engine::GameObject* mark = panels::centred(w, icon, "HintThinking", kThinkingSize, 0);
+    auto* image = mark->addComponent<engine::Image>();
+    image->sprite = "images/booster_glow.png";
+    image->sortingOrder = kThinkingOrder;
+    mark->setActive(false);
+    hint->thinking = mark;
+  }
+
+  // A completed tube's halo, twice over: brighter than the completed tubes' own.
+  engine::GameObject* glow = w.createObject("HintGlow", o);
+  for (engine::GameObject* layer : {glow, w.createObject("HintGlowOver", glow)}) {
+    auto* sr = layer->addComponent<engine::SpriteRenderer>();
+    sr->sprite = engine::Assets::shared().sprite("images/done_glow.png");
+    sr->color = kGlowColour;
+    sr->sortingOrder = -1;  // behind the glass, inside the tube's own drawing order
+  }
+  glow->setActive(false);
+  hint->glow = glow;
+
+  engine::GameObject* hand = w.createObject("HintHand", o);
+  auto* handSr = hand->addComponent<engine::SpriteRenderer>();
+  handSr->sprite = engine::Assets::shared().sprite("images/hand.png");
+  handSr->sortingOrder = kHandOrder;
+  hand->setActive(false);
+  hint->hand = hand;
+
+  engine::GameObject* noteObj = w.createObject("HintNote", ui);
+  auto* rect = noteObj->addComponent<engine::RectTransform>();
+  rect->setAnchors({0.5f, 1}, {0.5f, 1});
+  rect->setPivot({0.5f, 0.5f});
+  rect->setSizeDelta(kNoteSize);
+  rect->setAnchoredPosition({0, kNoteFromTop});
+  panels::plate(w, noteObj, "HintNotePlate", kNoteSize);
+  hint->note = panels::label(noteObj, "", kNoteFont);
+  noteObj->setActive(false);
+  return hint;
+}
+
+}  // namespace game
