@@ -56,7 +56,7 @@ void HintController::onDestroy() {
 
 bool HintController::available() const {
   const GameController* gc = GameController::instance.get();
-  if (!gc || !gc->boardPlaced) return false;
+  if (!gc) return false;
   return !(gc->dailyChallengeCon && gc->dailyChallengeCon->isActive) && gc->gameMode != GameMode::DailyChallenge;
 }
 
@@ -259,7 +259,7 @@ bool HintController::tapElsewhere(const GameController&) const {
 void HintController::update() {
   gc_ = GameController::instance.get();
   if (!gc_) return;
-  if (const bool now = available(); now != wasAvailable_) {
+  if (const int now = available() ? 1 : 0; now != wasAvailable_) {
     wasAvailable_ = now;
     if (toolZone) toolZone->refresh(booster(BoosterId::Hint));
   }

@@ -101,7 +101,7 @@ class HintController : public engine::Component {
   bool tapElsewhere(const GameController& gc) const;
   void spend();
   void follow(float dt);
-  bool wasAvailable_ = false;
+  int wasAvailable_ = -1;  // -1 until the first look
 
   GameController* gc_ = nullptr;
   bool pending_ = false;    // asked for, waiting for the board to settle

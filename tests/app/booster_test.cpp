@@ -538,7 +538,7 @@ TEST(SpeedUp, ATubeAddedWhileItRunsKeepsTheNormalSpeedAndStaysNormalAfterwards) 
 }
 
 TEST(Refill, TheFirstCheckAfterALaunchFillsEveryAllowanceToItsMaximum) {
-  auto g = launched(R"("bestLevel": 3, "undoChance": 0, "extraTubeChance": 5, "skipChance": 1, "speedChance": 2)");
+  auto g = launched(R"("bestLevel": 3, "undoChance": 0, "extraTubeChance": 5, "skipChance": 1, "speedChance": 2, "hintChance": 0)");
   g->world().clock().setLocalNowTicks(engine::DateTime(2026, 6, 1, 12, 0, 0).ticks());
   // About five seconds into the level (the launch ran 40 frames of it).
   g->frames(4 * 60);
@@ -548,6 +548,7 @@ TEST(Refill, TheFirstCheckAfterALaunchFillsEveryAllowanceToItsMaximum) {
   EXPECT_EQ(g->player().extraTubeChance, 3);  // raised above the maximum by ads, back down
   EXPECT_EQ(g->player().skipChance, 3);
   EXPECT_EQ(g->player().speedChance, 0);
+  EXPECT_EQ(g->player().allowance(game::booster(game::BoosterId::Hint)), 3);  // the hint with the others
   EXPECT_EQ(g->player().LastTimeResetToolChance().date(), engine::DateTime(2026, 6, 1).date());
 
   // Then every two hours: not at 1:59, at 2:00.

@@ -53,6 +53,26 @@ TEST_F(LiftFixture, SelectedRisesSmoothlyAndFallsBackToRest) {
   EXPECT_EQ(root->transform().localPosition(), (Vec3{0, 0, 0}));
 }
 
+// "Raised" is a smaller lift from rest; a selection lifts over it and, let down, goes back to it.
+TEST_F(LiftFixture, RaisedLiftsALittleAndASelectionWinsOverIt) {
+  anim->setBool("Raised", true);
+  EXPECT_EQ(anim->currentState(), "Raised");
+  run(0.5f);
+  EXPECT_NEAR(lift(), 0.12f, 1e-5);
+  anim->setBool("Selected", true);
+  EXPECT_EQ(anim->currentState(), "Selected");
+  run(0.5f);
+  EXPECT_NEAR(lift(), 0.35f, 1e-5);
+  anim->setBool("Selected", false);
+  EXPECT_EQ(anim->currentState(), "Raised");
+  run(0.5f);
+  EXPECT_NEAR(lift(), 0.12f, 1e-5);
+  anim->setBool("Raised", false);
+  run(0.5f);
+  EXPECT_EQ(anim->currentState(), "Idle");
+  EXPECT_NEAR(lift(), 0.0f, 1e-5);
+}
+
 TEST_F(LiftFixture, DeselectingHalfWayFallsFromWhereItIsWithoutAJump) {
   anim->setBool("Selected", true);
   run(0.06f);
