@@ -46,6 +46,7 @@
 #include "game/board/tube_pos_ui.h"
 #include "game/modes/custom_board_panel.h"
 #include "game/modes/daily_challenge_controller.h"
+#include "game/modes/daily_panels.h"
 #include "game/modes/game_result_controller.h"
 #include "game/modes/level_board_panel.h"
 #include "game/modes/lucky_challenge_controller.h"
@@ -107,23 +108,19 @@ constexpr float kBarsBottomY = -190 - 96 - 12;
 static_assert(-kBarsBottomY == panels::kTopBarsHeight, "the sparkles keep below the bars");
 constexpr engine::Vec2 kResultCard{820, 700};
 
-// The slot grid, in canvas units (reference pixels, y up from the screen's centre). Cells are 125 wide
-// (TubePosUI sets their size), so 55 between cells leaves 70 between tube bodies and keeps the hit
-// areas apart; rows of two (550 high) or three (480 high) cells, centred on y +50, stay clear of the
-// top bar and of the booster panel at -600 / -800. Up to five tubes stand in one centred row.
-constexpr float kSlotGridCentreY = -50;  // below the top bar and the mode row
+// The slot grid, in canvas units (reference pixels, y up from the centre of the safe area, which is
+// 885 high above its centre and 75 above the screen's). Cells are 125 wide (TubePosUI sets their size),
+// so 55 between cells leaves 70 between tube bodies and keeps the hit areas apart. TubePosUI sets the
+// rows' spacing, the grid's height and the tubes' scale so that every row has a lane above it for a
+// pour (TubePosUI::laneFor), between the lower edge of the mode row (or of the daily run's strip) and
+// the booster panel's buttons with their badges. Up to five tubes stand in one row.
+constexpr float kSafeAreaTop = 885;
+constexpr float kSlotGridCentreY = -50;
 constexpr float kSlotGridHeight = 1500;
 constexpr engine::RectOffset kSlotPadding{30, 30, 0, 0};
-// Cells are taller than a tube (550 or 480 against 390 with its cap), so rows may overlap their cells'
-// slack: three rows then fit between the mode row and the booster panel.
 constexpr engine::Vec2 kSlotSpacing{55, -40};
-// Three rows (more than 12 tubes) are drawn at 0.88 of a tube's size, 380 apart (cells 480 high, -100
-// between) and 53 lower: the top row's rims stand 147 under the mode row, room for a tube pouring into it
-// at its steepest tilt (its pouring rim 25 above theirs, its far rim and cap 112 above that), and the bottom
-// row ends clear of the booster panel at -755 with its badges.
-constexpr float kLargeBoardTubeScale = 0.88f;
-constexpr float kLargeBoardSpacingY = -100;
-constexpr float kLargeBoardGridY = -103;
+constexpr TubePosUI::Frame kBoardFrame{kSafeAreaTop + kBarsBottomY, kSafeAreaTop - kDailyHudBottom - 12, 110};
+static_assert(kTubeHeight == TubePosUI::kTubeBody);
 constexpr int32_t kSlotColumnsUpToFive = 5;
 
 // Curves over the signed tilt angle (degrees), symmetric for pours to the left.
@@ -303,8 +300,7 @@ void buildLevel(engine::World& w, const Content& content) {
   posUI->grid = gridLayout;
   engine::GameObject* tubes = w.createObject("Tubes", root);
   posUI->tubes = tubes;
-  posUI->defaultRoom = TubePosUI::Room{1, kSlotSpacing.y, kSlotGridCentreY};
-  posUI->largeBoardRoom = TubePosUI::Room{kLargeBoardTubeScale, kLargeBoardSpacingY, kLargeBoardGridY};
+  posUI->frame = kBoardFrame;
 
   // Mode components.
   engine::GameObject* modes = w.createObject("Modes", root);
@@ -339,10 +335,10 @@ void buildLevel(engine::World& w, const Content& content) {
   // Boards of the player's own: the editor (the popup's Create), the card of a won one, the row's pills.
   buildCustomBoards(w, ui, *result, modePopup, buildExplosion);
   result->dailyChallengeCompleteUI = dailyPanels.result;
-  // The lower edge of the mode row: a tube pouring into the top row stays under it. Should a steep tilt
-  // still reach into the bars, the tube passes in front of them, its stream in view.
+  // The board's upper edge (the lower edge of the mode row, or of the daily run's strip: TubePosUI
+  // places it): no tube pouring or rising out of its row reaches over it.
   engine::GameObject* barsBottom = w.createObject("BarsBottom", ui);
-  rectAt(barsBottom, {0.5f, 1}, {0, kBarsBottomY}, {1080, 1});
+  posUI->ceiling = rectAt(barsBottom, {0.5f, 0.5f}, {0, kBoardFrame.top}, {1080, 1});
   for (engine::GameObject* bar : {restart, &settings.openButton->gameObject(), &shop.levelShopButton->gameObject(),
                                   &modeRow.selectModeButton->gameObject(),
                                   modeRow.challengeButton, modeRow.challengeQuitButton, modeRow.dailyChallengeButton,

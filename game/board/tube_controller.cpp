@@ -342,6 +342,85 @@ engine::Vec3 TubeController::pourPivot(const TubeController& receiver, float deg
   return {f.mouthX, pivotHeight(f, degrees, poseLift_), 0};
 }
 
+namespace {
+// The board's rows (from the tubes' slots, top first) and the lanes between them: lane k lies over row k,
+// from its caps up to the bottom of row k - 1 (lane 0 up to the board's upper edge).
+struct Rows {
+  static constexpr int kMost = 8;
+  std::array<float, kMost> y{};  // the rows' centres
+  int count = 0;
+  float half = 0;   // half a tube's length
+  float width = 0;  // a tube's width
+  int rowOf(float at) const {
+    int best = 0;
+    for (int k = 1; k < count; ++k)
+      if (std::abs(y[static_cast<std::size_t>(k)] - at) < std::abs(y[static_cast<std::size_t>(best)] - at)) best = k;
+    return best;
+  }
+  // Where the chosen pivot of an upright tube travels in lane k: the body just over row k's caps.
+  float travel(int k, float pivotAbove, float scale) const {
+    return y[static_cast<std::size_t>(k)] + half + TubeController::kCapHeight + TubeController::kCapClearance * scale +
+           2 * pivotAbove;
+  }
+};
+
+Rows rowsOf(const GameController* gc, const TubeController& self) {
+  Rows rows;
+  const float scale = self.transform().lossyScale().y;
+  if (self.rightRotationPoint) {
+    rows.half = self.rightRotationPoint->transform().localPosition().y * scale;
+    rows.width = 2 * self.rightRotationPoint->transform().localPosition().x * scale;
+  }
+  auto add = [&rows](float y) {
+    for (int k = 0; k < rows.count; ++k)
+      if (std::abs(rows.y[static_cast<std::size_t>(k)] - y) < rows.half * 0.5f) return;
+    if (rows.count == Rows::kMost) return;
+    int k = rows.count++;
+    for (; k > 0 && rows.y[static_cast<std::size_t>(k - 1)] < y; --k) rows.y[static_cast<std::size_t>(k)] = rows.y[static_cast<std::size_t>(k - 1)];
+    rows.y[static_cast<std::size_t>(k)] = y;
+  };
+  add(self.originalPos.y);
+  if (gc)
+    for (const TubeController* t : gc->tubes) add(t->originalPos.y);
+  return rows;
+}
+
+// The x (of a tube's centre) nearest the way from `a` to `b` where an upright tube passes through row k
+// without touching a tube of it (its own slot, empty while it is away, counts as a gap); or NaN.
+float gapIn(const GameController* gc, const TubeController& self, const Rows& rows, int k, float a, float b) {
+  const float need = rows.width + TubeController::kGapMargin;
+  const float y = rows.y[static_cast<std::size_t>(k)];
+  auto clear = [&](float x) {
+    if (!gc) return true;
+    for (const TubeController* t : gc->tubes)
+      if (t != &self && std::abs(t->originalPos.y - y) < rows.half * 0.5f && std::abs(t->originalPos.x - x) < need) return false;
+    return true;
+  };
+  float best = std::numeric_limits<float>::quiet_NaN(), cost = std::numeric_limits<float>::infinity();
+  auto consider = [&](float x) {
+    const float c = std::abs(x - a) + std::abs(x - b);
+    if (c < cost && clear(x)) {
+      best = x;
+      cost = c;
+    }
+  };
+  // Straight on, midway between two neighbours of the row, or just beyond either of them.
+  consider(a);
+  consider(b);
+  if (std::abs(self.originalPos.y - y) < rows.half * 0.5f) consider(self.originalPos.x);
+  if (gc)
+    for (const TubeController* t : gc->tubes) {
+      if (t == &self || std::abs(t->originalPos.y - y) >= rows.half * 0.5f) continue;
+      consider(t->originalPos.x - need);
+      consider(t->originalPos.x + need);
+      for (const TubeController* u : gc->tubes)
+        if (u != t && u != &self && std::abs(u->originalPos.y - y) < rows.half * 0.5f && u->originalPos.x > t->originalPos.x)
+          consider((t->originalPos.x + u->originalPos.x) / 2);
+    }
+  return best;
+}
+}  // namespace
+
 TubeController::PourArea TubeController::poseArea(const TubeController& receiver, float dir, float lift) const {
   // The box the tilted body sweeps between the tilt the glide ends at and the full tilt.
   const PourFrame f = pourFrame(*this, receiver, dir, pourCeilingY());
@@ -377,10 +456,14 @@ void TubeController::keepClearOfOtherPours() {
     return true;
   };
   const float scale = transform().lossyScale().y;
+  // A higher lane only where the lane over the receiver's row has room for it.
+  const Rows rows = rowsOf(gc, *this);
+  const int row = rows.rowOf(t->originalPos.y);
+  const float roof = row == 0 ? pourCeilingY() : rows.y[static_cast<std::size_t>(row - 1)] - rows.half;
   for (int lane = 0; lane < 4; ++lane) {
     for (float dir : {directionMultiplier, -directionMultiplier}) {
       const PourArea area = poseArea(*t, dir, kPoseLane * scale * static_cast<float>(lane));
-      if (!clear(area)) continue;
+      if (!clear(area) || (lane > 0 && area.y1 > roof)) continue;
       if (dir != directionMultiplier) {
         directionMultiplier = dir;
         choosenRotationPoint = dir > 0 ? rightRotationPoint : leftRotationPoint;
@@ -443,53 +526,127 @@ bool TubeController::pathBlocked(engine::Vec3 to) const {
   return false;
 }
 
-int TubeController::glidesInFlight() const {
-  int n = 0;
-  if (gc)
-    for (const TubeController* t : gc->tubes) n += (t != this && t->gliding_) ? 1 : 0;
-  return n;
-}
 
 TubeController::Glide TubeController::planGlide(engine::Vec3 to, float fromDegrees, float toDegrees, bool tiltLate) const {
   Glide g;
-  g.p0 = choosenRotationPoint ? choosenRotationPoint->transform().position() : transform().position();
-  g.p1 = to;
   g.fromDegrees = fromDegrees;
   g.toDegrees = toDegrees;
   g.tiltLate = tiltLate;
+  const engine::Vec3 from = choosenRotationPoint ? choosenRotationPoint->transform().position() : transform().position();
   const float scale = transform().lossyScale().y;
-  const PourFrame f = tubeControllerRef ? pourFrame(*this, *tubeControllerRef, directionMultiplier, pourCeilingY())
-                                        : PourFrame{0, 0, 0, 0, scale, pourCeilingY()};
-  // Up out of the slot's row (the whole body over its caps) on the way out, down into it on the way
-  // home, a little over the pouring place; a lane higher for each other glide in the air; always under
-  // the board's upper edge.
-  const float outOfRow = 2 * f.pivotAbove + kCapHeight + kCapClearance * scale;
-  const float over = kGlideLift * scale;
-  float y = tiltLate ? std::max(g.p0.y + outOfRow, g.p1.y + over) : std::max(g.p0.y + over, g.p1.y + outOfRow);
-  y += 0.45f * scale * static_cast<float>(glidesInFlight());
-  const float reach = reachAbovePivot(f, std::max(std::abs(fromDegrees), std::abs(toDegrees)));
-  // A tube of the top row leaves it (or comes home into it) over the top bars, in front of them, rather
-  // than through the tubes beside it; under the screen's top edge.
-  const engine::Camera* cam = engine::Camera::main();
-  const float screenTop = cam ? cam->transform().position().y + cam->orthographicSize : std::numeric_limits<float>::infinity();
-  const float ownRow = tiltLate ? g.p0.y + outOfRow : g.p1.y + outOfRow;
-  y = std::min(y, std::max(f.ceiling - reach, std::min(ownRow, screenTop - reach)));
-  g.c0 = {g.p0.x, std::max(y, std::max(g.p0.y, g.p1.y)), 0};
-  g.c1 = g.c0;
+  const engine::Vec3 pivotLocal = choosenRotationPoint ? choosenRotationPoint->transform().localPosition() : engine::Vec3{};
+  const float pivotAbove = pivotLocal.y * scale, pivotSide = pivotLocal.x * scale;
+  const Rows rows = rowsOf(gc, *this);
+  auto push = [&g](engine::Vec3 p) {
+    p.z = 0;
+    if (g.count > 0 && engine::distance(p, g.points[static_cast<std::size_t>(g.count - 1)]) < 1e-4f) return;
+    if (g.count < Glide::kMostPoints) g.points[static_cast<std::size_t>(g.count++)] = p;
+  };
+  push(from);
+  // To a pour the way starts in this tube's row and ends over the receiver's; home, the other way round.
+  const TubeController* other = tubeControllerRef.get();
+  const int own = rows.rowOf(originalPos.y);
+  const int far = other ? rows.rowOf(other->originalPos.y) : own;
+  int lane = tiltLate ? own : far;
+  const int last = tiltLate ? far : own;
+  if (rows.count > 0) {
+    // Out of the row (or, home, up from the pour's place) into the lane.
+    float x = from.x;
+    push({x, std::max(from.y, rows.travel(lane, pivotAbove, scale)), 0});
+    while (lane != last) {
+      // Up through row lane - 1, or down through row `lane`, between its tubes.
+      const int through = last < lane ? lane - 1 : lane;
+      const float gap = gapIn(gc, *this, rows, through, x - pivotSide, to.x - pivotSide);
+      const int next = last < lane ? lane - 1 : lane + 1;
+      if (!std::isnan(gap)) {
+        x = gap + pivotSide;
+        push({x, rows.travel(lane, pivotAbove, scale), 0});
+      }
+      lane = next;
+      push({x, rows.travel(lane, pivotAbove, scale), 0});
+    }
+    const float travel = rows.travel(lane, pivotAbove, scale);
+    if (tiltLate) {
+      // Along the lane to a little short of the pour, then on, turning, to it.
+      const float lead = std::min(std::abs(to.x - x), 1.0f * scale);
+      push({to.x - (to.x > x ? lead : -lead), std::max(travel, to.y), 0});
+    } else {
+      push({to.x, std::max(travel, to.y), 0});
+    }
+  }
+  // The turn runs over the last run of the way.
+  for (int i = 1; i < g.count; ++i) g.length += engine::distance(g.points[static_cast<std::size_t>(i - 1)], g.points[static_cast<std::size_t>(i)]);
+  g.turnFrom = g.length;
+  push(to);
+  if (g.count >= 2) g.length += engine::distance(g.points[static_cast<std::size_t>(g.count - 2)], g.points[static_cast<std::size_t>(g.count - 1)]);
+  if (!tiltLate) g.turnFrom = 0;
   return g;
 }
 
+float TubeController::glideSeconds(const Glide& g) const {
+  const float reach = kGlideReach * transform().lossyScale().y;
+  return kGlideSeconds * std::clamp(g.length / std::max(reach, 1e-3f), 1.0f, kLongestGlide);
+}
+
+namespace {
+// The point `d` along a way of straight runs whose corners are rounded (a quadratic curve from a
+// little before each corner to a little after it).
+struct Way {
+  const engine::Vec3* points;
+  int count;
+};
+engine::Vec3 alongWay(const Way& g, float d, float round) {
+  if (g.count == 0) return {};
+  if (g.count == 1) return g.points[0];
+  auto at = [&g](int i) { return g.points[i]; };
+  float walked = 0;
+  for (int i = 1; i < g.count; ++i) {
+    const engine::Vec3 a = at(i - 1), b = at(i);
+    const float run = engine::distance(a, b);
+    if (d <= walked + run || i == g.count - 1) {
+      const float t = run > 0 ? std::clamp((d - walked) / run, 0.0f, 1.0f) : 1.0f;
+      const engine::Vec3 p = engine::lerp(a, b, t);
+      // Within `r` of a corner at either end of this run, blend towards the rounded corner.
+      auto corner = [&](int c, float into) -> engine::Vec3 {
+        const engine::Vec3 prev = at(c - 1), here = at(c), next = at(c + 1);
+        const float r = std::min({round, engine::distance(prev, here) / 2, engine::distance(here, next) / 2});
+        if (r <= 1e-4f) return here;
+        const engine::Vec3 in = here + (prev - here) * (r / engine::distance(prev, here));
+        const engine::Vec3 out = here + (next - here) * (r / engine::distance(here, next));
+        const float s = std::clamp(into, 0.0f, 1.0f);
+        return in * ((1 - s) * (1 - s)) + here * (2 * s * (1 - s)) + out * (s * s);
+      };
+      const float fromEnd = (1 - t) * run, fromStart = t * run;
+      if (i < g.count - 1) {
+        const float r = std::min({round, run / 2, engine::distance(b, at(i + 1)) / 2});
+        if (fromEnd < r) return corner(i, 0.5f - fromEnd / (2 * r));
+      }
+      if (i > 1) {
+        const float r = std::min({round, run / 2, engine::distance(at(i - 2), a) / 2});
+        if (fromStart < r) return corner(i - 1, 0.5f + fromStart / (2 * r));
+      }
+      return p;
+    }
+    walked += run;
+  }
+  return at(g.count - 1);
+}
+}  // namespace
+
 void TubeController::glideStep(const Glide& g, float u) {
-  // Up (the first part), across (the middle, overlapping both), down (the last part): a rounded path.
-  // To a pour: all the way up before it moves across; home: across first, then down into the slot.
-  const float top = g.c0.y;
-  const float x = g.tiltLate ? engine::lerp(g.p0.x, g.p1.x, smooth(0.3f, 0.85f, u)) : engine::lerp(g.p0.x, g.p1.x, smooth(0.1f, 0.7f, u));
-  const float up = g.tiltLate ? smooth(0.0f, 0.36f, u) : smooth(0.0f, 0.35f, u);
-  const float down = g.tiltLate ? smooth(0.6f, 1.0f, u) : smooth(0.64f, 1.0f, u);
-  const float y = engine::lerp(engine::lerp(g.p0.y, top, up), g.p1.y, down);
-  const float turn = g.tiltLate ? smooth(0.45f, 1, u) : smooth(0, 0.55f, u);
-  const float a = engine::lerp(g.fromDegrees, g.toDegrees, turn);
-  standPivotAt({x, y, 0}, a);
+  const float scale = transform().lossyScale().y;
+  const float d = g.length * smooth(0, 1, u);
+  engine::Vec3 p = alongWay(Way{g.points.data(), g.count}, d, 0.3f * scale);
+  float a = g.fromDegrees;
+  if (g.tiltLate) {
+    const float turn = g.length > g.turnFrom ? smooth(g.turnFrom, g.length, d) : (u >= 1 ? 1.0f : 0.0f);
+    a = engine::lerp(g.fromDegrees, g.toDegrees, turn);
+    // Turning over the receiver's row: never lower than the pose for that angle.
+    if (const TubeController* t = tubeControllerRef.get(); t && turn > 0) p.y = std::max(p.y, pourPivot(*t, std::abs(a)).y);
+  } else {
+    a = engine::lerp(g.fromDegrees, g.toDegrees, smooth(0, 0.3f, u));
+  }
+  standPivotAt(p, a);
   setSarm(scaleAndRotationMultiplierCurve.evaluate(a));
 }
 
@@ -523,13 +680,14 @@ engine::Routine TubeController::moveBottle() {
   }
   if (anim) anim->setBool("Selected", false);
   const Glide g = planGlide(at, 0, preTilt_, true);
+  const float glideTime = glideSeconds(g);
   endPosition = standingFor(transform(), choosenRotationPoint ? choosenRotationPoint->transform().localPosition() : engine::Vec3{},
                             at, preTilt_);
   gliding_ = true;
   float progress = 0;
   while (progress < 1) {
     glideStep(g, progress);
-    progress += world().time().deltaTime * moveSpeed / (4 * kGlideSeconds);
+    progress += world().time().deltaTime * moveSpeed / (4 * glideTime);
     co_await engine::endOfFrame();
   }
   glideStep(g, 1);
@@ -659,11 +817,12 @@ engine::Routine TubeController::moveBottleBack() {
   const engine::Vec3 pivotLocal = choosenRotationPoint ? choosenRotationPoint->transform().localPosition() : engine::Vec3{};
   const engine::Vec3 sc = transform().lossyScale();
   const Glide g = planGlide(originalPos + engine::Vec3{pivotLocal.x * sc.x, pivotLocal.y * sc.y, 0}, 0, 0, false);
+  const float glideTime = glideSeconds(g);
   gliding_ = true;
   float progress = 0;
   while (progress < 1) {
     glideStep(g, progress);
-    progress += world().time().deltaTime * moveSpeed / (4 * kGlideSeconds);
+    progress += world().time().deltaTime * moveSpeed / (4 * glideTime);
     co_await engine::endOfFrame();
   }
   gliding_ = false;
@@ -743,7 +902,7 @@ engine::Routine TubeController::pourBackRoutine(float shownFrom, float intoShown
   const float flows = directionMultiplier * tiltWhereItFlows(shownFrom, std::abs(full));
   // Up, over and tilting on the way.
   const Glide there = planGlide(pourPivot(*into, std::abs(flows)), 0, flows, true);
-  for (float u = 0; u < 1; clock(u, kPourBackSeconds * 0.25f)) {
+  for (float u = 0; u < 1; clock(u, kPourBackSeconds * 0.25f * glideSeconds(there) / kGlideSeconds)) {
     glideStep(there, u);
     co_await engine::endOfFrame();
   }
@@ -783,7 +942,7 @@ engine::Routine TubeController::pourBackRoutine(float shownFrom, float intoShown
   const engine::Vec3 pivotLocal = choosenRotationPoint ? choosenRotationPoint->transform().localPosition() : engine::Vec3{};
   const engine::Vec3 sc = transform().lossyScale();
   const Glide home = planGlide(originalPos + engine::Vec3{pivotLocal.x * sc.x, pivotLocal.y * sc.y, 0}, 0, 0, false);
-  for (float u = 0; u < 1; clock(u, kPourBackSeconds * 0.25f)) {
+  for (float u = 0; u < 1; clock(u, kPourBackSeconds * 0.25f * glideSeconds(home) / kGlideSeconds)) {
     glideStep(home, u);
     co_await engine::endOfFrame();
   }

@@ -214,6 +214,10 @@ class TubeController : public engine::Component {
   // and how far the path rises above the higher of its ends (world units, unscaled).
   static constexpr float kGlideSeconds = 0.26f;
   static constexpr float kGlideLift = 0.55f;
+  static constexpr float kGlideReach = 9.0f;
+  static constexpr float kLongestGlide = 2.0f;
+  // A tube passes between two tubes of a row with this much room on either side (world units).
+  static constexpr float kGapMargin = 0.08f;
   // Where the pouring pivot stands inside the receiver's mouth, from its centre line (unscaled).
   static constexpr float kMouthInset = 0.14f;
   // A tilt that starts this share of the way to its full angle or later runs slower in proportion.
@@ -243,23 +247,31 @@ class TubeController : public engine::Component {
   // Stands the tube tilted by `signedDegrees` (a pour's angle: positive tips it to the right) with its
   // chosen pivot at `pivot` (world).
   void standPivotAt(engine::Vec3 pivot, float signedDegrees);
-  // A glide of the chosen pivot from where it is to `to` on a path that rises first, runs across above
-  // both ends and comes down (a cubic curve), turning the tube from `fromDegrees` to `toDegrees`
-  // (signed) on the way.
+  // A glide of the chosen pivot from where it is to `to`, by the lanes between the rows: up out of the
+  // row it stands in (lane `fromRow`: the lane above that row of the board) into the lane over it,
+  // along lanes and up or down through the gaps between the tubes of the rows on the way, to the lane
+  // over row `toRow`, and there to `to`: down into the slot on the way home; to a pour, turning from
+  // `fromDegrees` to `toDegrees` (signed) on the last run, at the pose's height for each angle. Corners
+  // are rounded.
   struct Glide {
-    engine::Vec3 p0, c0, c1, p1;
+    static constexpr int kMostPoints = 16;
+    std::array<engine::Vec3, kMostPoints> points{};
+    int count = 0;
+    float length = 0;
+    float turnFrom = 0;  // the way's length before the turn starts
     float fromDegrees = 0, toDegrees = 0;
     bool tiltLate = true;  // the turn on the last part of the way (to a pour), else on the first
   };
   Glide planGlide(engine::Vec3 to, float fromDegrees, float toDegrees, bool tiltLate) const;
   // The glide at progress u (0..1, eased here).
   void glideStep(const Glide& g, float u);
+  // Seconds a glide takes at the initial moveSpeed: kGlideSeconds for a way of kGlideReach (scaled),
+  // longer ways in proportion, up to kLongestGlide times that.
+  float glideSeconds(const Glide& g) const;
   // Aims this pour's stream from the pouring pivot at the receiver's liquid surface.
   void aimStream(PourParticle* stream) const;
   // The world point of the receiver's liquid surface under x (its level as shown now).
   engine::Vec3 surfaceUnder(float x) const;
-  // How many other tubes are gliding to or from a pour now: a new glide runs in a lane above theirs.
-  int glidesInFlight() const;
   bool gliding_ = false;
   // Where this pour's tilted body sweeps (world box), while it glides there, tilts and turns back.
   struct PourArea {

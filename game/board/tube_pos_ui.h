@@ -3,15 +3,17 @@
 // and moves the booster panel (the game controller's toolZone) down when a third row is needed.
 //
 // Defaults (SetDefaultUI): cells 125 x 550, panel at y -600. The column rule for n tubes:
-//   n >= 11: 6 columns; from 13 on also cells 125 x 480 and the panel at y -800;
+//   n >= 11: 6 columns; from 13 on also cells 125 x 480;
 //   6..10:   ceil(n / 2) clamped to 4..5 columns (4 for 6-8, 5 for 9-10);
 //   n <= 5:  the column count is left as it is (initially the scene's).
-// Only the vertical coordinate of the panel's anchored position is written.
+// A board of more than one row takes the panel lower, at y -755. Only the vertical coordinate of the
+// panel's anchored position is written.
 //
-// Three rows of tubes leave too little room above the top row for a tube pouring into it (its far rim
-// reaches into the top bars) and below the bottom row for the boosters: a board of more than 12 tubes
-// takes `largeBoardRoom` (the tubes drawn smaller, the rows closer and lower), the others
-// `defaultRoom`, where the scene gives them. A board holds at most kMostTubes (three rows of six).
+// The rows stand apart by a lane that holds a tube pouring into the row under it (upright over the
+// receiver's row at the start of its tilt, its far rim up at the steepest point of its turn) and a tube
+// rising out of that row; the top row has such a lane under the bars (or under the daily run's strip).
+// Where the board's frame has no room for that at full size, the tubes are drawn smaller (roomFor).
+// A board holds at most kMostTubes (three rows of six).
 #include <cstdint>
 #include <optional>
 
@@ -20,6 +22,7 @@
 
 namespace engine {
 class GridLayoutGroup;
+class RectTransform;
 }
 
 namespace game {
@@ -40,11 +43,31 @@ class TubePosUI : public engine::Component {
     float spacingY = 0;
     float gridY = 0;
   };
+  // Where the board may stand, in the grid's anchored coordinates (canvas units, y up): the upper edge
+  // (under the bars), the same in the daily run (under its strip), and how far the bottom row keeps
+  // above the booster panel's centre (its buttons and their badges).
+  struct Frame {
+    float top = 0;
+    float dailyTop = 0;
+    float aboveThePanel = 0;
+  };
+  // The lane a row needs above it (from its rims to the bottom of the row above, or to the frame's upper
+  // edge), world units, for tubes drawn at `scale` (1 = full size): kLaneOfTube per unit of scale and
+  // kLaneOfCaps for the caps and margins, which do not scale.
+  static constexpr float kLaneOfTube = 3.99f;
+  static constexpr float kLaneOfCaps = 0.36f;
+  static constexpr float kTubeBody = 3.7f;  // a tube's body at full size, world units
+  static float laneFor(float scale) { return kLaneOfTube * scale + kLaneOfCaps; }
+  // The room of `rows` rows of cells `cellHeight` high between `top` and `bottom` (grid coordinates):
+  // the largest scale up to 1 at which every row has its lane; the space left over goes evenly to the
+  // lanes and under the bottom row.
+  static Room roomFor(int32_t rows, float top, float bottom, float cellHeight);
 
   engine::GridLayoutGroup* grid = nullptr;  // configured: the slot container's grid
   engine::GameObject* tubes = nullptr;      // configured, optional: the tubes' parent, which is scaled
-  std::optional<Room> defaultRoom;          // configured, optional
-  std::optional<Room> largeBoardRoom;       // configured, optional
+  std::optional<Frame> frame;               // configured, optional: without it the rows keep the grid's spacing
+  // Configured, optional: a line at the frame's upper edge (in the grid's coordinates), moved with it.
+  engine::RectTransform* ceiling = nullptr;
 
   // The column rule's choice for `tubeCount` tubes; none when the count is to be left as it is.
   // The preview cards apply the same choice to their grids.
@@ -64,7 +87,8 @@ class TubePosUI : public engine::Component {
  private:
   void applyColumnRule(int32_t tubeCount);
   void setPanelY(float y);
-  void applyRoom(const std::optional<Room>& room);
+  void applyRoom(const Room& room);
+  void applyFrame(int32_t tubeCount);
 };
 
 }  // namespace game

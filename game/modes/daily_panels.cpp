@@ -13,6 +13,7 @@ constexpr float kHudY = -350;  // the strip's centre, from the top edge: under t
 constexpr engine::Vec2 kChipSize{280, 130};
 constexpr engine::Vec2 kClockChipSize{340, 150};
 constexpr float kChipX = 350;
+static_assert(-kHudY + kClockChipSize.y / 2 == kDailyHudBottom);
 constexpr engine::Color kCaption{0.78f, 0.83f, 1, 0.9f};
 constexpr engine::Color kGold{1, 0.84f, 0.36f, 1};
 

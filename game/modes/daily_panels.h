@@ -23,6 +23,9 @@
 
 namespace game {
 
+// The strip's lower edge, canvas units down from the top of the screen: the daily board stands under it.
+inline constexpr float kDailyHudBottom = 425;
+
 struct DailyPanelsParts {
   DailyStartUI* startCard = nullptr;
   engine::Button* startButton = nullptr;

@@ -1,10 +1,18 @@
 // The animated pour: pivots, tilt, stream and sound, release, drawing orders, the wave, the snap upright.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/platform/sound_player.h"
 #include "engine/render/line_renderer.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "game/board/dead_end_watcher.h"
 #include "game/board/move_recorder.h"
 #include "game/board/pour_particle.h"
 #include "game/progress/speed_up_controller.h"
@@ -547,5 +555,129 @@ TEST(PourAnimation, TheStreamNeverRunsDownInFrontOfATubeOfTheRowAbove) {
     g->settle();
   }
 }
+
+}  // namespace
+
+namespace {
+
+// Boards of one to three rows in the fever mode and in the daily run: every pour on the list, one
+// after the other, frame by frame from the tap until the source is home. A full tube (the tallest pose
+// at the start of its tilt) pours its top layer onto a one-layer receiver (or into the empty tube).
+struct BoardPourCase {
+  const char* name;
+  int mode;     // 1 fever, 2 daily
+  int filled;   // the level's tubes: `filled` full ones and an empty one
+  int extra;    // extra tubes added to the level (empty)
+  engine::Vec2 screen;
+  std::vector<std::pair<int, int>> pours;  // source, receiver
+};
+
+std::string boardLevel(const BoardPourCase& c) {
+  std::vector<std::vector<int>> tubes(static_cast<std::size_t>(c.filled));
+  for (int i = 0; i < c.filled; ++i) tubes[static_cast<std::size_t>(i)] = {i % 7, 7 + i % 7, i % 7, 7 + i % 7};
+  int colour = 0;
+  for (auto [s, r] : c.pours) {
+    const int k = colour++ % 14;
+    auto& src = tubes.at(static_cast<std::size_t>(s));
+    src = {(k + 3) % 14, (k + 5) % 14, (k + 3) % 14, k};
+    if (r < c.filled) tubes.at(static_cast<std::size_t>(r)) = {k};
+  }
+  std::string out = R"({"tubeDatas": [)";
+  for (std::size_t i = 0; i < tubes.size(); ++i) {
+    out += i ? ", [" : "[";
+    for (std::size_t j = 0; j < tubes[i].size(); ++j) out += (j ? ", " : "") + std::to_string(tubes[i][j]);
+    out += "]";
+  }
+  return out + R"(], "empetyTubeCount": 1, "tubeToComplete": 0})";
+}
+
+// The world rectangle of a named control or plate shown now (x0, y0, x1, y1), if any.
+std::optional<std::array<float, 4>> shownRect(Game& g, const std::string& name) {
+  for (auto& o : g.world().objects()) {
+    if (o->name() != name || o->destroyPending() || !o->activeInHierarchy()) continue;
+    const auto* rt = o->getComponent<engine::RectTransform>();
+    if (!rt || !rt->canvas()) continue;
+    const engine::Rect r = rt->canvasRect();
+    const engine::Vec3 a = rt->canvas()->canvasToWorld({r.x, r.y});
+    const engine::Vec3 b = rt->canvas()->canvasToWorld({r.x + r.width, r.y + r.height});
+    return std::array<float, 4>{a.x, a.y, b.x, b.y};
+  }
+  return std::nullopt;
+}
+
+class BoardPour : public ::testing::TestWithParam<BoardPourCase> {};
+
+TEST_P(BoardPour, NoPourCoversAnotherTubeABarOrTheStripAtAnyFrame) {
+  const BoardPourCase& c = GetParam();
+  Lists lists;
+  (c.mode == 2 ? lists.daily : lists.challenge) = c.mode == 2 ? std::vector<std::string>{testing_support::kTutorial0, boardLevel(c)}
+                                                              : std::vector<std::string>{boardLevel(c)};
+  Game g(lists);
+  g.setPlayer(R"("bestLevel": 9, "isTutorial": false)");
+  g.world().setScreenSize(c.screen);
+  g.launch();
+  g.prefs().setInt("ExtraTubeCount" + std::to_string(c.mode), c.extra);
+  g.gc().switchGameMode(c.mode);
+  g.frames(30);
+  ASSERT_EQ(g.gc().tubeCount, c.filled + 1 + c.extra);
+  // The boards are made for their pours, not to be won: no dead-end card over them.
+  g.world().forEach<game::DeadEndWatcher>([](game::DeadEndWatcher& w) { w.setEnabled(false); });
+  const char* hud[] = {"RestartButton", "SettingsButton", "LevelShopButton", "TitlePlate", "SelectModeButton",
+                       "ChallengeButton", "ChallengeQuitButton", "DailyChallengeButton", "DailyChallengeQuitButton",
+                       "ScoreChip", "ClockChip", "BestChip", "UndoButton", "ExtraTubeButton", "SpeedUpButton", "SkipButton"};
+  std::vector<std::pair<std::string, std::array<float, 4>>> rects;
+  for (const char* name : hud)
+    if (auto r = shownRect(g, name)) rects.emplace_back(name, *r);
+  ASSERT_GE(rects.size(), 8u);
+  if (c.mode == 2) {
+    ASSERT_TRUE(shownRect(g, "ClockChip"));
+  }
+
+  for (auto [from, to] : c.pours) {
+    SCOPED_TRACE("pour " + std::to_string(from) + " into " + std::to_string(to));
+    auto& s = g.tube(static_cast<std::size_t>(from));
+    const int before = g.layers(static_cast<std::size_t>(to));
+    g.tap(static_cast<std::size_t>(from));
+    ASSERT_EQ(g.lifted(), &s);
+    g.tap(static_cast<std::size_t>(to));
+    ASSERT_FALSE(s.interactable) << "the pour started";
+    int frames = 0;
+    float tilt = 0;
+    while (!s.interactable && frames < 400) {
+      g.frames(1);
+      ++frames;
+      tilt = std::max(tilt, std::abs(s.transform().rotation()));
+      const std::vector<engine::Vec3> outline = outlinePoints(s);
+      for (std::size_t i = 0; i < g.gc().tubes.size(); ++i) {
+        if (&g.tube(i) == &s) continue;
+        for (const engine::Vec3& p : outline)
+          ASSERT_FALSE(insideTube(g.tube(i), p)) << "frame " << frames << ": over tube " << i << " at " << p.x << ", " << p.y;
+      }
+      for (const auto& [name, r] : rects)
+        for (const engine::Vec3& p : outline)
+          ASSERT_FALSE(p.x > r[0] && p.x < r[2] && p.y > r[1] && p.y < r[3]) << "frame " << frames << ": over " << name << " at " << p.x << ", " << p.y;
+    }
+    EXPECT_GT(tilt, 50.0f) << "it poured";
+    EXPECT_EQ(g.layers(static_cast<std::size_t>(to)), before + 1);
+    g.frames(5);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, BoardPour,
+    ::testing::Values(
+        // Rows of five and five: up a row, down a row, along the bottom row into the empty tube.
+        BoardPourCase{"TwoRowsOfTen", 1, 9, 0, {1080, 1920}, {{7, 1}, {0, 8}, {5, 9}}},
+        // Six, six and one: the lone tube into the top row, the top row into the middle one and back up,
+        // the top row into the lone tube.
+        BoardPourCase{"ThreeRowsOfThirteen", 1, 12, 0, {1080, 1920}, {{11, 0}, {5, 9}, {7, 2}, {1, 12}}},
+        // Three rows of six, the last two tubes extra ones; on the narrowest screen shape too.
+        BoardPourCase{"ThreeRowsOfEighteen", 1, 15, 2, {1080, 1920}, {{14, 0}, {2, 16}, {8, 17}, {12, 5}}},
+        BoardPourCase{"EighteenOnANarrowScreen", 1, 15, 2, {720, 1920}, {{14, 0}, {2, 16}}},
+        BoardPourCase{"EighteenOnAWideScreen", 1, 15, 2, {1920, 1080}, {{14, 0}, {2, 16}}},
+        // The daily run: the top row stands under its strip.
+        BoardPourCase{"DailyTwoRows", 2, 9, 0, {1080, 1920}, {{6, 0}, {3, 9}, {2, 4}}},
+        BoardPourCase{"DailyThreeRows", 2, 12, 0, {1080, 1920}, {{11, 0}, {5, 9}, {3, 12}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
