@@ -549,7 +549,8 @@ TEST(PourAnimation, TheStreamNeverRunsDownInFrontOfATubeOfTheRowAbove) {
               << "pour " << from << " into " << to << ", frame " << f << ": the stream runs in front of tube " << i;
       }
       // Under the tube above: over the receiver's rim by no more than the room between the rows.
-      EXPECT_LT(a.y, g->tube(static_cast<std::size_t>(to - 4)).transform().position().y - g->tube(0).rightRotationPoint->transform().localPosition().y);
+      const auto& above = g->tube(static_cast<std::size_t>(to - 4));
+      EXPECT_LT(a.y, above.transform().position().y - above.rightRotationPoint->transform().localPosition().y * above.transform().lossyScale().y);
     }
     EXPECT_GT(streaming, 5);
     g->settle();

@@ -85,9 +85,16 @@ TEST(SlotGrid, BoardsOfThreeToSixteenTubesStandInBalancedRowsOnTheScreen) {
         EXPECT_TRUE(p.y > prev.y + 1 || (std::abs(p.y - prev.y) < 1 && p.x > prev.x)) << "slot order, tube " << i;
       }
     }
-    // Three rows are drawn smaller (the level scene's large-board scale), hit areas and all.
+    // Boards of more than one row are drawn smaller (hit areas and all): as large as leaves each row its
+    // lane for a pour.
     const float scale = g.tube(0).transform().lossyScale().x;
-    EXPECT_EQ(scale, c.rows.size() > 2 ? 0.88f : 1.0f);
+    if (c.rows.size() == 1) {
+      EXPECT_EQ(scale, 1.0f);
+    } else {
+      EXPECT_LT(scale, 1.0f);
+      EXPECT_GE(scale, c.rows.size() > 2 ? 0.45f : 0.7f);
+    }
+    const float lane = game::TubePosUI::laneFor(scale) * 100;
     std::vector<int> counts;
     std::vector<float> rowYs;
     for (auto& [y, row] : byRow) {
@@ -104,8 +111,12 @@ TEST(SlotGrid, BoardsOfThreeToSixteenTubesStandInBalancedRowsOnTheScreen) {
       EXPECT_LE(row.back().x + kBodyW * scale / 2, 1080.0f);
     }
     EXPECT_EQ(counts, c.rows);
-    for (std::size_t r = 1; r < rowYs.size(); ++r) EXPECT_GE(rowYs[r] - rowYs[r - 1], kHitH * scale) << "rows apart";
-    EXPECT_GE(rowYs.front() - kBodyH * scale / 2, 300.0f) << "clear of the top bar and the mode row";
+    for (std::size_t r = 1; r < rowYs.size(); ++r) {
+      EXPECT_GE(rowYs[r] - rowYs[r - 1], kHitH * scale) << "rows apart";
+      EXPECT_GE(rowYs[r] - rowYs[r - 1] - kBodyH * scale, lane - 1) << "a lane over row " << r;
+    }
+    // The mode row's lower edge is 298 down.
+    EXPECT_GE(rowYs.front() - kBodyH * scale / 2 - 298, lane - 1) << "a lane under the top bar and the mode row";
     EXPECT_LT(rowYs.back() + kBodyH * scale / 2, panelTop(g)) << "clear of the booster panel";
   }
 }
@@ -117,7 +128,7 @@ TEST(SlotGrid, AnExtraTubeFromTwelveToThirteenRelaysEverySlotWhileTheTubesGlide)
   std::vector<engine::Vec3> before;
   for (auto* t : gc.tubes) before.push_back(t->transform().position());
   auto* panel = gc.toolZone->gameObject().getComponent<engine::RectTransform>();
-  EXPECT_EQ(panel->anchoredPosition().y, -600);
+  EXPECT_EQ(panel->anchoredPosition().y, game::TubePosUI::kLargeBoardPanelY);  // two rows take it lower already
 
   // As the extra-tube booster does it: room for one more, then the spawn.
   gc.tubePosUI->prepare(1);
@@ -152,27 +163,27 @@ TEST(SlotGrid, AnExtraTubeFromTwelveToThirteenRelaysEverySlotWhileTheTubesGlide)
 }
 
 TEST(SlotGrid, ATubeAddedDuringAPourLeavesThePourAsItWasThenEveryTubeTakesItsNewSlot) {
-  // Five tubes in one row; a sixth makes rows of four and two, so every slot moves. The same pour is
+  // Two rows of five; an eleventh makes rows of six and five, so every slot moves. The same pour is
   // played twice, once with a tube added as it begins: frame by frame, while the liquid flows, both
   // tubes of the pour stand exactly where they stand without it.
-  const char* five = R"({"tubeDatas": [[0, 1], [0, 1], [2], [3]], "empetyTubeCount": 1, "tubeToComplete": 0})";
+  const char* ten = R"({"tubeDatas": [[0, 1], [0, 1], [2], [3], [4], [5], [6], [7], [8]], "empetyTubeCount": 1, "tubeToComplete": 0})";
   struct Frame {
     engine::Vec3 source, receiver;
     float tilt;
   };
   auto play = [&](bool addTube, std::unique_ptr<Game>& g) {
-    g = feverGame(five);
+    g = feverGame(ten);
     g->tap(0);
-    g->tap(4);
+    g->tap(9);
     g->frames(3);
     if (addTube) {
       g->gc().AddExtraTubeAddExtraTube();
       EXPECT_EQ(g->gc().tubesJoining, 1);
     }
     std::vector<Frame> frames;
-    for (int guard = 0; guard < 300 && (frames.empty() || !g->tube(4).fillingTubes.empty()); ++guard) {
+    for (int guard = 0; guard < 300 && (frames.empty() || !g->tube(9).fillingTubes.empty()); ++guard) {
       g->frames(1);
-      frames.push_back({g->tube(0).transform().position(), g->tube(4).transform().position(), g->tube(0).transform().rotation()});
+      frames.push_back({g->tube(0).transform().position(), g->tube(9).transform().position(), g->tube(0).transform().rotation()});
     }
     return frames;
   };
@@ -181,7 +192,7 @@ TEST(SlotGrid, ATubeAddedDuringAPourLeavesThePourAsItWasThenEveryTubeTakesItsNew
   const engine::Vec3 home = plain->tube(0).originalPos;
   plain.reset();  // one game at a time: the controller is a single instance
   const std::vector<Frame> got = play(true, grown);
-  ASSERT_EQ(grown->gc().tubeCount, 6);
+  ASSERT_EQ(grown->gc().tubeCount, 11);
   ASSERT_EQ(got.size(), want.size());
   for (std::size_t i = 0; i < got.size(); ++i) {
     EXPECT_LT(engine::distance(got[i].source, want[i].source), 1e-5f) << "frame " << i;
@@ -199,7 +210,7 @@ TEST(SlotGrid, ATubeAddedDuringAPourLeavesThePourAsItWasThenEveryTubeTakesItsNew
     last = d;
   }
   auto& gc = grown->gc();
-  EXPECT_EQ(grown->tube(4).numberOfColorsInBottle, 1);
+  EXPECT_EQ(grown->tube(9).numberOfColorsInBottle, 1);
   EXPECT_GT(engine::distance(grown->tube(0).transform().position(), home), 0.1f) << "its slot moved";
   for (std::size_t i = 0; i < gc.tubes.size(); ++i) {
     const auto* tube = gc.tubes[i];

@@ -206,11 +206,13 @@ TEST_P(ColumnRule, WhenPreparingForMoreTubes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ColumnRule,
+                         // One row keeps the panel at -600; two rows or more take it lower (five tubes
+                         // make two rows here: the scene's three columns are kept).
                          ::testing::Values(RuleCase{1, 0, 550, -600}, RuleCase{3, 0, 550, -600},
-                                           RuleCase{5, 0, 550, -600}, RuleCase{6, 4, 550, -600},
-                                           RuleCase{7, 4, 550, -600}, RuleCase{8, 4, 550, -600},
-                                           RuleCase{9, 5, 550, -600}, RuleCase{10, 5, 550, -600},
-                                           RuleCase{11, 6, 550, -600}, RuleCase{12, 6, 550, -600},
+                                           RuleCase{5, 0, 550, -755}, RuleCase{6, 4, 550, -755},
+                                           RuleCase{7, 4, 550, -755}, RuleCase{8, 4, 550, -755},
+                                           RuleCase{9, 5, 550, -755}, RuleCase{10, 5, 550, -755},
+                                           RuleCase{11, 6, 550, -755}, RuleCase{12, 6, 550, -755},
                                            RuleCase{13, 6, 480, -755}, RuleCase{16, 6, 480, -755}),
                          [](const auto& info) { return "n" + std::to_string(info.param.n); });
 
@@ -227,11 +229,12 @@ TEST(TubePosUI, ABoardShrinkingBackGetsTheDefaultsButKeepsItsColumns) {
   EXPECT_EQ(s.grid->cellSize().y, 480);
   s.posUI->prepare(0);  // 12 again (the daily challenge removed one)
   EXPECT_EQ(s.grid->cellSize().y, 550);
-  EXPECT_EQ(s.panel->anchoredPosition().y, -600);
+  EXPECT_EQ(s.panel->anchoredPosition().y, -755) << "still two rows";
   EXPECT_EQ(s.grid->constraintCount(), 6);
   s.gc->tubeCount = 4;
   s.posUI->prepare(0);
   EXPECT_EQ(s.grid->constraintCount(), 6) << "five tubes or fewer keep the last count, not the scene's";
+  EXPECT_EQ(s.panel->anchoredPosition().y, -600) << "one row";
 }
 
 }  // namespace
