@@ -416,6 +416,7 @@ void buildLevel(engine::World& w, const Content& content) {
 
   // The dead end: no pour changes the board, or it can no longer be won.
   const DeadEndPanelParts deadEnd = buildDeadEndPanel(w, ui);
+  deadEnd.card->covers = boosters.toolZone->gameObject().findChild("Row");
   // The keys: Escape for the panel on top (or the settings), F1 or "?" for the help card.
   MainUI* help = buildHelpPanel(w, ui);
   // The covers explained, once, at the first mystery level.

@@ -5,6 +5,11 @@ namespace game {
 void UIDeadEnd::Init() {
   MainUI::Init();
   if (onOpen) onOpen();
+  if (covers) covers->setActive(false);
+}
+
+void UIDeadEnd::update() {
+  if (covers && !covers->activeSelf() && !isOpen()) covers->setActive(true);
 }
 
 }  // namespace game

@@ -10,8 +10,12 @@ namespace game {
 class UIDeadEnd : public MainUI {
  public:
   std::function<void()> onOpen;  // configured; run at the end of every opening
+  // Configured, optional: what the card stands over (the booster row), hidden while the card shows so
+  // that nothing of it shows through the card or answers a press under it.
+  engine::GameObject* covers = nullptr;
 
   void Init() override;
+  void update() override;
 };
 
 }  // namespace game

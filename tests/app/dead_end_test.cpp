@@ -42,12 +42,16 @@ TEST(DeadEnd, TheCardComesUpOnlyOnceThePourHasSettledAndUndoTakesItAway) {
   g->frames(2);
   ASSERT_TRUE(card(*g).isOpen());
   EXPECT_EQ(g->layers(0), 4);
+  // The card takes the booster row's place: nothing of the row shows through it.
+  auto* row = g->gc().undoButton->gameObject().parent();
+  EXPECT_FALSE(row->activeInHierarchy());
 
   ASSERT_TRUE(g->click("DeadEndUndoButton"));
   g->frames(30);
   EXPECT_EQ(g->layers(0), 3);  // the pour is taken back
   EXPECT_EQ(g->layers(2), 2);
   EXPECT_FALSE(card(*g).isOpen());
+  EXPECT_TRUE(row->activeInHierarchy()) << "the boosters are back";
 }
 
 TEST(DeadEnd, RestartStartsTheLevelAgain) {
