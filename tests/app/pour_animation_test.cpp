@@ -12,7 +12,7 @@
 #include "engine/render/line_renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
-#include "game/board/dead_end_watcher.h"
+#include "game/modes/dead_end_watcher.h"
 #include "game/board/move_recorder.h"
 #include "game/board/pour_particle.h"
 #include "game/progress/speed_up_controller.h"
