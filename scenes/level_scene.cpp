@@ -83,7 +83,7 @@ constexpr float kTubeWidth = 1.1f;
 constexpr float kTubeHeight = 3.7f;
 // The dark rim behind the glass: its outline again, this much larger, in this colour.
 constexpr engine::Vec3 kGlassShadeScale{1.06f, 1.02f, 1};
-constexpr engine::Color kGlassShade{0.07f, 0.08f, 0.2f, 0.72f};
+constexpr engine::Color kGlassShade{0.07f, 0.08f, 0.2f, 0.66f};
 // The room inside the glass that the liquid fills (the tube images are drawn to these sizes).
 constexpr float kInnerHeight = 3.4f;
 // The wave's quad (world units high), how far it is tucked under the level (a share of the inner room),

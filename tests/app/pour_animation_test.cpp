@@ -573,6 +573,8 @@ struct BoardPourCase {
   std::vector<std::pair<int, int>> pours;  // source, receiver
 };
 
+void PrintTo(const BoardPourCase& c, std::ostream* os) { *os << c.name; }
+
 std::string boardLevel(const BoardPourCase& c) {
   std::vector<std::vector<int>> tubes(static_cast<std::size_t>(c.filled));
   for (int i = 0; i < c.filled; ++i) tubes[static_cast<std::size_t>(i)] = {i % 7, 7 + i % 7, i % 7, 7 + i % 7};
