@@ -7,6 +7,8 @@
 #include <ostream>
 
 #include "engine/core/camera.h"
+#include "game/board/colour_symbols.h"
+#include "game/board/layer_symbols.h"
 #include "game/progress/par_tracker.h"
 #include "game/shell/play_sfx_when_click.h"
 #include "game/modes/game_controller.h"
@@ -174,6 +176,15 @@ json Driver::state() {
       json coversShown = json::array();  // drawn: a cover stays until the liquid above it has poured out
       for (int k = 0; k < 3; ++k)
         if (t->coverLooks[static_cast<std::size_t>(k)] && t->coverLooks[static_cast<std::size_t>(k)]->activeSelf()) coversShown.push_back(k);
+      // The colour symbol on each layer while the player has them on (null on a covered layer).
+      json symbols = nullptr;
+      if (game::LayerSymbols::switchedOn()) {
+        symbols = json::array();
+        for (int k = 0; k < t->numberOfColorsInBottle; ++k) {
+          const int sym = t->layerSymbol(k);
+          symbols.push_back(sym >= 0 ? json(std::string(game::symbols::nameOf(sym))) : json(nullptr));
+        }
+      }
       json screen = json::array();
       json slot = json::array();
       if (cam) {
@@ -188,6 +199,7 @@ json Driver::state() {
                        {"layers", layers},
                        {"covered", covered},
                        {"coversShown", coversShown},
+                       {"symbols", symbols},
                        {"completed", t->isCompleted},
                        {"interactable", t->interactable},
                        {"canMove", t->canMove},

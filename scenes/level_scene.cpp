@@ -36,6 +36,7 @@
 #include "game/board/database_controller.h"
 #include "game/modes/game_controller.h"
 #include "game/board/interact_area.h"
+#include "game/board/layer_symbols.h"
 #include "game/board/move_recorder.h"
 #include "game/progress/par_tracker.h"
 #include "game/board/my_grid_layout_group.h"
@@ -547,6 +548,14 @@ engine::GameObject* buildTube(engine::World& w, engine::GameObject* parent) {
   t->fillSR->maskInteraction = engine::MaskInteraction::VisibleInsideMask;
   t->fillSR->material = std::make_shared<engine::Material>();
   t->fillSR->sortingOrder = 1;
+  // The colour symbols: just over the liquid (its order, made after it) and under the wave.
+  engine::GameObject* symbolsObj = w.createObject("Symbols", body);
+  t->symbolsSR = symbolsObj->addComponent<LayerSymbols>();
+  t->symbolsSR->sprite = t->fillSR->sprite;
+  t->symbolsSR->maskInteraction = engine::MaskInteraction::VisibleInsideMask;
+  t->symbolsSR->sortingOrder = 1;
+  t->symbolsSR->liquid = t->fillSR;
+  t->symbolsSR->setEnabled(false);
 
   // The wave rides the level: its holder's y is the fill amount, in a frame spanning the inner room.
   engine::GameObject* liquidFrame = w.createObject("LiquidFrame", body);

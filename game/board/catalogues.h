@@ -16,6 +16,8 @@ struct ColorData {
   std::int32_t id = 0;
   engine::Color color;
   std::string name;  // for tools and error messages; never shown in play
+  // The shape drawn on its layers while colour symbols are on (its place in symbols::kNames).
+  std::int32_t symbol = -1;
 };
 
 struct ColorDatabase {

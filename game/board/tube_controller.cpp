@@ -11,6 +11,9 @@
 #include "engine/render/material.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "game/board/colour_symbols.h"
+#include "game/board/database_controller.h"
+#include "game/board/layer_symbols.h"
 #include "game/modes/game_controller.h"
 #include "game/board/move_recorder.h"
 #include "game/board/pour_rules.h"
@@ -53,6 +56,8 @@ void TubeController::startUp(const TubeData& data) {
   updateColorsOnShader();
 
   updateTopColorValues();
+  if (symbolsSR) symbolsSR->setEnabled(false);  // shown from the first frame the player has them on
+  showSymbols();
 
   if (luckyActive(gc)) {
     for (int s = 0; s < std::min(numberOfColorsInBottle, 3); ++s) {
@@ -201,6 +206,30 @@ void TubeController::setSarm(float v) {
 void TubeController::setLayerColor(int n, const engine::Color& c) {
   layerColors[static_cast<std::size_t>(n - 1)] = c;
   if (fillSR && fillSR->material) fillSR->material->setColor(kLayerParams[n - 1], c);
+  int symbol = -1;
+  if (const DatabaseController* db = DatabaseController::instance.get(); db && db->colorData)
+    for (const ColorData* d : db->colorData->colorDatas)
+      if (d && same(d->color, c)) {
+        symbol = d->symbol;
+        break;
+      }
+  paletteSymbol_[static_cast<std::size_t>(n - 1)] = symbol;
+  if (symbolsSR) symbolsSR->setLayer(n - 1, layerSymbol(n - 1), symbols::inkFor(c));
+}
+
+int TubeController::layerSymbol(int slot) const {
+  if (slot < 0 || slot > 3) return -1;
+  const auto s = static_cast<std::size_t>(slot);
+  if (slot < 3 && ((blocks[s] && blocks[s]->activeSelf()) || revealPending_[s])) return -1;
+  return paletteSymbol_[s];
+}
+
+void TubeController::showSymbols() {
+  const bool on = LayerSymbols::switchedOn();
+  if (!symbolsSR || symbolsSR->enabled() == on) return;
+  if (on)
+    for (int s = 0; s < 4; ++s) symbolsSR->setLayer(s, layerSymbol(s), symbols::inkFor(layerColors[static_cast<std::size_t>(s)]));
+  symbolsSR->setEnabled(on);
 }
 
 void TubeController::setSortingOrder(int order) {
@@ -1123,6 +1152,7 @@ void TubeController::appearWhenRoomIsMade() {
 }
 
 void TubeController::update() {
+  showSymbols();
   if (doneLook && !isCompleted && doneLook->activeSelf()) doneLook->setActive(false);  // taken back by an undo
   if (appearWait_ >= 0) appearWhenRoomIsMade();
   if (!isMoving || !posPoint) return;

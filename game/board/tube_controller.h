@@ -22,6 +22,7 @@
 namespace game {
 
 class GameController;
+class LayerSymbols;
 class PourParticle;
 
 class TubeController : public engine::Component {
@@ -83,6 +84,8 @@ class TubeController : public engine::Component {
   engine::SpriteRenderer* shadeSR = nullptr;
   engine::SpriteMask* fillMask = nullptr;
   engine::SpriteRenderer* fillSR = nullptr;
+  // The colour symbols over the liquid, drawn while the player has them switched on.
+  LayerSymbols* symbolsSR = nullptr;
   engine::Animator* anim = nullptr;
   engine::SortingGroup* sortingGroup = nullptr;  // the tube's drawing order
   engine::GameObject* body = nullptr;     // what is drawn (lifted, popped in and shaken as one)
@@ -141,6 +144,9 @@ class TubeController : public engine::Component {
   void setShaders(const std::string& fill, const std::string& wave);
   void updateColorsOnShader();
   void setLayerColor(int n, const engine::Color& c);
+  // The colour symbol (its place in symbols::kNames) drawn on layer slot 0..3 while symbols are on:
+  // that of the palette colour the slot shows, -1 for a slot under a cover or of no palette colour.
+  int layerSymbol(int slot) const;
   void chooseRotationPointAndDirection();
 
   // The pour's path. While it pours into `receiver`, tilted by `degrees` (unsigned) over the pivot it
@@ -233,6 +239,8 @@ class TubeController : public engine::Component {
   // Covers uncovered by the rules but still drawn: each pops away (with the sound "reveal") and its
   // layer shows its colour once the level shown has fallen to that layer's top.
   std::array<bool, 3> revealPending_{};
+  std::array<int, 4> paletteSymbol_{-1, -1, -1, -1};  // of the colour each slot shows
+  void showSymbols();  // symbols on or off as the player has them, each layer's brought up to date
   void revealDue(bool all = false);
   engine::Routine popCover(int slot);
   // Drawing orders. A tube at rest draws at its instance index, below every index given so far (the

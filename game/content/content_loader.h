@@ -2,7 +2,7 @@
 // Reading the authored content under a content folder, and checking it.
 //
 // Files (paths relative to the content folder):
-//   palette.json            {"colors": [{"id": 0, "name": "red", "color": "#E53935FF"}, ...]}
+//   palette.json            {"colors": [{"id": 0, "name": "red", "color": "#E53935FF", "symbol": "heart"}, ...]}
 //   items.json              {"items": [{"id": 1, "name": "Classic", "itemType": "Tube", ...}, ...]}
 //   levels/levels.json      {"levels": [<level>, ...]}                      -> levels
 //   levels/daily.json       {"levels": [<level>, ...]}                      -> dailyLevels
@@ -52,8 +52,9 @@ inline constexpr const char* kAdsFile = "ads.json";  // the ad settings, see ser
 // Reads and checks every content file. Appends each problem found to `errors` and returns nullptr
 // if there was any; otherwise returns the content with all three catalogues filled, in file order.
 // Checks: file present and readable, JSON syntax (with line and column), types, unknown and
-// duplicate keys; palette ids unique, colour values unique and well-formed hex; items of a known
-// itemType, with a sprite inside the content folder, the fields their kind uses, unique ids, and
+// duplicate keys; palette ids unique, colour values unique and well-formed hex, each colour's symbol
+// known and its own; items of a known itemType, with a sprite inside the content folder, the fields
+// their kind uses, unique ids, and
 // items 1 (Tube) and 101 (Background) present; each level with at least one filled tube, at most
 // four known colour ids per tube, an empetyTubeCount from 0 to kMaxBoardTubes and at most
 // kMaxBoardTubes tubes in all; the main and challenge lists not empty; requiredLevel non-negative;

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "game/board/colour_symbols.h"
+
 namespace game {
 namespace content_reading {
 
@@ -25,10 +27,26 @@ bool loadPalette(const fs::path& dir, Content& content, std::vector<ContentError
     const std::string w = element("colors", i);
     const json& entry = (*list)[i];
     if (!r.isObject(entry, w)) continue;
-    r.onlyKeys(entry, w, {"id", "name", "color"});
+    r.onlyKeys(entry, w, {"id", "name", "color", "symbol"});
     const std::optional<std::int32_t> id = r.intField(entry, w, "id", true);
     const std::optional<std::string> name = r.stringField(entry, w, "name", false);
     const std::optional<std::string> hex = r.stringField(entry, w, "color", true);
+    const std::optional<std::string> symbolName = r.stringField(entry, w, "symbol", true);
+    int symbol = -1;
+    if (symbolName) {
+      symbol = symbols::indexOf(*symbolName);
+      if (symbol < 0)
+        r.error(member(w, "symbol"), "unknown symbol " + inQuotes(*symbolName) + " (known: " + symbols::namesList() + ")");
+      for (const Accepted& other : accepted) {
+        if (symbol >= 0 && other.data->symbol == symbol) {
+          r.error(member(w, "symbol"), "symbol " + inQuotes(*symbolName) + " is already the symbol of " +
+                                           element("colors", other.index) +
+                                           (other.data->name.empty() ? "" : " (" + other.data->name + ")") +
+                                           "; each colour needs a symbol of its own");
+          break;
+        }
+      }
+    }
     std::optional<engine::Color> color;
     if (hex) {
       color = engine::fromHex(*hex);
@@ -58,7 +76,7 @@ bool loadPalette(const fs::path& dir, Content& content, std::vector<ContentError
       }
     }
     // Kept even with a bad colour, so that levels naming this id are not reported as well.
-    const ColorData* stored = content.addColor(ColorData{*id, color.value_or(engine::Color{}), name.value_or("")});
+    const ColorData* stored = content.addColor(ColorData{*id, color.value_or(engine::Color{}), name.value_or(""), symbol});
     accepted.push_back(Accepted{i, stored, color.has_value()});
   }
   return true;

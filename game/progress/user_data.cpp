@@ -81,6 +81,7 @@ void UserData::forEachStored(Visit&& visit) const {
   visit("maxAvailableLevelSpeedingUp", maxAvailableLevelSpeedingUp);
   visit("currentEquipPourID", currentEquipPourID);
   visit("isTutorialMystery", isTutorialMystery);
+  visit("enableSymbols", enableSymbols);
   // Boosters added later, under their rows' keys (the first four are in their places above).
   for (const Booster& b : boosters()) {
     if (b.allowanceField) continue;
@@ -204,6 +205,7 @@ void UserData::fromJson(const nlohmann::json& in) {
   readCount(in, "maxAvailableLevelSpeedingUp", maxAvailableLevelSpeedingUp);
   readField(in, "currentEquipPourID", currentEquipPourID);
   readField(in, "isTutorialMystery", isTutorialMystery);
+  readField(in, "enableSymbols", enableSymbols);
   for (const Booster& b : boosters()) {
     if (b.allowanceField) continue;
     BoosterStock& stock = laterBoosters[static_cast<std::size_t>(b.id)];

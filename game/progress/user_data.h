@@ -84,6 +84,9 @@ class UserData : public StorageDataBase<UserData> {
   // The covers of the mystery levels are still to be explained (a card at the first one). Stored after
   // it, under a key of its own that readers without it pass over.
   bool isTutorialMystery = true;
+  // A symbol on every layer, a shape for each colour (the settings panel's "Colour symbols"); off until
+  // switched on. Stored after it, under a key that readers without it pass over.
+  bool enableSymbols = false;
   // The most stars a win has earned on each level, by list index: the main list (as the mystery board
   // shows it) and the fever cards. Stored last, under "bestStars" ({"lucky": {"12": 3}, "challenge":
   // {"4": 2}}), a key that readers without it pass over.

@@ -16,10 +16,10 @@ namespace {
 // ---- tuning (canvas units: reference pixels, y up) -------------------------------------------------
 constexpr engine::Vec2 kOpenButtonSize{200, 100};  // the top bar also holds the title and the shop button
 constexpr engine::Vec2 kOpenButtonMargin{-36, -60};  // from the top-right corner, below the top bar
-constexpr engine::Vec2 kDialogSize{820, 1420};
+constexpr engine::Vec2 kDialogSize{820, 1560};
 constexpr engine::Vec2 kRowSize{640, 130};
-constexpr float kTitleY = 575, kMusicY = 400, kSfxY = 250, kAnalyticsY = 100, kRemindersY = -50, kShopY = -220,
-                kResetY = -370, kCloseY = -550;
+constexpr float kTitleY = 645, kMusicY = 470, kSfxY = 320, kSymbolsY = 170, kAnalyticsY = 20, kRemindersY = -130,
+                kShopY = -300, kResetY = -450, kCloseY = -620;
 // The question asked before all progress is erased: over the settings panel.
 constexpr engine::Vec2 kConfirmSize{720, 540};
 constexpr engine::Vec2 kConfirmButtonSize{270, 130};
@@ -82,6 +82,7 @@ SettingsPanelParts buildSettingsPanel(engine::World& w, engine::GameObject* canv
   panels::label(panels::centred(w, dialog, "Title", {kRowSize.x, 110}, kTitleY), "Settings", 72);
   parts.music = toggle(w, dialog, "MusicToggle", "Music", kMusicY);
   parts.sfx = toggle(w, dialog, "SFXToggle", "Sound", kSfxY);
+  parts.symbols = toggle(w, dialog, "SymbolsToggle", "Colour symbols", kSymbolsY);
   parts.analytics = toggle(w, dialog, "AnalyticsToggle", "Usage data", kAnalyticsY);
   parts.reminders = toggle(w, dialog, "RemindersToggle", "Reminders", kRemindersY);
   parts.shopButton = button(w, dialog, "ShopButton", "Shop", kShopY);
@@ -112,6 +113,7 @@ SettingsPanelParts buildSettingsPanel(engine::World& w, engine::GameObject* canv
   settings->panel = panel;
   settings->toggleMusic = parts.music;
   settings->toggleSFX = parts.sfx;
+  settings->toggleSymbols = parts.symbols;
   settings->toggleAnalytics = parts.analytics;
   settings->toggleReminders = parts.reminders;
   parts.settings = settings;

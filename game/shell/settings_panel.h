@@ -4,7 +4,7 @@
 //   SettingsButton      top right; opens the panel
 //   Settings            always active, full canvas: the SettingsUI and its open / close animation
 //     SettingsPanel     hidden at start: a dimmed backdrop
-//       Dialog          centred: title, "MusicToggle", "SFXToggle", "AnalyticsToggle",
+//       Dialog          centred: title, "MusicToggle", "SFXToggle", "SymbolsToggle", "AnalyticsToggle",
 //                       "RemindersToggle", "ShopButton", "ResetButton", "CloseButton"
 //   ResetConfirm        above the panel, a MainUI: "Erase all progress?" ("ResetQuestion") with
 //                       "CancelButton" (closes it) and "EraseButton" (wired by the scene to the full reset)
@@ -27,6 +27,7 @@ struct SettingsPanelParts {
   engine::Button* shopButton = nullptr;  // logs "Shop_View"; the shop's own opening may be added
   engine::Toggle* music = nullptr;
   engine::Toggle* sfx = nullptr;
+  engine::Toggle* symbols = nullptr;  // "Colour symbols" on the layers
   engine::Button* resetButton = nullptr;   // opens resetConfirm
   MainUI* resetConfirm = nullptr;
   engine::Button* cancelButton = nullptr;  // closes resetConfirm

@@ -2,6 +2,7 @@
 
 #include "engine/core/world.h"
 #include "engine/platform/sound_player.h"
+#include "game/board/layer_symbols.h"
 #include "game/progress/game_manager.h"
 #include "game/shell/analytics_manager.h"
 #include "game/shell/notification_manager.h"
@@ -29,6 +30,10 @@ void SettingsUI::onEnable() {
     sfxToggle_ = toggleSFX;
     sfxListener_ = toggleSFX->addListener([this](bool on) { OnToggleSFXChange(on); });
   }
+  if (toggleSymbols) {
+    symbolsToggle_ = toggleSymbols;
+    symbolsListener_ = toggleSymbols->addListener([this](bool on) { OnToggleSymbolsChange(on); });
+  }
   if (toggleAnalytics) {
     analyticsToggle_ = toggleAnalytics;
     analyticsListener_ = toggleAnalytics->addListener([this](bool on) { OnToggleAnalyticsChange(on); });
@@ -55,7 +60,9 @@ void SettingsUI::removeListeners() {
   if (engine::Toggle* t = sfxToggle_.get(); t && sfxListener_) t->removeListener(sfxListener_);
   if (engine::Toggle* t = analyticsToggle_.get(); t && analyticsListener_) t->removeListener(analyticsListener_);
   if (engine::Toggle* t = remindersToggle_.get(); t && remindersListener_) t->removeListener(remindersListener_);
-  musicListener_ = sfxListener_ = analyticsListener_ = remindersListener_ = 0;
+  if (engine::Toggle* t = symbolsToggle_.get(); t && symbolsListener_) t->removeListener(symbolsListener_);
+  musicListener_ = sfxListener_ = analyticsListener_ = remindersListener_ = symbolsListener_ = 0;
+  symbolsToggle_ = nullptr;
   musicToggle_ = nullptr;
   sfxToggle_ = nullptr;
   analyticsToggle_ = nullptr;
@@ -70,6 +77,8 @@ void SettingsUI::RefreshUI() {
   if (!data) return;
   if (toggleMusic) toggleMusic->setIsOn(data->enableMusic);
   if (toggleSFX) toggleSFX->setIsOn(data->enableSFX);
+  if (toggleSymbols) toggleSymbols->setIsOnWithoutNotify(data->enableSymbols);
+  LayerSymbols::setSwitchedOn(data->enableSymbols);
 }
 
 void SettingsUI::OnToggleMusicChange(bool value) {
@@ -80,6 +89,11 @@ void SettingsUI::OnToggleMusicChange(bool value) {
 void SettingsUI::OnToggleSFXChange(bool value) {
   if (UserData* data = record()) data->enableSFX = value;
   engine::SoundPlayer::current().setEffectsVolume(value ? 1.0f : 0.0f);
+}
+
+void SettingsUI::OnToggleSymbolsChange(bool value) {
+  if (UserData* data = record()) data->enableSymbols = value;
+  LayerSymbols::setSwitchedOn(value);
 }
 
 void SettingsUI::OnToggleAnalyticsChange(bool value) {

@@ -25,7 +25,8 @@ const std::string kFirstLaunchJson =
     R"("bestScoreDailyChallenge":0,"_goldAmount":500,"skipChance":3,"MAXSKIPCHANCE":3,)"
     R"("speedChance":0,"MAXSPEEDCHANCE":0,"undoChance":3,"MAXUNDOCHANCE":3,"extraTubeChance":3,)"
     R"("MAXEXTRATUBECHANCE":3,"isSpeedingUp":false,"maxAvailableLevelSpeedingUp":0,)"
-    R"("currentEquipPourID":202,"isTutorialMystery":true,"hintChance":3,"MAXHINTCHANCE":3,"isTutorialHint":true})";
+    R"("currentEquipPourID":202,"isTutorialMystery":true,"enableSymbols":false,"hintChance":3,"MAXHINTCHANCE":3,)"
+    R"("isTutorialHint":true})";
 
 size_t errorCount() {
   size_t n = 0;
