@@ -49,6 +49,7 @@ void LayerSymbols::writeQuads(engine::QuadSink& out, float alpha) const {
     if (pixelsPerUnit > 0) now.pixel = 1 / (pixelsPerUnit * worldHeight);
   }
   now.code = code_;
+  drawn_ = {now.fill, now.sarm, now.quad, m.apply({(lo.x + hi.x) / 2, (lo.y + hi.y) / 2}), worldHeight};
   if (!(now == last_)) {
     last_ = now;
     material->setFloat("_FillAmount", now.fill);

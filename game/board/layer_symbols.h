@@ -32,6 +32,15 @@ class LayerSymbols : public engine::SpriteRenderer {
   int symbol(int slot) const { return slot >= 0 && slot < 4 ? index_[static_cast<std::size_t>(slot)] : -1; }
   // Where each slot's symbol was placed when last drawn (radius 0: none drawn).
   const std::array<symbols::Placement, 4>& placements() const { return placed_; }
+  // What the last drawing stood on: the liquid's level and multiplier, the quad's axes, its centre and
+  // height in the world.
+  struct Drawn {
+    float fill = 0, sarm = 1;
+    symbols::QuadAxes quad{};
+    engine::Vec2 centre{};
+    float height = 0;
+  };
+  const Drawn& drawn() const { return drawn_; }
 
   void awake() override;
   void writeQuads(engine::QuadSink& out, float alpha) const override;
@@ -49,6 +58,7 @@ class LayerSymbols : public engine::SpriteRenderer {
   };
   mutable Inputs last_;
   mutable std::array<symbols::Placement, 4> placed_{};
+  mutable Drawn drawn_;
 };
 
 }  // namespace game

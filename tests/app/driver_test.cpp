@@ -716,4 +716,42 @@ TEST_F(DriverTest, ACrashLeavesAReportWithTheKeysAndTheNextLaunchNamesItOnce) {
   EXPECT_FALSE(said(second[0], line));
 }
 
+TEST_F(DriverTest, TheColourSymbolsSwitchIsPressedByNameAndEachTubeReportsItsSymbolsButNoneUnderACover) {
+  json lucky = json::parse(std::ifstream(dir / "content" / "levels" / "lucky.json"));
+  lucky["levels"][2] = {{"requiredLevel", 2},
+                        {"levelData", {{"tubeDatas", {{0, 1, 2, 3}, {4, 5}}}, {"empetyTubeCount", 2}, {"tubeToComplete", 0}}}};
+  std::ofstream(dir / "content" / "levels" / "lucky.json") << lucky.dump();
+  const std::vector<json> cmds{json{{"cmd", "setPref"}, {"key", "PlayerData"}, {"text", R"({"bestLevel":2,"isTutorial":false,"isTutorialMystery":false})"}},
+                               json{{"cmd", "setPref"}, {"key", "ChallengeLevel3"}, {"int", 2}},
+                               json{{"cmd", "relaunch"}},
+                               json{{"cmd", "frames"}, {"n", 40}},
+                               json{{"cmd", "state"}},
+                               json{{"cmd", "click"}, {"control", "SettingsButton"}},
+                               json{{"cmd", "frames"}, {"n", 20}},
+                               json{{"cmd", "click"}, {"control", "SymbolsToggle"}},
+                               json{{"cmd", "click"}, {"control", "CloseButton"}},
+                               json{{"cmd", "frames"}, {"n", 20}},
+                               json{{"cmd", "state"}},
+                               json{{"cmd", "relaunch"}},
+                               json{{"cmd", "frames"}, {"n", 40}},
+                               json{{"cmd", "state"}},
+                               json{{"cmd", "quit"}}};
+  auto r = run(cmds, (dir / "content").string());
+  ASSERT_EQ(r.size(), cmds.size()) << std::ifstream(dir / "err.txt").rdbuf();
+  for (const auto& reply : r) ASSERT_TRUE(reply["ok"]) << reply.dump();
+  const json& off = r[4]["state"];
+  ASSERT_EQ(off["mode"], "LuckyChallenge");
+  for (const json& t : off["tubes"]) EXPECT_TRUE(t["symbols"].is_null()) << t.dump();
+  EXPECT_FALSE(off["player"]["enableSymbols"]);
+  const json expected = json::array({json::array({nullptr, nullptr, nullptr, "moon"}), json::array({nullptr, nullptr}),
+                                     json::array(), json::array()});
+  for (const std::size_t at : {10u, 13u}) {  // switched on, and after a relaunch
+    const json& on = r[at]["state"];
+    EXPECT_TRUE(on["player"]["enableSymbols"]) << at;
+    json symbols = json::array();
+    for (const json& t : on["tubes"]) symbols.push_back(t["symbols"]);
+    EXPECT_EQ(symbols, expected) << at;
+  }
+}
+
 }  // namespace

@@ -89,6 +89,7 @@ UserData distinctRecord() {
   d.isSpeedingUp = true;
   d.maxAvailableLevelSpeedingUp = 24;
   d.isTutorialMystery = false;
+  d.enableSymbols = true;
   return d;
 }
 
@@ -101,6 +102,7 @@ TEST(UserDataJson, EveryStoredFieldReadsBack) {
   EXPECT_EQ(back.MAXSKIPCHANCE, 18);
   EXPECT_EQ(back.maxAvailableLevelSpeedingUp, 24);
   EXPECT_EQ(back.MAXEXTRATUBECHANCE, 1000000000);  // the largest count a record holds
+  EXPECT_TRUE(back.enableSymbols);
 }
 
 // The record written by hand, as the game does twice a second, is ToJSonString()'s text exactly.

@@ -137,6 +137,31 @@ TEST_F(SettingsUITest, PanelOpensAtOnceAndClosesAfterAQuarterSecondWithoutSounds
   EXPECT_EQ(settings->toggleMusic->listenerCount(), 1u);
 }
 
+TEST_F(SettingsUITest, TheColourSymbolsSwitchShowsTheStoredChoiceAndClosingThePanelStoresANewOne) {
+  for (const bool stored : {false, true}) {
+    record().enableSymbols = stored;
+    SettingsPanelParts parts;
+    world().instantiate([&](engine::World& w, engine::GameObject*) {
+      engine::GameObject* canvas = w.createObject("Canvas");
+      canvas->addComponent<engine::RectTransform>();
+      canvas->addComponent<engine::Canvas>();
+      parts = buildSettingsPanel(w, canvas);
+      return canvas;
+    });
+    frames(1);
+    ASSERT_NE(parts.symbols, nullptr);
+    EXPECT_EQ(parts.symbols->gameObject().name(), "SymbolsToggle");
+    EXPECT_EQ(parts.symbols->isOn(), stored);
+    parts.openButton->click();
+    EXPECT_TRUE(parts.symbols->click());
+    EXPECT_EQ(record().enableSymbols, !stored);
+    parts.closeButton->click();
+    EXPECT_EQ(UserData::FromJSonString(store_->getString("PlayerData")).enableSymbols, !stored) << "stored " << stored;
+    world().destroy(parts.openButton->gameObject().parent());  // the canvas, for the next round
+    frames(1);
+  }
+}
+
 TEST_F(SettingsUITest, ShopButtonLogsShopView) {
   build();
   settings->LogEventOpenShop();
@@ -181,10 +206,10 @@ TEST_F(SettingsUITest, BuiltPanelAppliesStoredSwitchesAndItsButtonsWork) {
   world().input().queuePointer({engine::PointerEvent::Type::Up, {930, 110}, 0});
   frames(1);
   EXPECT_TRUE(panel->activeSelf());
-  // And on the music toggle in the upper half of the dialog (400 units above the centre).
+  // And on the music toggle in the upper half of the dialog (470 units above the centre).
   const bool musicBefore = parts.music->isOn();
-  world().input().queuePointer({engine::PointerEvent::Type::Down, {540, 560}, 0});
-  world().input().queuePointer({engine::PointerEvent::Type::Up, {540, 560}, 0});
+  world().input().queuePointer({engine::PointerEvent::Type::Down, {540, 490}, 0});
+  world().input().queuePointer({engine::PointerEvent::Type::Up, {540, 490}, 0});
   frames(1);
   EXPECT_NE(parts.music->isOn(), musicBefore);
   EXPECT_EQ(effects().size(), 2u);
