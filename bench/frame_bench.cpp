@@ -1,5 +1,5 @@
 // One frame of the level scene: 13 or 16 tubes (the argument), 4 pours in flight (held mid-tilt,
-// streaming), headless.
+// streaming), headless; BM_LevelFrameWithSymbols the same with the colour symbols switched on.
 // Reports the time per frame, the heap allocations per steady frame and those of 600 frames in which
 // four more pours start (goal: none).
 #include <benchmark/benchmark.h>
@@ -37,7 +37,7 @@ fs::path writeContent(int tubes) {
   return dir;
 }
 
-void BM_LevelFrame(benchmark::State& state) {
+void levelFrame(benchmark::State& state, bool symbols) {
   engine::Log::setEcho(false);
   const fs::path content = writeContent(static_cast<int>(state.range(0)));
   app::AppConfig config{content / "data", content, 1, "scripted"};
@@ -49,7 +49,8 @@ void BM_LevelFrame(benchmark::State& state) {
   }
   // Sound as a run without an audio device plays it (the recording player of tests keeps a journal).
   app->setSoundPlayer(std::make_unique<engine::SilentSoundPlayer>());
-  app->store().setString("PlayerData", R"({"bestLevel":1,"isTutorial":false})");
+  app->store().setString("PlayerData", symbols ? R"({"bestLevel":1,"isTutorial":false,"enableSymbols":true})"
+                                                : R"({"bestLevel":1,"isTutorial":false})");
   app->launch();
   for (int i = 0; i < 40; ++i) app->frame(1.0 / 60);
   game::GameController::instance->switchGameMode(1);
@@ -84,6 +85,9 @@ void BM_LevelFrame(benchmark::State& state) {
   app.reset();
   fs::remove_all(content);
 }
+void BM_LevelFrame(benchmark::State& state) { levelFrame(state, false); }
+void BM_LevelFrameWithSymbols(benchmark::State& state) { levelFrame(state, true); }
 BENCHMARK(BM_LevelFrame)->Arg(13)->Arg(16)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LevelFrameWithSymbols)->Arg(16)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
