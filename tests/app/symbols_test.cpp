@@ -15,6 +15,7 @@
 #include "game/board/colour_symbols.h"
 #include "game/board/database_controller.h"
 #include "game/board/layer_symbols.h"
+#include "game/shell/settings_ui.h"
 #include "harness.h"
 
 using testing_support::feverGame;
@@ -35,6 +36,11 @@ engine::Toggle* toggle(Game& g, const char* name) {
     if (o->name() == name && !o->destroyPending())
       if (auto* t = o->getComponent<engine::Toggle>()) return t;
   return nullptr;
+}
+
+// The settings panel's switch, as pressing it does.
+void switchSymbols(Game& g, bool on) {
+  g.world().forEach<game::SettingsUI>([on](game::SettingsUI& s) { s.OnToggleSymbolsChange(on); });
 }
 
 const char* kFourColours = R"({"tubeDatas": [[0, 1, 2, 3], [4, 5, 6, 7], [8, 9, 10, 11], [12, 13]], "empetyTubeCount": 1,
@@ -68,7 +74,7 @@ TEST(ColourSymbols, TheSwitchPutsTheColoursSymbolOnEveryLayerAndTakesThemOffAgai
 
 TEST(ColourSymbols, ALayerPouredOverCarriesItsSymbolAndAnUndoneOneTakesItBack) {
   auto g = feverGame(kFourColours);
-  g->player().enableSymbols = true;
+  switchSymbols(*g, true);
   g->player().isTutorialUndo = false;  // the undo button takes the pour back at the first press
   g->frames(1);
   const int lime = g->tube(0).layerSymbol(3);  // on top of tube 0
@@ -145,7 +151,7 @@ TEST(ColourSymbolsRender, EveryLayerShowsItsSymbolAndNothingIsDrawnOutsideTheLiq
   g->frames(60);
   engine::ImageRgba off, on;
   ASSERT_TRUE(g->app().renderer().readPixels(off));
-  g->player().enableSymbols = true;
+  switchSymbols(*g, true);
   g->frames(2);
   ASSERT_TRUE(g->app().renderer().readPixels(on));
   ASSERT_EQ(on.pixels.size(), off.pixels.size());
@@ -199,7 +205,7 @@ TEST(ColourSymbolsRender, ThroughAPourAndItsUndoTheSymbolsStayOnTheLiquid) {
     app::Offscreen offscreen;
     std::string why;
     if (!offscreen.attach(g->app(), why)) GTEST_SKIP() << "no offscreen GL here: " << why;
-    g->player().enableSymbols = symbolsOn;
+    switchSymbols(*g, symbolsOn);
     g->player().isTutorialUndo = false;  // the undo button takes the pour back at the first press
     g->frames(60);
     g->tap(3);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/board/content_loader.h"
+#include "game/content/content_loader.h"
 
 namespace {
 
