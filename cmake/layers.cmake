@@ -23,26 +23,6 @@ set(CP_LAYER_RULES
   "scenes|engine,services,game,scenes"
   "app|engine,services,game,tools,scenes,app")
 
-# Upward includes still being taken apart, as "file|header": each is let through until its commit
-# removes it. Nothing else is.
-set(CP_LAYER_PENDING
-  "game/board/interact_area.cpp|game/modes/game_controller.h"
-  "game/board/move_recorder.cpp|game/modes/game_controller.h"
-  "game/board/move_recorder.cpp|game/progress/game_manager.h"
-  "game/board/move_recorder.cpp|game/progress/ui_tool_zone.h"
-  "game/board/pour_particle.cpp|game/modes/game_controller.h"
-  "game/board/pour_particle.cpp|game/progress/speed_up_controller.h"
-  "game/board/tube_controller.cpp|game/modes/game_controller.h"
-  "game/board/tube_controller.cpp|game/modes/daily_challenge_controller.h"
-  "game/board/tube_controller.cpp|game/shell/sound_local_assets.h"
-  "game/board/tube_controller.cpp|game/modes/lucky_challenge_controller.h"
-  "game/board/tube_controller.cpp|game/progress/game_manager.h"
-  "game/board/tube_controller.cpp|game/progress/tube_pointer.h"
-  "game/board/tube_controller.cpp|game/progress/tutorial_controller.h"
-  "game/board/tube_display_spawner.cpp|game/modes/game_controller.h"
-  "game/board/tube_pos_ui.cpp|game/modes/game_controller.h"
-  "game/board/tube_pos_ui.cpp|game/progress/ui_tool_zone.h")
-
 # The project's own top folders: an include naming any other path (a system or library header) is
 # not the layering's business.
 set(CP_LAYER_ROOTS engine services game tools scenes app)
@@ -103,12 +83,6 @@ function(cp_layer_violations root out)
           break()
         endif()
       endforeach()
-      if(NOT _ok AND NOT CP_LAYERS_STRICT)
-        list(FIND CP_LAYER_PENDING "${_f}|${_inc}" _pending)
-        if(NOT _pending EQUAL -1)
-          set(_ok TRUE)
-        endif()
-      endif()
       if(NOT _ok)
         file(READ ${root}/${_f} _text)
         string(FIND "${_text}" "${_line}" _at)

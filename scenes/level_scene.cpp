@@ -326,7 +326,7 @@ void buildLevel(engine::World& w, const Content& content) {
 
   // The booster panel under the board, with the guide's hint card and the speed-up (its own builder).
   const ToolZonePanelParts boosters = buildToolZonePanel(w, ui);
-  recorder->uIToolZone = boosters.toolZone;
+  posUI->panel = &boosters.toolZone->gameObject();
   result->closeOnWin.push_back(boosters.toolZone->uiGuide);
 
   // The modes: the row under the top bar, the mode popup and the daily run's strip and panels.
@@ -468,6 +468,14 @@ void buildLevel(engine::World& w, const Content& content) {
   gc->skipButton = &boosters.skipButton->gameObject();
   gc->undoButton = boosters.undoButton;
   gc->restartButton = restart->getComponent<engine::Button>();
+  // Who hears the board: the daily run takes its completed tubes, the tutorial follows the pours it
+  // asked for, the result flow opens at the win, the boosters and the dead-end card follow the board.
+  gc->listen(*daily);
+  gc->listen(*tutorial);
+  gc->listen(*result);
+  gc->listen(*boosters.speedUp);
+  gc->listen(*boosters.toolZone);
+  gc->listen(*deadEnd.watcher);
   restart->getComponent<engine::Button>()->onClick.push_back([gc] { gc->ReloadScene(); });
   settings.eraseButton->onClick.push_back([gc] { gc->reset(); });
   nextButton->onClick.push_back([gc] { gc->ReloadScene(); });

@@ -1,12 +1,12 @@
 #include "game/board/interact_area.h"
 
 #include "engine/core/world.h"
-#include "game/modes/game_controller.h"
+#include "game/board/board_controller.h"
 
 namespace game {
 
 void InteractArea::onEnable() {
-  if (!gc) gc = GameController::instance.get();
+  if (!gc) gc = BoardController::instance.get();
   world().addPointerTarget(this);
 }
 

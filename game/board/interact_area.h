@@ -6,11 +6,11 @@
 
 namespace game {
 
-class GameController;
+class BoardController;
 
 class InteractArea : public engine::Component, public engine::PointerTarget {
  public:
-  GameController* gc = nullptr;
+  BoardController* gc = nullptr;
 
   engine::PointerLayer pointerLayer() const override { return engine::kBeneathEveryLayer; }
   int pointerOrder() const override { return -1000; }

@@ -1,22 +1,20 @@
 #include "game/board/move_recorder.h"
 
-#include "game/modes/game_controller.h"
+#include "game/board/board_controller.h"
 #include "game/board/tube_controller.h"
-#include "game/progress/game_manager.h"
-#include "game/progress/ui_tool_zone.h"
 
 namespace game {
 
 void MoveRecorder::start() {
-  gc = GameController::instance.get();
+  gc = BoardController::instance.get();
   moveList.reserve(kMovesReserved);
-  if (uIToolZone) uIToolZone->RefreshUndoUI();
 }
 
 void MoveRecorder::record(TubeController& source, TubeController& receiver) {
   moveList.push_back({source.instanceIndex, receiver.instanceIndex, source.topColor,
                       source.numberOfColorsToTransfer, source.isCompleted, receiver.isCompleted,
                       &source, &receiver});
+  if (gc) gc->events.pourRecorded(moveList.back());
 }
 
 void MoveRecorder::markCompleted(const TubeController& receiver) {
@@ -29,8 +27,7 @@ void MoveRecorder::markCompleted(const TubeController& receiver) {
 
 void MoveRecorder::Undo() {
   if (moveList.empty() || !undoAllowed || !gc) return;
-  // The daily run has no undo: its completed tubes leave the board.
-  if (gc->gameMode == GameMode::DailyChallenge) return;
+  if (!undoOffered) return;
   for (auto* t : gc->tubes)
     if (!t->fillingTubes.empty()) return;
   if (!moveList.back().firstTube || !moveList.back().secondTube) return;
@@ -67,8 +64,7 @@ void MoveRecorder::Undo() {
   }
   // The layers pour back from the receiver into the source.
   if (source && receiver && source != receiver) receiver->pourBack(*source, receiverShown, sourceShown);
-  if (GameManager::instance && GameManager::instance->userData) GameManager::instance->userData->undoChance -= 1;
-  if (uIToolZone) uIToolZone->RefreshUndoUI();
+  gc->events.boardChanged(BoardChange::PourUndone);
   undoAllowed = true;
 }
 

@@ -8,9 +8,8 @@
 
 namespace game {
 
-class GameController;
+class BoardController;
 class TubeController;
-class UIToolZone;
 
 struct TubeMoveRecord {
   int32_t firstTubeId = 0;
@@ -28,18 +27,21 @@ struct TubeMoveRecord {
 
 class MoveRecorder : public engine::Component {
  public:
-  GameController* gc = nullptr;
-  UIToolZone* uIToolZone = nullptr;
+  BoardController* gc = nullptr;
   std::vector<TubeMoveRecord> moveList;
   static constexpr std::size_t kMovesReserved = 256;  // room made when the level starts
   bool undoAllowed = true;
+  // Whether the mode in play offers undo at all (the daily run does not: its completed tubes leave
+  // the board).
+  bool undoOffered = true;
 
   // At the moment a source's stream stops.
   void record(TubeController& source, TubeController& receiver);
   // `receiver` was completed by the newest pour into it.
   void markCompleted(const TubeController& receiver);
   // Takes back the newest pour, unless none is recorded, liquid is still streaming into a tube, or a
-  // tube of that pour no longer exists. An undo that acts puts the lifted tube down first.
+  // tube of that pour no longer exists. An undo that acts puts the lifted tube down first, and tells
+  // the board's listeners (the undo booster spends its allowance then).
   void Undo();
 
   void start() override;

@@ -4,9 +4,8 @@
 #include <array>
 
 #include "engine/core/world.h"
-#include "game/modes/game_controller.h"
+#include "game/board/board_controller.h"
 #include "game/board/pour_stream_pool.h"
-#include "game/progress/speed_up_controller.h"
 
 namespace game {
 
@@ -53,8 +52,8 @@ void PourParticle::prepareRoutines(int streams) {
 }
 
 void PourParticle::startUp(const engine::Color& color) {
-  gc = GameController::instance.get();
-  const bool faster = gc && gc->speedUpCon && gc->speedUpCon->isActive;
+  gc = BoardController::instance.get();
+  const bool faster = gc && gc->fastPours;
   if (lineRenderer) {
     lineRenderer->startColor = color;
     lineRenderer->endColor = color;

@@ -11,7 +11,7 @@
 
 namespace game {
 
-class GameController;
+class BoardController;
 class PourStreamPool;
 
 class PourParticle : public engine::Component {
@@ -19,7 +19,7 @@ class PourParticle : public engine::Component {
   std::vector<engine::ParticleSystem*> mainParticles;
   std::vector<engine::ParticleSystem*> extraParticles;
   bool isPlaying = false;
-  GameController* gc = nullptr;
+  BoardController* gc = nullptr;
   engine::LineRenderer* lineRenderer = nullptr;
   // Where the stream lands: an emitter (one of mainParticles) that the stream keeps on the receiver's
   // surface. Optional.

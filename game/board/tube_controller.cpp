@@ -11,31 +11,29 @@
 #include "engine/render/material.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "game/board/board_controller.h"
 #include "game/board/colour_symbols.h"
 #include "game/board/database_controller.h"
 #include "game/board/layer_symbols.h"
-#include "game/modes/game_controller.h"
 #include "game/board/move_recorder.h"
 #include "game/board/pour_rules.h"
 #include "game/board/pour_particle.h"
 #include "game/board/pour_stream_pool.h"
-#include "game/modes/daily_challenge_controller.h"
-#include "game/shell/sound_local_assets.h"
-#include "game/modes/lucky_challenge_controller.h"
-#include "game/progress/game_manager.h"
-#include "game/progress/tube_pointer.h"
-#include "game/progress/tutorial_controller.h"
 
 namespace game {
 namespace {
 constexpr engine::Color kCoverGrey{0.5f, 0.5f, 0.5f, 1.0f};
 bool same(const engine::Color& a, const engine::Color& b) { return engine::sameColor(a, b); }
-bool luckyActive(const GameController* gc) { return gc && gc->luckyChallengeCon && gc->luckyChallengeCon->isActive; }
+bool luckyActive(const BoardController* gc) { return gc && gc->coveredLayers; }
 }  // namespace
+
+void TubeController::playSound(std::string_view name) const {
+  if (gc) gc->events.sound(name);
+}
 
 void TubeController::startUp(const TubeData& data) {
   tubeData = &data;
-  gc = GameController::instance.get();
+  gc = BoardController::instance.get();
   fillingTubes.reserve(kCapacity);  // at most one pour per layer it can take
   numberOfColorsInBottle = static_cast<int32_t>(std::min<std::size_t>(data.colorDatas.size(), kCapacity));
   blockIndex = std::max(0, numberOfColorsInBottle - 2);
@@ -126,6 +124,7 @@ void TubeController::startColorTransfer() {
   interactable = false;
   setColliderEnabled(false);
   keepClearOfOtherPours();
+  if (gc) gc->events.pourStarted(*this, t);
   startRoutine(moveBottle());
 }
 
@@ -149,7 +148,7 @@ void TubeController::revealDue(bool all) {
     revealPending_[static_cast<std::size_t>(s)] = false;
     setLayerColor(s + 1, bottleColors[static_cast<std::size_t>(s)]);
     if (coverLooks[static_cast<std::size_t>(s)] && coverLooks[static_cast<std::size_t>(s)]->activeSelf()) {
-      PlayLocalSound("reveal");
+      playSound("reveal");
       startRoutine(popCover(s));
     }
   }
@@ -393,7 +392,7 @@ struct Rows {
   }
 };
 
-Rows rowsOf(const GameController* gc, const TubeController& self) {
+Rows rowsOf(const BoardController* gc, const TubeController& self) {
   Rows rows;
   const float scale = self.transform().lossyScale().y;
   if (self.rightRotationPoint) {
@@ -416,7 +415,7 @@ Rows rowsOf(const GameController* gc, const TubeController& self) {
 
 // The x (of a tube's centre) nearest the way from `a` to `b` where an upright tube passes through row k
 // without touching a tube of it (its own slot, empty while it is away, counts as a gap); or NaN.
-float gapIn(const GameController* gc, const TubeController& self, const Rows& rows, int k, float a, float b) {
+float gapIn(const BoardController* gc, const TubeController& self, const Rows& rows, int k, float a, float b) {
   const float need = rows.width + TubeController::kGapMargin;
   const float y = rows.y[static_cast<std::size_t>(k)];
   auto clear = [&](float x) {
@@ -768,7 +767,7 @@ engine::Routine TubeController::rotateBottle() {
           streamRef->startUp(topColor);
           streamRef->play();
         }
-        PlayLocalSound("pourwater");
+        playSound("pourwater");
       }
       // The receiver rises by exactly what the source lost since the previous frame (in the first frame
       // that flows the source stood at its resting level, not yet at the curve's value).
@@ -862,18 +861,9 @@ engine::Routine TubeController::moveBottleBack() {
     target->setSortingOrder(target->instanceIndex);
 
   interactable = true;
-  const bool tutorial = GameManager::instance && GameManager::instance->userData && gc && gc->tutorialRunning();
-  if (tutorial) {
-    // The tutorial alone taps tubes: the hand shows again (unless this pour won the level) and the
-    // collider stays off.
-    TutorialController* tutor = gc ? gc->tutorialController : nullptr;
-    if (tutor && gc->completedTube >= gc->tubesToComplete)
-      tutor->levelWon();
-    else if (tutor && tutor->pointer)
-      if (auto* hand = tutor->pointer->iconPointer) hand->setActive(true);
-  } else {
-    setColliderEnabled(true);
-  }
+  // While the tutorial runs its hand alone taps tubes: the collider stays off.
+  if (!gc || !gc->tutorialRunning()) setColliderEnabled(true);
+  if (gc) gc->events.pourFinished(*this);
 }
 
 namespace {
@@ -883,7 +873,7 @@ bool atRest(const TubeController& t) {
 }
 }  // namespace
 
-void TubeController::finishPourBacks(const GameController* gc) {
+void TubeController::finishPourBacks(const BoardController* gc) {
   if (!gc) return;
   for (TubeController* t : gc->tubes)
     if (t->pourBackActive_) t->finishPourBack();
@@ -945,7 +935,7 @@ engine::Routine TubeController::pourBackRoutine(float shownFrom, float intoShown
     stream->startUp(color);
     stream->play();
   }
-  PlayLocalSound("pourwater");
+  playSound("pourwater");
   for (float u = 0; u < 1; clock(u, kPourBackSeconds * 0.32f)) {
     const float a = engine::lerp(flows, full, smooth(0, 1, u));
     standPivotAt(pourPivot(*into, std::abs(a)), a);
@@ -1009,18 +999,12 @@ void TubeController::completeCheck() {
   if (isCompleted || numberOfColorsInBottle < kCapacity) return;
   if (!rules::isFullOfOneColour(bottleColors.data(), numberOfColorsInBottle, same)) return;
   isCompleted = true;
-  PlayLocalSound("complete");
+  playSound("complete");
   if (gc && gc->moveRecorder) gc->moveRecorder->markCompleted(*this);
   if (gc) gc->spawnExplosion(transform().position());
 
-  if (gc && gc->dailyChallengeCon && gc->dailyChallengeCon->isActive) {
-    auto* daily = gc->dailyChallengeCon;
-    daily->addScore(extraScore);
-    daily->timer += extraTime;
-    std::erase(gc->tubes, this);
-    gc->tubeCount -= 1;
-    if (posPoint) world().destroy(posPoint);
-    daily->spawn();
+  // A listener may take the tube away (the daily run does, for its reward).
+  if (gc && gc->events.tubeCompleted(*this)) {
     world().destroy(&gameObject());
     return;
   }
@@ -1051,13 +1035,13 @@ void TubeController::setSpecialTube() {
 }
 
 void TubeController::select(bool withSound) {
-  if (withSound && !selectedLook) PlayLocalSound("lift");
+  if (withSound && !selectedLook) playSound("lift");
   selectedLook = true;
   if (anim) anim->setBool("Selected", true);
 }
 
 void TubeController::refuse() {
-  PlayLocalSound("no");
+  playSound("no");
   startRoutine(shake(++shakeSerial_));
 }
 

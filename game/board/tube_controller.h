@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/color.h"
@@ -21,7 +22,7 @@
 
 namespace game {
 
-class GameController;
+class BoardController;
 class LayerSymbols;
 class PourParticle;
 
@@ -29,7 +30,7 @@ class TubeController : public engine::Component {
  public:
   static constexpr int kCapacity = 4;
 
-  GameController* gc = nullptr;
+  BoardController* gc = nullptr;
   int32_t instanceIndex = 0;
   const TubeData* tubeData = nullptr;
   std::array<engine::Color, 4> bottleColors{};  // template colours until startUp writes the layers
@@ -153,7 +154,7 @@ class TubeController : public engine::Component {
   // has chosen, this tube stands with that pivot (its mouth) just inside the receiver's mouth, as high
   // above the receiver's rim as keeps the tilted body clear of the caps of the receiver's row (so it
   // sinks towards the rim as it tilts further), kept under the board's upper edge (the lower edge of the
-  // game controller's `pourCeiling`) where that leaves less room, and never less than kLowestPour above
+  // board's `pourCeiling`) where that leaves less room, and never less than kLowestPour above
   // the rim. World units (the board may scale its tubes); taken while the tube stands upright or tilted.
   engine::Vec3 pourPivot(const TubeController& receiver, float degrees) const;
   // The highest point of the pour into `receiver` at the tilt `rotationValues[tiltIndex]` (its
@@ -192,7 +193,7 @@ class TubeController : public engine::Component {
   void finishPourBack();
   bool pouringBack() const { return pourBackActive_; }
   // Ends every pour back on the board (an undo or a pour cuts the one running short).
-  static void finishPourBacks(const GameController* gc);
+  static void finishPourBacks(const BoardController* gc);
   static constexpr float kPourBackSeconds = 0.62f;
   // The level the material shows: the fill amount, except while a pour back shows the way there.
   float shownFill() const { return shownFill_; }
@@ -234,6 +235,8 @@ class TubeController : public engine::Component {
   static constexpr float kLongestWait = 2.0f;
 
  private:
+  // Asks the board's listeners for a sound of the sound table.
+  void playSound(std::string_view name) const;
   std::uint32_t shakeSerial_ = 0;
   void uncover(int slot);
   // Covers uncovered by the rules but still drawn: each pops away (with the sound "reveal") and its

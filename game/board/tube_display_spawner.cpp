@@ -2,11 +2,11 @@
 
 #include "engine/core/world.h"
 #include "game/board/tube_display.h"
-#include "game/modes/game_controller.h"
+#include "game/board/board_controller.h"
 
 namespace game {
 
-void TubeDisplaySpawner::awake() { gc = GameController::instance.get(); }
+void TubeDisplaySpawner::awake() { gc = BoardController::instance.get(); }
 
 void TubeDisplaySpawner::spawn() {
   if (!levelData || !content || !tubeDisplayPf) return;
@@ -15,7 +15,7 @@ void TubeDisplaySpawner::spawn() {
     if (auto* display = o ? o->getComponent<TubeDisplay>() : nullptr) display->startUp(data);
   };
   for (const TubeData& t : levelData->tubeDatas) make(&t);
-  if (!gc) gc = GameController::instance.get();
+  if (!gc) gc = BoardController::instance.get();
   const TubeData* empty = gc ? gc->empetyTubeData : nullptr;
   for (int32_t i = 0; i < levelData->empetyTubeCount; ++i) make(empty);
 }

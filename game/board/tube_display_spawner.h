@@ -1,6 +1,6 @@
 #pragma once
 // Builds a level's preview in `content`: one miniature per tube of the level, in order, then one per
-// empty tube (from the game controller's empty record). It adds to whatever `content` holds: a second
+// empty tube (from the board's empty record, `empetyTubeData`). It adds to whatever `content` holds: a second
 // spawn would add a second set.
 #include "engine/core/object.h"
 #include "game/board/catalogues.h"
@@ -8,11 +8,11 @@
 
 namespace game {
 
-class GameController;
+class BoardController;
 
 class TubeDisplaySpawner : public engine::Component {
  public:
-  GameController* gc = nullptr;         // taken at first activation
+  BoardController* gc = nullptr;         // taken at first activation
   ObjectTemplate tubeDisplayPf;         // configured: a miniature carrying a TubeDisplay
   const LevelData* levelData = nullptr;
   engine::GameObject* content = nullptr;  // configured: the preview's grid

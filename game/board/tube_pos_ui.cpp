@@ -6,8 +6,7 @@
 
 #include "engine/ui/grid_layout_group.h"
 #include "engine/ui/rect_transform.h"
-#include "game/modes/game_controller.h"
-#include "game/progress/ui_tool_zone.h"
+#include "game/board/board_controller.h"
 
 namespace game {
 
@@ -20,9 +19,8 @@ std::optional<int32_t> TubePosUI::columnsFor(int32_t n) {
 void TubePosUI::awake() { SetDefaultUI(); }
 
 void TubePosUI::setPanelY(float y) {
-  GameController* gc = GameController::instance.get();
-  if (!gc || !gc->toolZone) return;
-  if (auto* rt = gc->toolZone->gameObject().getComponent<engine::RectTransform>())
+  if (!panel) return;
+  if (auto* rt = panel->getComponent<engine::RectTransform>())
     rt->setAnchoredPosition({rt->anchoredPosition().x, y});
 }
 
@@ -39,13 +37,13 @@ TubePosUI::Room TubePosUI::roomFor(int32_t rows, float top, float bottom, float 
 }
 
 void TubePosUI::applyFrame(int32_t n) {
-  const GameController* gc = GameController::instance.get();
+  const BoardController* gc = BoardController::instance.get();
   const int32_t columns = grid ? std::max(grid->constraintCount(), 1) : 1;
   const int32_t rows = std::max(1, (n + columns - 1) / columns);
   const float panelY = rows > 1 ? kLargeBoardPanelY : kDefaultPanelY;
   setPanelY(panelY);
   if (!frame || !grid) return;
-  const bool daily = gc && gc->gameMode == GameMode::DailyChallenge;
+  const bool daily = gc && gc->stripOverBoard;
   const float top = daily ? frame->dailyTop : frame->top;
   if (ceiling) ceiling->setAnchoredPosition({ceiling->anchoredPosition().x, top});
   applyRoom(roomFor(rows, top, panelY + frame->aboveThePanel, grid->cellSize().y));
@@ -78,7 +76,7 @@ void TubePosUI::applyColumnRule(int32_t n) {
 
 void TubePosUI::startUp() {
   SetDefaultUI();
-  const GameController* gc = GameController::instance.get();
+  const BoardController* gc = BoardController::instance.get();
   if (!gc || !gc->levelData) return;
   applyColumnRule(static_cast<int32_t>(gc->levelData->tubeDatas.size()) + gc->levelData->empetyTubeCount +
                   gc->extraTubeCount);
@@ -86,7 +84,7 @@ void TubePosUI::startUp() {
 
 void TubePosUI::prepare(int32_t extraTubeCount) {
   SetDefaultUI();
-  const GameController* gc = GameController::instance.get();
+  const BoardController* gc = BoardController::instance.get();
   if (!gc) return;
   applyColumnRule(gc->tubeCount + gc->tubesJoining + extraTubeCount);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The tube slot layout: chooses the slot grid's column count and cell size from the number of tubes,
-// and moves the booster panel (the game controller's toolZone) down when a third row is needed.
+// and moves the booster panel (`panel`) down when a third row is needed.
 //
 // Defaults (SetDefaultUI): cells 125 x 550, panel at y -600. The column rule for n tubes:
 //   n >= 11: 6 columns; from 13 on also cells 125 x 480;
@@ -68,6 +68,7 @@ class TubePosUI : public engine::Component {
   std::optional<Frame> frame;               // configured, optional: without it the rows keep the grid's spacing
   // Configured, optional: a line at the frame's upper edge (in the grid's coordinates), moved with it.
   engine::RectTransform* ceiling = nullptr;
+  engine::GameObject* panel = nullptr;      // configured, optional: the booster panel, moved with the board
 
   // The column rule's choice for `tubeCount` tubes; none when the count is to be left as it is.
   // The preview cards apply the same choice to their grids.

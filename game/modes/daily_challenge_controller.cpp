@@ -75,6 +75,7 @@ void DailyChallengeController::update() {
     PlayLocalSound("timeup");
     if (gc && gc->gameResultCon) gc->gameResultCon->levelComplete();
     isActive = false;
+    if (gc) gc->specialTubes = false;
   } else if (timer <= kWarningSeconds) {
     // One tick as each of the last whole seconds begins (10, 9, ... 1 left).
     const auto second = static_cast<int32_t>(std::ceil(timer));
@@ -105,6 +106,17 @@ void DailyChallengeController::showClock() {
 engine::Routine DailyChallengeController::closeGap() {
   co_await engine::endOfFrame();  // the slot grid has laid out the slots left by then
   if (gc) gc->moveTubes();
+}
+
+bool DailyChallengeController::onTubeCompleted(TubeController& tube) {
+  if (!isActive) return false;
+  if (!gc) gc = GameController::instance.get();
+  if (!gc) return false;
+  addScore(tube.extraScore);
+  timer += tube.extraTime;
+  gc->removeTube(tube);
+  spawn();
+  return true;
 }
 
 void DailyChallengeController::spawn() {

@@ -15,13 +15,15 @@
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "engine/ui/widgets.h"
+#include "game/board/board_events.h"
 #include "game/board/catalogues.h"
 
 namespace game {
 
 class GameController;
+class TubeController;
 
-class DailyChallengeController : public engine::Component {
+class DailyChallengeController : public engine::Component, public BoardEvents {
  public:
   GameController* gc = nullptr;
   int32_t minSpawnCount = 2;
@@ -57,6 +59,9 @@ class DailyChallengeController : public engine::Component {
   // Refills the board after a completed tube left it. Refill or not, every tube then goes to its
   // re-laid slot a frame later, so no two tubes ever stand on one place.
   void spawn();
+  // While the run is on, every completed tube pays its reward and leaves the board, and new tubes
+  // come (spawn): the board is told the tube is taken.
+  bool onTubeCompleted(TubeController& tube) override;
   // The day's run is used up.
   void startButtonOnClick();
   // The clock text of `timer`.

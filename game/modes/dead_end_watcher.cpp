@@ -92,12 +92,8 @@ void DeadEndWatcher::update() {
     return;
   }
   if (!settled(*gc)) return;
-  // The position changes only through a pour, an undo or a new tube: look again when one of them did.
-  const std::uint64_t moves = gc->moveRecorder ? gc->moveRecorder->moveList.size() : 0;
-  const std::uint64_t key = moves << 32 | static_cast<std::uint64_t>(gc->tubeCount) << 8 |
-                            static_cast<std::uint64_t>(gc->completedTube & 0xFF);
-  if (key == seen_) return;
-  seen_ = key;
+  if (!lookAgain_) return;
+  lookAgain_ = false;
   // Only a level that could be won when it began can come to a dead end ("no longer" winnable): every
   // shipped level can; a made-up board that never could is left alone.
   if (!startChecked_) {

@@ -11,13 +11,14 @@
 
 #include "engine/core/color.h"
 #include "engine/core/object.h"
+#include "game/board/board_events.h"
 
 namespace game {
 
 class GameController;
 class MainUI;
 
-class DeadEndWatcher : public engine::Component {
+class DeadEndWatcher : public engine::Component, public BoardEvents {
  public:
   // The position as colour indexes (layers bottom first), the tubes still to complete. True: it can
   // still be won; false: proved lost; none: not known in the prover's budget. Installed by the app.
@@ -28,6 +29,14 @@ class DeadEndWatcher : public engine::Component {
   bool deadEnd = false;    // the card is up for the current position
 
   void update() override;
+  // The position changes only through a pour, a completion, an undo or a tube joining or leaving: the
+  // watcher looks again once the board has settled after one of them.
+  void onPourRecorded(const TubeMoveRecord&) override { lookAgain_ = true; }
+  bool onTubeCompleted(TubeController&) override {
+    lookAgain_ = true;
+    return false;
+  }
+  void onBoardChanged(BoardChange) override { lookAgain_ = true; }
 
   // No pour changes the position: every legal one is the whole of a one-colour tube, not full, into an
   // empty tube.
@@ -45,7 +54,7 @@ class DeadEndWatcher : public engine::Component {
   bool startChecked_ = false, startWinnable_ = false;
   bool settled(const GameController& gc) const;
   bool evaluate(const GameController& gc) const;
-  std::uint64_t seen_ = ~std::uint64_t{0};
+  bool lookAgain_ = true;
 };
 
 }  // namespace game

@@ -11,7 +11,6 @@
 #include "engine/platform/preference_store.h"
 #include "engine/render/assets.h"
 #include "game/board/database_controller.h"
-#include "game/board/interact_area.h"
 #include "game/board/move_recorder.h"
 #include "game/board/pour_stream_pool.h"
 #include "game/board/tube_controller.h"
@@ -75,8 +74,12 @@ engine::DateTime localNow(engine::World& w) {
 }  // namespace
 
 void GameController::awake() {
+  BoardController::awake();
   if (!instance) instance = this;
+  listen(*this);  // the board's sounds
 }
+
+void GameController::onSound(std::string_view name) { PlayLocalSound(name); }
 
 void GameController::start() {
   const PreferenceKeys& keys = PreferenceKeys::keys();
@@ -175,6 +178,7 @@ void GameController::setUpMode(GameMode mode) {
       // Skipping is a tool of the main progression; a card chosen from a board is played as it is.
       show(skipButton, mainProgression);
       if (luckyChallengeCon) luckyChallengeCon->isActive = true;
+      coveredLayers = luckyChallengeCon != nullptr;
       services::AnalyticsService::current().logEvent("MysteryMode_Start");
       break;
     }
@@ -191,6 +195,10 @@ void GameController::setUpMode(GameMode mode) {
       if (undoButton) undoButton->interactable = false;
       if (restartButton) restartButton->interactable = false;
       if (dailyChallengeCon) dailyChallengeCon->isActive = true;
+      specialTubes = dailyChallengeCon != nullptr;
+      stripOverBoard = true;
+      // Its completed tubes leave the board: no pour can be taken back.
+      if (moveRecorder) moveRecorder->undoOffered = false;
       services::AnalyticsService::current().logEvent("DailyMode_Start");
       break;
     }
@@ -242,203 +250,11 @@ void GameController::logLevelEvent(const char* name) {
              {"GameMode", std::string(gameModeName(gameMode))}});
 }
 
-TubeController* GameController::createTube(const TubeData& data) {
-  engine::GameObject* slot = tubePosPf ? world().instantiate(tubePosPf, tubePosGrid) : nullptr;
-  engine::GameObject* obj = world().instantiate(tubePf, tubeParent);
-  auto* tube = obj->getComponent<TubeController>();
-  tube->instanceIndex = nextInstanceIndex++;
-  tube->setBorderSprite(tubeBorderSprite);
-  tube->setShaders(tubeFillShader, useWave ? waveShader : std::string());
-  tube->pourParticlePf = pourParticle;
-  tube->useWave = useWave;
-  tube->skinID = tubeSkinID;
-  tube->posPoint = slot;
-  tube->startUp(data);
-  return tube;
-}
-
-engine::Routine GameController::spawnTubes() {
-  const bool daily = dailyChallengeCon && dailyChallengeCon->isActive;
-  for (const TubeData& data : levelData->tubeDatas) {
-    TubeController* t = createTube(data);
-    if (daily) t->setSpecialTube();
-    tubes.push_back(t);
-    tubeCount += 1;
-  }
-  for (int32_t i = 0; i < levelData->empetyTubeCount + extraTubeCount; ++i) {
-    TubeController* t = createTube(*empetyTubeData);
-    if (daily) t->setSpecialTube();
-    tubes.push_back(t);
-    tubeCount += 1;
-  }
-  if (!tubes.empty()) tubes.front()->preparePourRoutines(static_cast<int>(tubes.size()));
-  co_await engine::endOfFrame();
-  for (TubeController* t : tubes) {
-    t->getOriginalPos();
-    t->transform().setPosition(t->originalPos);
-  }
-  boardPlaced = true;
-  if (speedUpCon) speedUpCon->startUp();
-  if (toolZone) toolZone->RefreshExtraTubeUI();  // the board's room is known now
-}
-
-engine::Routine GameController::spawnEmpetyTube() {
-  TubeController* t = createTube(*empetyTubeData);
-  engine::Ref<TubeController> ref(t);
-  tubesJoining += 1;
-  co_await engine::endOfFrame();
-  tubesJoining -= 1;
-  if (!ref) co_return;
-  tubes.push_back(t);
-  t->getOriginalPos();
-  t->transform().setPosition(t->originalPos);
-  moveTubes();
-  tubeCount += 1;
-}
-
-engine::Routine GameController::spawnCustomTube(const TubeData* tubeData) {
-  TubeController* t = createTube(*tubeData);
-  if (dailyChallengeCon && dailyChallengeCon->isActive) t->setSpecialTube();
-  engine::Ref<TubeController> ref(t);
-  tubesJoining += 1;
-  co_await engine::endOfFrame();
-  tubesJoining -= 1;
-  if (!ref) co_return;
-  tubes.push_back(t);
-  t->getOriginalPos();
-  t->transform().setPosition(t->originalPos);
-  moveTubes();
-  tubeCount += 1;
-}
-
-void GameController::moveTubes() {
-  for (TubeController* t : tubes) t->move();
-}
-
-void GameController::interactTube(TubeController* tube) {
-  TubeController::finishPourBacks(this);  // an undo's reverse pour still showing ends at a tap
-  engine::Camera* cam = engine::Camera::main();
-  engine::BoxCollider2D* hit = nullptr;
-  if (cam) {
-    const engine::Vec3 w = cam->screenToWorld(world().input().pointerPosition());
-    hit = engine::Physics2D::overlapPoint({w.x, w.y});
-  }
-  if (hit && !tube) tube = hit->gameObject().getComponent<TubeController>();
-  if (!tube) {
-    // A tap beside every tube puts a lifted tube down again (the tutorial's hand alone taps there).
-    if (TubeController* f = firstBottle.get(); f && !tutorialRunning()) {
-      f->deselect();
-      firstBottle = nullptr;
-    }
-    return;
-  }
-  if (!tube->interactable) return;
-
-  // A tube that may not be lifted (completed, full of one colour awaiting its completion test, being
-  // poured into, pouring, or empty) never becomes the selection: where the table would lift it, the
-  // tap changes nothing.
-  TubeController* f = firstBottle.get();
-  if (!f) {
-    if (tube->canBeLifted()) {
-      firstBottle = tube;
-      tube->select();
-    } else {
-      tube->deselect();
-      firstBottle = nullptr;
-    }
-  } else if (tube == f) {
-    f->deselect();
-    firstBottle = nullptr;
-  } else if (tube->isCompleted) {
-    // Dropped: the lifted tube stays lifted.
-  } else {
-    secondBottle = tube;
-    f->updateTopColorValues();
-    tube->updateTopColorValues();
-    if (tube->fillBottleCheck(f->topColor)) {
-      f->deselect();
-      f->tubeControllerRef = tube;
-      firstBottle = nullptr;
-      f->startColorTransfer();
-    } else {
-      // It cannot take that colour: it shakes its head, and the selection moves as the table says.
-      tube->refuse();
-      if (tube->canBeLifted()) {
-        f->deselect();
-        f->tubeControllerRef = tube;
-        firstBottle = tube;
-        tube->select(false);
-      }
-    }
-  }
-  secondBottle = nullptr;
-}
-
-bool GameController::tapWouldLift(const TubeController& tube) const {
-  if (!tube.interactable) return false;
-  const TubeController* f = firstBottle.get();
-  if (!f) return tube.canBeLifted();
-  if (&tube == f || tube.isCompleted || f->numberOfColorsInBottle <= 0) return false;
-  // As the tap refreshes the top values first: the lifted tube's top layer decides.
-  const engine::Color& top = f->bottleColors[static_cast<std::size_t>(f->numberOfColorsInBottle - 1)];
-  return !tube.fillBottleCheck(top) && tube.canBeLifted();
-}
-
-bool GameController::liftable(const TubeController& tube) const {
-  const engine::Camera* cam = engine::Camera::main();
-  if (!cam || world().paused() || !tapWouldLift(tube)) return false;  // a paused game drops its input
-  const engine::Vec2 screen = cam->worldToScreen(tube.transform().position());
-  if (!dynamic_cast<const InteractArea*>(world().pointerTargetAt(screen))) return false;
-  const engine::Vec3 w = cam->screenToWorld(screen);
-  bool flying = false;
-  for (const TubeController* t : tubes) flying = flying || t->pouringBack();
-  if (!flying) {
-    const engine::BoxCollider2D* hit = engine::Physics2D::overlapPoint({w.x, w.y});
-    return hit && hit->gameObject().getComponent<TubeController>() == &tube;
-  }
-  // A tap first ends an undo's reverse pour, which puts the tube that flies it back in its place,
-  // upright: the hit test then finds the tubes as they will stand. Where two hit areas overlap it is
-  // not told which one a tap would find, so neither counts as liftable.
-  auto covers = [&w](const TubeController& t) {
-    const engine::BoxCollider2D* c = t.collider;
-    if (!c || !c->isActiveAndEnabled()) return false;
-    if (!t.pouringBack()) return c->overlapsPoint({w.x, w.y});
-    const engine::Vec3 s = t.transform().lossyScale();
-    if (s.x == 0 || s.y == 0) return false;
-    const float x = (w.x - t.originalPos.x) / s.x - c->offset.x, y = (w.y - t.originalPos.y) / s.y - c->offset.y;
-    return std::fabs(x) <= c->size.x / 2 && std::fabs(y) <= c->size.y / 2;
-  };
-  if (!covers(tube)) return false;
-  for (const TubeController* t : tubes)
-    if (t != &tube && covers(*t)) return false;
-  return true;
-}
-
-void GameController::addCompletedTube() {
-  completedTube += 1;
-  if (tutorialController && tutorialRunning()) tutorialController->tubeCompleted();
-  if (completedTube >= tubesToComplete && gameResultCon) gameResultCon->levelComplete();
-}
-
-void GameController::spawnExplosion(engine::Vec3 pos) {
-  if (!explosionPf) return;
-  engine::GameObject* e = world().instantiate(explosionPf, nullptr);
-  e->transform().setLocalPosition(pos);
-  e->transform().setLocalRotation(0);
-}
-
 void GameController::ReloadScene() {
   if (EffectGroup* fx = EffectGroup::Instance()) fx->StopEffectWin();
   world().loadScene(world().activeScene());
   if (topMenuUI) topMenuUI->RefreshUI();
   logLevelEvent("Level_Restart");
-}
-
-TubeController* GameController::getTubeByInstanceIndex(int32_t index) const {
-  if (!tubeParent) return nullptr;
-  for (engine::GameObject* child : tubeParent->children())
-    if (auto* t = child->getComponent<TubeController>(); t && t->instanceIndex == index) return t;
-  return nullptr;
 }
 
 void GameController::reset() {
@@ -487,13 +303,6 @@ void GameController::SpeedUp() {
 }
 
 void GameController::AddExtraTubeChance() { user().extraTubeChance += 1; }
-
-bool GameController::boardHasRoom() const {
-  if (!tubePosGrid) return true;
-  int32_t slots = 0;
-  for (const engine::GameObject* slot : tubePosGrid->children()) slots += !slot->destroyPending();
-  return slots < TubePosUI::kMostTubes;
-}
 
 void GameController::AddExtraTubeAddExtraTube() {
   // At most five a level, and never more than the board has room for.
@@ -577,7 +386,9 @@ void GameController::changeSkinButtonOnClick() {
   if (user().bestLevel >= 5) shop_ads::showInterstitial();
 }
 
-bool GameController::tutorialRunning() const { return gameMode != GameMode::Custom && user().isTutorial; }
+bool GameController::tutorialRunning() const {
+  return GameManager::instance && GameManager::instance->userData && gameMode != GameMode::Custom && user().isTutorial;
+}
 
 void GameController::switchGameMode(int32_t index) {
   CustomBoard::leave();

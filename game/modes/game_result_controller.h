@@ -12,13 +12,14 @@
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "engine/ui/widgets.h"
+#include "game/board/board_events.h"
 
 namespace game {
 
 class GameController;
 class MainUI;
 
-class GameResultController : public engine::Component {
+class GameResultController : public engine::Component, public BoardEvents {
  public:
   GameController* gc = nullptr;
   MainUI* levelCompleteUI = nullptr;
@@ -37,6 +38,8 @@ class GameResultController : public engine::Component {
   int levelCompleteCount = 0;
 
   void levelComplete();
+  // The board has reached its target: levelComplete.
+  void onLevelWon() override { levelComplete(); }
   void start() override;
   // "victory", `delay` seconds from now (when the result card shows).
   engine::Routine playVictory(float delay);

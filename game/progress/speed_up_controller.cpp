@@ -50,6 +50,7 @@ void SpeedUpController::startSpeedUp() {
   if (runningMark) runningMark->setActive(true);
   if (MainUI* panel = gameObject().getComponent<MainUI>(); panel && panel->isOpen()) panel->closePanel();
   isActive = true;
+  if (GameController* g = controller()) g->fastPours = true;  // new streams run faster
 }
 
 void SpeedUpController::stopSpeedUp() {
@@ -71,6 +72,7 @@ void SpeedUpController::update() {
   if (runningMark) runningMark->setActive(false);
   u->isSpeedingUp = false;
   isActive = false;
+  if (GameController* g = controller()) g->fastPours = false;
   save();
 }
 

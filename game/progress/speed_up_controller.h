@@ -12,13 +12,14 @@
 
 #include "engine/core/object.h"
 #include "engine/ui/widgets.h"
+#include "game/board/board_events.h"
 
 namespace game {
 
 class GameController;
 class TubeController;
 
-class SpeedUpController : public engine::Component {
+class SpeedUpController : public engine::Component, public BoardEvents {
  public:
   static constexpr float kRotateFactor = 0.5f;
   static constexpr float kMoveFactor = 2.0f;
@@ -30,6 +31,10 @@ class SpeedUpController : public engine::Component {
 
   // At level start, once the tubes are placed: resumes a running speed-up.
   void startUp();
+  // The board's tubes are placed: startUp.
+  void onBoardChanged(BoardChange change) override {
+    if (change == BoardChange::Placed) startUp();
+  }
   // Starts the speed-up; does nothing while it is already applied to this board.
   void startSpeedUp();
   // Gives the tubes it sped up their normal speed again.

@@ -35,6 +35,21 @@ bool TutorialController::pointerTakesTap() const {
   return true;
 }
 
+bool TutorialController::onTubeCompleted(TubeController&) {
+  const GameController* gc = GameController::instance.get();
+  if (gc && gc->tutorialRunning()) tubeCompleted();
+  return false;
+}
+
+void TutorialController::onPourFinished(TubeController&) {
+  const GameController* gc = GameController::instance.get();
+  if (!gc || !gc->tutorialRunning()) return;
+  if (gc->completedTube >= gc->tubesToComplete)
+    levelWon();
+  else if (pointer)
+    if (auto* hand = pointer->iconPointer) hand->setActive(true);
+}
+
 void TutorialController::OnClickPointer() {
   if (!pointerTakesTap()) return;
   step += 1;

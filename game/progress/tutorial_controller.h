@@ -9,13 +9,14 @@
 #include "engine/core/routine.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/widgets.h"
+#include "game/board/board_events.h"
 
 namespace game {
 
 class TubeController;
 class TubePointer;
 
-class TutorialController : public engine::Component {
+class TutorialController : public engine::Component, public BoardEvents {
  public:
   TubePointer* pointer = nullptr;
   engine::Ref<TubeController> curTube;
@@ -40,6 +41,10 @@ class TutorialController : public engine::Component {
   void tubeCompleted();
   // Steps whose tap pours into a tube that the pour completes: their hint waits for the completion.
   static bool hintWaitsForCompletion(int32_t step) { return step == 2 || step == 5 || step == 7; }
+  // What the board tells while the tutorial runs it: a completed tube (tubeCompleted), and a pour come
+  // home (levelWon when it won the level, else the hand shows again).
+  bool onTubeCompleted(TubeController& tube) override;
+  void onPourFinished(TubeController& source) override;
   void UpdateHintText(int32_t index);
   void DisableAllTubeCollider();
 

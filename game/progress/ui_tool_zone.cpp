@@ -39,6 +39,15 @@ void UIToolZone::start() {
   RefreshUI();
 }
 
+void UIToolZone::onBoardChanged(BoardChange change) {
+  if (change == BoardChange::Placed) {
+    RefreshExtraTubeUI();
+  } else if (change == BoardChange::PourUndone) {
+    if (UserData* u = GameManager::instance ? GameManager::instance->userData.get() : nullptr) u->undoChance -= 1;
+    RefreshUndoUI();
+  }
+}
+
 void UIToolZone::RefreshUI() {
   for (const Booster& b : boosters()) refresh(b);
 }

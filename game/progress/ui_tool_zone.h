@@ -6,6 +6,7 @@
 #include <array>
 
 #include "engine/ui/widgets.h"
+#include "game/board/board_events.h"
 #include "game/progress/booster_table.h"
 #include "game/shell/main_ui.h"
 
@@ -13,7 +14,7 @@ namespace game {
 
 class UIGuide;
 
-class UIToolZone : public MainUI {
+class UIToolZone : public MainUI, public BoardEvents {
  public:
   // One booster's pieces, all configured: its button, the count label, the ad badge and the disc behind
   // the count.
@@ -59,6 +60,10 @@ class UIToolZone : public MainUI {
   // Also: the button takes presses while fewer than 5 extra tubes stand on the board or no allowance
   // is left (then it offers the ad); with 5 extra tubes and an allowance left it is disabled.
   void RefreshExtraTubeUI() { refresh(booster(BoosterId::ExtraTube)); }
+
+  // What the board tells the panel: once the level's tubes stand, whether the board has room for an
+  // extra tube (RefreshExtraTubeUI); a pour taken back spends an undo (the allowance and its count).
+  void onBoardChanged(BoardChange change) override;
 
   // A press of booster `b`'s button (the steps are in booster_table.h).
   void press(const Booster& b);

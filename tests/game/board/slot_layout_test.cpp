@@ -150,7 +150,7 @@ struct Controller {
     gc->toolZone = toolZone;
     gc->levelData = &level;
     // Built as a scene builds it: the creation hooks run once the references are wired.
-    w.instantiate([this](engine::World& world, engine::GameObject* parent) {
+    w.instantiate([this, panelObj](engine::World& world, engine::GameObject* parent) {
       engine::GameObject* gridObj = world.createObject("TubePosGrid", parent);
       gridObj->addComponent<engine::RectTransform>();
       grid = gridObj->addComponent<game::MyGridLayoutGroup>();
@@ -159,6 +159,7 @@ struct Controller {
       grid->setCellSize({10, 10});
       posUI = gridObj->addComponent<game::TubePosUI>();
       posUI->grid = grid;
+      posUI->panel = panelObj;
       return gridObj;
     }, canvas);
   }
