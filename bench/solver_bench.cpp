@@ -3,8 +3,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <vector>
+
+#include "app/solver_hooks.h"
+#include "game/progress/hint_controller.h"
 
 #include "game/content/content_loader.h"
 #include "game/progress/par_tracker.h"
@@ -101,7 +105,40 @@ void BM_ParSearchSlice(benchmark::State& state) {
   state.counters["frames_per_search"] = searches > 0 ? static_cast<double>(slices) / static_cast<double>(searches) : 0;
 }
 
+// The hint's search as a press runs it: one frame's slice (HintController::kExpansionsPerFrame) of the
+// installed search from the start of each of the hardest shipped levels (their hardest position), the
+// last slice including the proof's search for a good move where the shortest search runs out of room;
+// the frames a hint takes and the slowest slice seen.
+void BM_HintSearchSlice(benchmark::State& state) {
+  const Shipped& s = shipped();
+  if (s.hardest.empty()) {
+    state.SkipWithError("shipped content does not load");
+    return;
+  }
+  app::installHintSearch();
+  game::HintController::Search& search = *game::HintController::search;
+  std::size_t level = 0;
+  std::int64_t slices = 0, searches = 0;
+  double slowest = 0;
+  search.begin(s.hardest[0].tubes, s.hardest[0].tubesToComplete);
+  for (auto _ : state) {
+    ++slices;
+    const auto t0 = std::chrono::steady_clock::now();
+    const bool done = search.step(game::HintController::kExpansionsPerFrame);
+    slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    if (done) {
+      ++searches;
+      benchmark::DoNotOptimize(search.plan());
+      level = (level + 1) % s.hardest.size();
+      search.begin(s.hardest[level].tubes, s.hardest[level].tubesToComplete);
+    }
+  }
+  state.counters["frames_per_hint"] = searches > 0 ? static_cast<double>(slices) / static_cast<double>(searches) : 0;
+  state.counters["slowest_slice_ms"] = slowest;
+}
+
 BENCHMARK(BM_ParSearchSlice)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HintSearchSlice)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ProofOfHardestShippedLevels)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShortestSolutionOfHardestShippedLevels)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProveAllShippedLevelsOneCore)->Unit(benchmark::kMillisecond);

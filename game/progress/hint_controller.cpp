@@ -194,6 +194,11 @@ void HintController::show(int from, int to, const std::string& words) {
   shownKey_ = boardKey(*gc);
   bob_ = 0;
   TubeController* s = source_.get();
+  // A tube the player had lifted meanwhile goes down: the hint starts from its source.
+  if (TubeController* lifted = gc->firstBottle.get(); lifted && lifted != s) {
+    lifted->deselect();
+    gc->firstBottle = nullptr;
+  }
   if (s && s->anim) s->anim->setBool("Raised", true);
   if (glow && s && s->body) {
     glow->setParent(s->body);
