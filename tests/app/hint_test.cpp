@@ -191,6 +191,27 @@ TEST(Hint, ATapAnywhereElseTakesItAway) {
   EXPECT_EQ(g->player().allowance(hintRow()), 2);  // spent on the hint that showed
 }
 
+// A tube lifted when the hint is asked for goes down as the hint shows, instead of taking it away at once.
+TEST(Hint, ATubeLiftedMeanwhileIsPutDown) {
+  int source = -1;
+  {
+    auto g = feverWith(kFourColours);
+    askForAHint(*g);
+    source = hint().shownFrom();
+  }
+  ASSERT_GE(source, 0);
+  auto g = feverWith(kFourColours);
+  const std::size_t other = source == 0 ? 1 : 0;
+  g->tap(other);
+  ASSERT_EQ(g->lifted(), &g->tube(other));
+  askForAHint(*g);
+  g->frames(2);
+  EXPECT_TRUE(hint().showing());
+  EXPECT_EQ(hint().shownFrom(), source);
+  EXPECT_EQ(g->lifted(), nullptr);
+  EXPECT_FALSE(g->tube(other).selectedLook);
+}
+
 TEST(Hint, UnderCoversItWaitsForEveryLayerToShowAndCostsNothing) {
   Lists lists;
   while (lists.lucky.size() < 4) lists.lucky.push_back(kFourColours);
