@@ -1090,6 +1090,17 @@ void TubeController::deselect() {
 void TubeController::getOriginalPos() {
   const engine::Vec3 p = posPoint ? posPoint->transform().position() : transform().position();
   originalPos = {p.x, p.y, 0};
+  fitHitArea();
+}
+
+void TubeController::fitHitArea() {
+  // A tube drawn small keeps a hit area a finger can find: as large as at kSmallestHitScale, and no
+  // wider than kWidestHit (world units), so the hit areas of a row stay apart.
+  if (!collider) return;
+  if (hitSize_.x <= 0) hitSize_ = collider->size;
+  const float scale = std::max(transform().lossyScale().x, 1e-3f);
+  const float grow = std::max(1.0f, kSmallestHitScale / scale);
+  collider->size = {std::min(hitSize_.x * grow, kWidestHit / scale), hitSize_.y * grow};
 }
 
 void TubeController::move() {

@@ -125,7 +125,11 @@ class TubeController : public engine::Component {
   void deselect();
   // A pour this tube cannot take: a short shake and the soft sound "no".
   void refuse();
+  // Takes the slot's place as this tube's home, and fits the hit area to the size the tube is drawn.
   void getOriginalPos();
+  void fitHitArea();
+  static constexpr float kSmallestHitScale = 0.75f;
+  static constexpr float kWidestHit = 1.6f;
   void move();
 
   // Presentation.
@@ -238,6 +242,7 @@ class TubeController : public engine::Component {
   // Asks the board's listeners for a sound of the sound table.
   void playSound(std::string_view name) const;
   std::uint32_t shakeSerial_ = 0;
+  engine::Vec2 hitSize_{};  // the hit area as the template made it (local units)
   void uncover(int slot);
   // Covers uncovered by the rules but still drawn: each pops away (with the sound "reveal") and its
   // layer shows its colour once the level shown has fallen to that layer's top.

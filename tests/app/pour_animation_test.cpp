@@ -571,6 +571,7 @@ struct BoardPourCase {
   int extra;    // extra tubes added to the level (empty)
   engine::Vec2 screen;
   std::vector<std::pair<int, int>> pours;  // source, receiver
+  bool undo = false;                       // each pour taken back after it
 };
 
 void PrintTo(const BoardPourCase& c, std::ostream* os) { *os << c.name; }
@@ -636,33 +637,52 @@ TEST_P(BoardPour, NoPourCoversAnotherTubeABarOrTheStripAtAnyFrame) {
     ASSERT_TRUE(shownRect(g, "ClockChip"));
   }
 
+  // Every frame while `moving` flies: no point of its outline inside another tube or a control.
+  auto watch = [&](const game::TubeController& moving, const auto& flying) {
+    int frames = 0;
+    float tilt = 0;
+    while (flying() && frames < 400) {
+      g.frames(1);
+      ++frames;
+      tilt = std::max(tilt, std::abs(moving.transform().rotation()));
+      const std::vector<engine::Vec3> outline = outlinePoints(moving);
+      for (std::size_t i = 0; i < g.gc().tubes.size(); ++i) {
+        if (&g.tube(i) == &moving) continue;
+        for (const engine::Vec3& p : outline)
+          if (insideTube(g.tube(i), p)) {
+            ADD_FAILURE() << "frame " << frames << ": over tube " << i << " at " << p.x << ", " << p.y;
+            return tilt;
+          }
+      }
+      for (const auto& [name, r] : rects)
+        for (const engine::Vec3& p : outline)
+          if (p.x > r[0] && p.x < r[2] && p.y > r[1] && p.y < r[3]) {
+            ADD_FAILURE() << "frame " << frames << ": over " << name << " at " << p.x << ", " << p.y;
+            return tilt;
+          }
+    }
+    return tilt;
+  };
   for (auto [from, to] : c.pours) {
     SCOPED_TRACE("pour " + std::to_string(from) + " into " + std::to_string(to));
     auto& s = g.tube(static_cast<std::size_t>(from));
+    auto& r = g.tube(static_cast<std::size_t>(to));
     const int before = g.layers(static_cast<std::size_t>(to));
     g.tap(static_cast<std::size_t>(from));
     ASSERT_EQ(g.lifted(), &s);
     g.tap(static_cast<std::size_t>(to));
     ASSERT_FALSE(s.interactable) << "the pour started";
-    int frames = 0;
-    float tilt = 0;
-    while (!s.interactable && frames < 400) {
-      g.frames(1);
-      ++frames;
-      tilt = std::max(tilt, std::abs(s.transform().rotation()));
-      const std::vector<engine::Vec3> outline = outlinePoints(s);
-      for (std::size_t i = 0; i < g.gc().tubes.size(); ++i) {
-        if (&g.tube(i) == &s) continue;
-        for (const engine::Vec3& p : outline)
-          ASSERT_FALSE(insideTube(g.tube(i), p)) << "frame " << frames << ": over tube " << i << " at " << p.x << ", " << p.y;
-      }
-      for (const auto& [name, r] : rects)
-        for (const engine::Vec3& p : outline)
-          ASSERT_FALSE(p.x > r[0] && p.x < r[2] && p.y > r[1] && p.y < r[3]) << "frame " << frames << ": over " << name << " at " << p.x << ", " << p.y;
-    }
-    EXPECT_GT(tilt, 50.0f) << "it poured";
+    EXPECT_GT(watch(s, [&] { return !s.interactable; }), 50.0f) << "it poured";
     EXPECT_EQ(g.layers(static_cast<std::size_t>(to)), before + 1);
     g.frames(5);
+    if (c.undo) {
+      // The reverse pour flies the other way, by the same lanes.
+      g.gc().moveRecorder->Undo();
+      ASSERT_TRUE(r.pouringBack());
+      EXPECT_GT(watch(r, [&] { return r.pouringBack(); }), 50.0f) << "it poured back";
+      EXPECT_EQ(g.layers(static_cast<std::size_t>(to)), before);
+      g.frames(5);
+    }
   }
 }
 
@@ -673,9 +693,9 @@ INSTANTIATE_TEST_SUITE_P(
         BoardPourCase{"TwoRowsOfTen", 1, 9, 0, {1080, 1920}, {{7, 1}, {0, 8}, {5, 9}}},
         // Six, six and one: the lone tube into the top row, the top row into the middle one and back up,
         // the top row into the lone tube.
-        BoardPourCase{"ThreeRowsOfThirteen", 1, 12, 0, {1080, 1920}, {{11, 0}, {5, 9}, {7, 2}, {1, 12}}},
+        BoardPourCase{"ThreeRowsOfThirteen", 1, 12, 0, {1080, 1920}, {{11, 0}, {5, 9}, {7, 2}, {1, 12}}, true},
         // Three rows of six, the last two tubes extra ones; on the narrowest screen shape too.
-        BoardPourCase{"ThreeRowsOfEighteen", 1, 15, 2, {1080, 1920}, {{14, 0}, {2, 16}, {8, 17}, {12, 5}}},
+        BoardPourCase{"ThreeRowsOfEighteen", 1, 15, 2, {1080, 1920}, {{14, 0}, {2, 16}, {8, 17}, {12, 5}}, true},
         BoardPourCase{"EighteenOnANarrowScreen", 1, 15, 2, {720, 1920}, {{14, 0}, {2, 16}}},
         BoardPourCase{"EighteenOnAWideScreen", 1, 15, 2, {1920, 1080}, {{14, 0}, {2, 16}}},
         // The daily run: the top row stands under its strip.

@@ -95,6 +95,10 @@ TEST(SlotGrid, BoardsOfThreeToSixteenTubesStandInBalancedRowsOnTheScreen) {
       EXPECT_GE(scale, c.rows.size() > 2 ? 0.45f : 0.7f);
     }
     const float lane = game::TubePosUI::laneFor(scale) * 100;
+    // The hit areas, reference pixels: a small tube keeps one a finger can find.
+    const engine::Vec2 hit = g.tube(0).collider->size * (scale * 100);
+    EXPECT_GE(hit.x, kHitW * 0.75f - 0.5f);
+    EXPECT_GE(hit.y, kHitH * 0.75f - 0.5f);
     std::vector<int> counts;
     std::vector<float> rowYs;
     for (auto& [y, row] : byRow) {
@@ -104,7 +108,7 @@ TEST(SlotGrid, BoardsOfThreeToSixteenTubesStandInBalancedRowsOnTheScreen) {
       for (const engine::Vec2& p : row) sum += p.x;
       EXPECT_NEAR(sum / static_cast<float>(row.size()), 540, 0.5f) << "row at y " << y << " is centred";
       for (std::size_t i = 1; i < row.size(); ++i) {
-        EXPECT_GE(row[i].x - row[i - 1].x, kHitW * scale) << "hit areas apart";
+        EXPECT_GE(row[i].x - row[i - 1].x, hit.x) << "hit areas apart";
         EXPECT_GE(row[i].x - row[i - 1].x - kBodyW * scale, 50) << "bodies clearly apart";
       }
       EXPECT_GE(row.front().x - kBodyW * scale / 2, 0.0f);
@@ -112,7 +116,7 @@ TEST(SlotGrid, BoardsOfThreeToSixteenTubesStandInBalancedRowsOnTheScreen) {
     }
     EXPECT_EQ(counts, c.rows);
     for (std::size_t r = 1; r < rowYs.size(); ++r) {
-      EXPECT_GE(rowYs[r] - rowYs[r - 1], kHitH * scale) << "rows apart";
+      EXPECT_GE(rowYs[r] - rowYs[r - 1], hit.y) << "rows' hit areas apart";
       EXPECT_GE(rowYs[r] - rowYs[r - 1] - kBodyH * scale, lane - 1) << "a lane over row " << r;
     }
     // The mode row's lower edge is 298 down.
