@@ -505,7 +505,7 @@ void buildLevel(engine::World& w, const Content& content) {
     undo->gameObject().setActive(!own);
   };
   deadEnd.restartButton->onClick.push_back([gc] { gc->ReloadScene(); });
-  buildHintController(w, root, ui, boosters.toolZone, deadEnd.watcher);
+  gc->listen(*buildHintController(w, root, ui, boosters.toolZone, deadEnd.watcher));
   againButton->onClick.push_back([gc] { gc->ReloadScene(); });
   const ModeBoards boards{[b = feverBoard.board] { b->openPanel(); }, [b = mysteryBoard.board] { b->openPanel(); },
                           &feverBoard.board->gameObject(), &mysteryBoard.board->gameObject()};

@@ -77,10 +77,24 @@ bool HintController::anyCovered(const GameController& gc) const {
   return false;
 }
 
-std::uint64_t HintController::boardKey(const GameController& gc) const {
-  // The position changes only through a pour, an undo or a new tube.
-  const std::uint64_t moves = gc.moveRecorder ? gc.moveRecorder->moveList.size() : 0;
-  return moves << 32 | static_cast<std::uint64_t>(gc.tubeCount) << 8 | static_cast<std::uint64_t>(gc.completedTube & 0xFF);
+void HintController::boardMoved() {
+  if (shown_ || noted_) clear();
+  if (searching_) {
+    searching_ = false;
+    pending_ = true;
+  }
+}
+
+void HintController::onPourStarted(TubeController&, TubeController&) { boardMoved(); }
+
+void HintController::onBoardChanged(BoardChange change) {
+  if (change != BoardChange::Placed) boardMoved();
+}
+
+void HintController::onLevelWon() {
+  clear();
+  pending_ = searching_ = false;
+  if (thinking) thinking->setActive(false);
 }
 
 void HintController::readPosition(const GameController& gc) {
@@ -123,7 +137,6 @@ bool HintController::request() {
 void HintController::beginSearch(const GameController& gc) {
   pending_ = false;
   readPosition(gc);
-  searchedKey_ = boardKey(gc);
   if (!search) {
     settle(Plan{});
     return;
@@ -180,7 +193,6 @@ void HintController::say(const std::string& words) {
     note->gameObject().setActive(true);
   }
   noted_ = true;
-  if (const GameController* gc = GameController::instance.get()) notedKey_ = boardKey(*gc);
 }
 
 void HintController::show(int from, int to, const std::string& words) {
@@ -191,7 +203,6 @@ void HintController::show(int from, int to, const std::string& words) {
   source_ = gc->tubes[static_cast<std::size_t>(from)];
   receiver_ = gc->tubes[static_cast<std::size_t>(to)];
   shown_ = true;
-  shownKey_ = boardKey(*gc);
   bob_ = 0;
   TubeController* s = source_.get();
   // A tube the player had lifted meanwhile goes down: the hint starts from its source.
@@ -268,23 +279,16 @@ void HintController::update() {
     wasAvailable_ = now;
     if (toolZone) toolZone->refresh(booster(BoosterId::Hint));
   }
-  const std::uint64_t key = boardKey(*gc_);
   if (shown_) {
     const TubeController* s = source_.get();
     const TubeController* r = receiver_.get();
     const TubeController* lifted = gc_->firstBottle.get();
-    if (!s || !r || key != shownKey_ || busy(*s) || busy(*r) || (lifted && lifted != s) || tapElsewhere(*gc_) ||
-        gc_->completedTube >= gc_->tubesToComplete)
+    if (!s || !r || (lifted && lifted != s) || tapElsewhere(*gc_))
       clear();
     else
       follow(world().time().deltaTime);
-  } else if (noted_ && (key != notedKey_ || tapElsewhere(*gc_))) {
+  } else if (noted_ && tapElsewhere(*gc_)) {
     clear();
-  }
-  if (searching_ && key != searchedKey_) {
-    // The board moved on while the search ran: look at the new position once it settles.
-    searching_ = false;
-    pending_ = true;
   }
   if (pending_ && settled(*gc_)) beginSearch(*gc_);
   if (searching_ && search && search->step(kExpansionsPerFrame)) settle(search->plan());

@@ -10,7 +10,7 @@
 //    nothing is spent;
 //  - no answer within either budget: "No hint found", nothing spent.
 // The hint shows until the player pours, taps anything but the two tubes, or the board changes (an
-// undo, an extra tube). The solver never sees under a cover: in the mystery mode, while a layer on the
+// undo, an extra tube): it listens to the board's events. The solver never sees under a cover: in the mystery mode, while a layer on the
 // board is still covered, the hint only says "Uncover every layer for a hint" and spends nothing. The
 // daily run has no hint (its board changes as tubes leave and arrive): the button takes no presses.
 #include <cstdint>
@@ -22,6 +22,7 @@
 #include "engine/core/world.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/widgets.h"
+#include "game/board/board_events.h"
 
 namespace game {
 
@@ -31,7 +32,7 @@ class TubeController;
 class UIToolZone;
 class UserData;
 
-class HintController : public engine::Component {
+class HintController : public engine::Component, public BoardEvents {
  public:
   // What the search made of a position (tube positions are the searched position's).
   struct Plan {
@@ -88,12 +89,18 @@ class HintController : public engine::Component {
   void onDestroy() override;
   void update() override;
 
+  // The board moved on: a hint or a note of the old position goes, a running search starts again on
+  // the new one once it settles.
+  void onPourStarted(TubeController& source, TubeController& receiver) override;
+  void onBoardChanged(BoardChange change) override;
+  void onLevelWon() override;
+
  private:
   bool settled(const GameController& gc) const;
   // The position without completed tubes, and where each of its tubes stands in gc.tubes.
   void readPosition(const GameController& gc);
   bool anyCovered(const GameController& gc) const;
-  std::uint64_t boardKey(const GameController& gc) const;
+  void boardMoved();
   void beginSearch(const GameController& gc);
   void settle(const Plan& plan);
   void show(int from, int to, const std::string& words);
@@ -110,8 +117,7 @@ class HintController : public engine::Component {
   bool ignoreTaps_ = false;  // the press that asked is in this frame's taps
   int from_ = -1, to_ = -1;
   engine::Ref<TubeController> source_, receiver_;
-  std::uint64_t searchedKey_ = 0, shownKey_ = 0, notedKey_ = 0;
-  bool noted_ = false;  // the note shows for the position of notedKey_
+  bool noted_ = false;  // the note shows (for the position on the board)
   float bob_ = 0;
   std::vector<std::vector<int>> position_;
   std::vector<int> tubeAt_;  // position index -> gc.tubes index

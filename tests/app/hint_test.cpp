@@ -191,6 +191,28 @@ TEST(Hint, ATapAnywhereElseTakesItAway) {
   EXPECT_EQ(g->player().allowance(hintRow()), 2);  // spent on the hint that showed
 }
 
+// A board changed without a tap on it (a tube added, a pour taken back as the driver's undo does) takes
+// it away too.
+TEST(Hint, ABoardChangedUnderItTakesItAway) {
+  auto g = feverWith(kFourColours);
+  askForAHint(*g);
+  ASSERT_TRUE(hint().showing());
+  g->gc().AddExtraTubeAddExtraTube();
+  g->frames(3);
+  EXPECT_FALSE(hint().showing());
+  EXPECT_FALSE(hint().glow->activeInHierarchy());
+
+  g->tap(0);
+  g->tap(4);
+  g->settle();
+  askForAHint(*g);
+  ASSERT_TRUE(hint().showing());
+  g->player().isTutorialUndo = false;
+  g->gc().toolZone->UndoButtonClick();
+  g->frames(3);
+  EXPECT_FALSE(hint().showing());
+}
+
 // A tube lifted when the hint is asked for goes down as the hint shows, instead of taking it away at once.
 TEST(Hint, ATubeLiftedMeanwhileIsPutDown) {
   int source = -1;
