@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/block_pool.h"
 #include "engine/core/math.h"
 #include "engine/core/routine.h"
 
@@ -28,7 +29,7 @@ class Component;
 // Base of everything that can be destroyed; shares a liveness flag with every Ref to it.
 class Object {
  public:
-  Object() : alive_(std::make_shared<bool>(true)) {}
+  Object() : alive_(std::allocate_shared<bool>(PoolAllocator<bool>{}, true)) {}
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
   virtual ~Object() { *alive_ = false; }
@@ -122,6 +123,9 @@ class Transform {
 class Component : public Object {
  public:
   ~Component() override = default;
+  // Components live in the block pool: a scene built again reuses the memory of the one before.
+  static void* operator new(std::size_t bytes) { return poolAllocate(bytes); }
+  static void operator delete(void* p, std::size_t bytes) noexcept { poolFree(p, bytes); }
 
   GameObject& gameObject() const { return *owner_; }
   Transform& transform() const;
@@ -183,6 +187,11 @@ class GameObject : public Object {
  public:
   GameObject(World& world, std::string name);
   ~GameObject() override;
+  static void* operator new(std::size_t bytes) { return poolAllocate(bytes); }
+  static void operator delete(void* p, std::size_t bytes) noexcept { poolFree(p, bytes); }
+
+  using ChildList = std::vector<GameObject*, PoolAllocator<GameObject*>>;
+  using ComponentList = std::vector<std::unique_ptr<Component>, PoolAllocator<std::unique_ptr<Component>>>;
 
   const std::string& name() const { return name_; }
   void setName(std::string n) { name_ = std::move(n); }
@@ -197,13 +206,14 @@ class GameObject : public Object {
   GameObject* parent() const { return parent_; }
   // Re-parents keeping the local transform (as a freshly created child would).
   void setParent(GameObject* parent);
-  const std::vector<GameObject*>& children() const { return children_; }
+  const ChildList& children() const { return children_; }
   GameObject* child(std::size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
   GameObject* findChild(std::string_view name) const;  // direct children only
   int siblingIndex() const;
 
   template <class T, class... Args>
   T* addComponent(Args&&... args) {
+    static_assert(alignof(T) <= alignof(std::max_align_t), "components come from the block pool");
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = c.get();
     raw->stepped_ = hasFrameHooks<T>();
@@ -223,7 +233,7 @@ class GameObject : public Object {
       if (auto* t = ch->getComponentInChildren<T>()) return t;
     return nullptr;
   }
-  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  const ComponentList& components() const { return components_; }
 
   bool destroyPending() const { return destroyPending_; }
   // Put aside by World::park (it or its root).
@@ -246,8 +256,8 @@ class GameObject : public Object {
   bool dontDestroyOnLoad_ = false;
   bool parked_ = false;
   GameObject* parent_ = nullptr;
-  std::vector<GameObject*> children_;
-  std::vector<std::unique_ptr<Component>> components_;
+  ChildList children_;
+  ComponentList components_;
 };
 
 inline Transform& Component::transform() const { return owner_->transform(); }

@@ -192,7 +192,12 @@ static void collectSubtree(GameObject* o, std::vector<GameObject*>& out) {
 
 void World::destroyNow(GameObject* obj) {
   if (!obj || !obj->isAlive()) return;
+  // A kept list for the tree (hooks below may destroy more at once, each taking its own).
   std::vector<GameObject*> tree;
+  if (!spareTrees_.empty()) {
+    tree = std::move(spareTrees_.back());
+    spareTrees_.pop_back();
+  }
   collectSubtree(obj, tree);
   for (GameObject* o : tree) o->destroyPending_ = true;
   for (GameObject* o : tree)
@@ -217,6 +222,8 @@ void World::destroyNow(GameObject* obj) {
     o->markDead();
   }
   std::erase_if(objects_, [](const std::unique_ptr<GameObject>& p) { return !p->isAlive(); });
+  tree.clear();
+  spareTrees_.push_back(std::move(tree));
 }
 
 void World::destroyComponentNow(Component* c) {

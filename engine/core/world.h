@@ -202,6 +202,7 @@ class World {
   int building_ = 0;
 
   std::vector<GameObject*> destroyQueue_;
+  std::vector<std::vector<GameObject*>> spareTrees_;  // emptied subtree lists, for destroyNow to reuse
   std::vector<Component*> componentDestroyQueue_;
   struct DelayedDestroy {
     Ref<GameObject> obj;
