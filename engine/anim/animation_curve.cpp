@@ -5,7 +5,7 @@
 namespace engine {
 
 AnimationCurve::AnimationCurve(std::initializer_list<Keyframe> keys) : keys_(keys) { sort(); }
-AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : keys_(std::move(keys)) { sort(); }
+AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : keys_(keys.begin(), keys.end()) { sort(); }
 
 AnimationCurve AnimationCurve::linear(float t0, float v0, float t1, float v1) {
   const float slope = t1 != t0 ? (v1 - v0) / (t1 - t0) : 0;

@@ -5,6 +5,8 @@
 #include <initializer_list>
 #include <vector>
 
+#include "engine/core/block_pool.h"
+
 namespace engine {
 
 struct Keyframe {
@@ -25,12 +27,13 @@ class AnimationCurve {
 
   float evaluate(float t) const;
   void addKey(Keyframe k);
-  const std::vector<Keyframe>& keys() const { return keys_; }
+  using KeyList = std::vector<Keyframe, PoolAllocator<Keyframe>>;
+  const KeyList& keys() const { return keys_; }
   bool empty() const { return keys_.empty(); }
 
  private:
   void sort();
-  std::vector<Keyframe> keys_;
+  KeyList keys_;
 };
 
 }  // namespace engine

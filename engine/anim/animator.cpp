@@ -83,6 +83,13 @@ void Animator::bind() {
   boundController_ = controller.get();
   state_ = nullptr;
   if (!controller) return;
+  // Every list at its size at once (they take blocks of the pool that fit).
+  std::size_t tracks = 0;
+  for (const auto& s : controller->states) tracks += s.tracks.size();
+  params_.reserve(params_.size() + controller->transitions.size());
+  links_.reserve(controller->transitions.size());
+  bindings_.reserve(tracks);
+  first_.reserve(controller->states.size());
   // Every parameter the transitions read has its slot from now on, so setting one later never allocates.
   for (const auto& t : controller->transitions)
     if (!t.parameter.empty() && !param(t.parameter))

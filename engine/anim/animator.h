@@ -79,10 +79,12 @@ class Animator : public Component {
     std::size_t to = kNone;
     std::size_t param = kNone;  // kNone: no slot (an empty name)
   };
-  std::vector<Param> params_;
-  std::vector<TransitionLink> links_;  // one per transition of the bound controller
-  std::vector<Binding> bindings_;   // flattened: all tracks of all states
-  std::vector<std::size_t> first_;  // index of each state's first binding
+  template <class T>
+  using List = std::vector<T, PoolAllocator<T>>;  // sized once when bound
+  List<Param> params_;
+  List<TransitionLink> links_;  // one per transition of the bound controller
+  List<Binding> bindings_;   // flattened: all tracks of all states
+  List<std::size_t> first_;  // index of each state's first binding
   const AnimatorState* state_ = nullptr;
   std::size_t stateIndex_ = 0;
   float time_ = 0;

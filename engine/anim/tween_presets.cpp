@@ -1,5 +1,10 @@
 #include "engine/anim/tween_presets.h"
 
+#include <mutex>
+#include <tuple>
+#include <utility>
+#include <vector>
+
 namespace engine {
 
 AnimationCurve easeInOut(float seconds) { return AnimationCurve{{0, 0, 0, 0}, {seconds, 1, 0, 0}}; }
@@ -27,10 +32,31 @@ TweenTrack keyed(TweenProperty p, const std::string& target, AnimationCurve curv
   return t;
 }
 const AnimationCurve kSnap{{0, 1, 0, 0}};
+
+// A controller is never changed once made, so one made from the same arguments is handed out again
+// (a scene built again then makes none).
+template <class... Args>
+class Remembered {
+ public:
+  // `keys` compare equal to the arguments they stand for (a string_view for a string).
+  template <class Make, class... Keys>
+  std::shared_ptr<const AnimatorController> find(Make&& make, const Keys&... keys) {
+    std::lock_guard lock(mutex_);
+    for (const auto& [k, c] : made_)
+      if (k == std::tie(keys...)) return c;
+    made_.emplace_back(std::tuple<Args...>{Args(keys)...}, make());
+    return made_.back().second;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::pair<std::tuple<Args...>, std::shared_ptr<const AnimatorController>>> made_;
+};
 }  // namespace
 
-std::shared_ptr<const AnimatorController> appearAndLiftController(const std::string& body, float lift, float appearFrom,
-                                                                  float raise) {
+namespace {
+std::shared_ptr<const AnimatorController> makeAppearAndLift(const std::string& body, float lift, float appearFrom,
+                                                            float raise) {
   using P = TweenProperty;
   using W = AnimatorTransition::When;
   auto c = std::make_shared<AnimatorController>();
@@ -66,8 +92,16 @@ std::shared_ptr<const AnimatorController> appearAndLiftController(const std::str
   };
   return c;
 }
+}  // namespace
 
-std::shared_ptr<const AnimatorController> panelController(float seconds) {
+std::shared_ptr<const AnimatorController> appearAndLiftController(const std::string& body, float lift, float appearFrom,
+                                                                  float raise) {
+  static Remembered<std::string, float, float, float> made;
+  return made.find([&] { return makeAppearAndLift(body, lift, appearFrom, raise); }, body, lift, appearFrom, raise);
+}
+
+namespace {
+std::shared_ptr<const AnimatorController> makePanel(float seconds) {
   using P = TweenProperty;
   using W = AnimatorTransition::When;
   auto c = std::make_shared<AnimatorController>();
@@ -89,9 +123,16 @@ std::shared_ptr<const AnimatorController> panelController(float seconds) {
   };
   return c;
 }
+}  // namespace
 
-std::shared_ptr<const AnimatorController> modalController(float seconds, const std::string& backdrop,
-                                                          const std::string& card, float openDelay) {
+std::shared_ptr<const AnimatorController> panelController(float seconds) {
+  static Remembered<float> made;
+  return made.find([&] { return makePanel(seconds); }, seconds);
+}
+
+namespace {
+std::shared_ptr<const AnimatorController> makeModal(float seconds, const std::string& backdrop, const std::string& card,
+                                                    float openDelay) {
   using P = TweenProperty;
   using W = AnimatorTransition::When;
   auto c = std::make_shared<AnimatorController>();
@@ -118,6 +159,15 @@ std::shared_ptr<const AnimatorController> modalController(float seconds, const s
       {"Open", "Shown", W::Finished, ""},
   };
   return c;
+}
+
+}  // namespace
+
+std::shared_ptr<const AnimatorController> modalController(float seconds, std::string_view backdrop,
+                                                          std::string_view card, float openDelay) {
+  static Remembered<float, std::string, std::string, float> made;
+  return made.find([&] { return makeModal(seconds, std::string(backdrop), std::string(card), openDelay); }, seconds,
+                   backdrop, card, openDelay);
 }
 
 }  // namespace engine
