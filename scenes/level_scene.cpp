@@ -697,7 +697,10 @@ void registerTemplates() {
 void registerScenes(engine::World& world, const Content& content) {
   registerTemplates();
   world.registerScene(kStartScreen, "StartScreen", [&content](engine::World& w) { buildStartScreen(w, content); });
-  world.registerScene(kLevel, "Level", [&content](engine::World& w) { buildLevel(w, content); });
+  world.registerScene(kLevel, "Level", [&content](engine::World& w) {
+    buildLevel(w, content);
+    engine::prepareDrawing(w);  // its panels take nothing from the heap when first shown
+  });
 }
 
 }  // namespace game::scenes

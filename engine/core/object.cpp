@@ -122,8 +122,8 @@ void Component::setEnabled(bool on) {
 
 // ---- GameObject -------------------------------------------------------------------------------------
 
-GameObject::GameObject(World& world, std::string name)
-    : world_(world), name_(std::move(name)), transform_(*this) {}
+GameObject::GameObject(World& world, std::string_view name)
+    : world_(world), name_(&interned(name)), transform_(*this) {}
 
 GameObject::~GameObject() = default;
 
@@ -159,7 +159,7 @@ void GameObject::setParent(GameObject* parent) {
 
 GameObject* GameObject::findChild(std::string_view name) const {
   for (auto* c : children_)
-    if (c->name_ == name) return c;
+    if (*c->name_ == name) return c;
   return nullptr;
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/block_pool.h"
+#include "engine/core/interned.h"
 #include "engine/core/math.h"
 #include "engine/core/routine.h"
 
@@ -185,7 +186,7 @@ constexpr bool hasFrameHooks() {
 
 class GameObject : public Object {
  public:
-  GameObject(World& world, std::string name);
+  GameObject(World& world, std::string_view name);
   ~GameObject() override;
   static void* operator new(std::size_t bytes) { return poolAllocate(bytes); }
   static void operator delete(void* p, std::size_t bytes) noexcept { poolFree(p, bytes); }
@@ -193,8 +194,8 @@ class GameObject : public Object {
   using ChildList = std::vector<GameObject*, PoolAllocator<GameObject*>>;
   using ComponentList = std::vector<std::unique_ptr<Component>, PoolAllocator<std::unique_ptr<Component>>>;
 
-  const std::string& name() const { return name_; }
-  void setName(std::string n) { name_ = std::move(n); }
+  const std::string& name() const { return *name_; }
+  void setName(std::string_view n) { name_ = &interned(n); }
   World& world() const { return world_; }
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }
@@ -247,7 +248,7 @@ class GameObject : public Object {
   void propagateActivation();  // after an activation change somewhere above or here
 
   World& world_;
-  std::string name_;
+  const std::string* name_;  // interned: names repeat from scene to scene
   Transform transform_;
   bool active_ = true;
   mutable bool activeInHierarchy_ = true;

@@ -37,8 +37,8 @@ World::~World() { destroyAll(); }
 
 // ---- objects ----------------------------------------------------------------------------------------
 
-GameObject* World::createObject(std::string name, GameObject* parent) {
-  objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+GameObject* World::createObject(std::string_view name, GameObject* parent) {
+  objects_.push_back(std::make_unique<GameObject>(*this, name));
   GameObject* o = objects_.back().get();
   if (parent) {
     o->parent_ = parent;

@@ -57,7 +57,7 @@ class World {
   // Objects. A new object is active; its components' creation hooks run when they are added, unless the
   // object is being built inside instantiate() or a scene build, in which case they run once the whole
   // tree is built (so every component sees its siblings).
-  GameObject* createObject(std::string name, GameObject* parent = nullptr);
+  GameObject* createObject(std::string_view name, GameObject* parent = nullptr);
   // Builds an object tree with `builder(world, parent)` and runs its creation hooks afterwards.
   GameObject* instantiate(const std::function<GameObject*(World&, GameObject*)>& builder,
                           GameObject* parent = nullptr);

@@ -43,6 +43,10 @@ class QuadSink {
     return &v_[v_.size() - 4 * quads];
   }
   void unpush(std::size_t quads) { v_.resize(v_.size() - 4 * quads); }
+  // Room for `quads` more quads at once (nothing when there is room already).
+  void reserve(std::size_t quads) {
+    if (v_.capacity() < v_.size() + 4 * quads) v_.reserve(v_.size() + 4 * quads);
+  }
   // Quads written before, copied in as they are.
   void append(const VertexList& quads) { v_.insert(v_.end(), quads.begin(), quads.end()); }
   // A sprite's rectangle under `m`, tinted.

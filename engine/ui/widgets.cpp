@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/interned.h"
+#include "engine/core/world.h"
 #include "engine/render/assets.h"
 #include "engine/render/texture.h"
 #include "engine/ui/canvas.h"
@@ -207,6 +209,7 @@ void Text::writeQuadsNow(QuadSink& out, Vec2 o, Vec2 ax, Vec2 ay, const Rect& r,
   if (alignment == TextAnchor::Right) x = r.width - width;
   const float y = (r.height - lineH) / 2;
   s.font->layout(text, fontSize, {x, y}, glyphs);
+  out.reserve(glyphs.size() * (shadow ? 2 : 1));
   const Vec2 ux = ax * (1.0f / r.width), uy = ay * (1.0f / r.height);
   auto emit = [&](Vec2 shift, Color tint) {
     for (const GlyphQuad& g : glyphs) {
@@ -218,9 +221,20 @@ void Text::writeQuadsNow(QuadSink& out, Vec2 o, Vec2 ax, Vec2 ay, const Rect& r,
   emit({0, 0}, c);
 }
 
+void Text::prepare() const {
+  const std::size_t quads = text.size() * (shadow ? 2 : 1);  // a glyph a byte at most, twice with its shadow
+  if (written_.quads.capacity() < 4 * quads) written_.quads.reserve(4 * quads);
+  if (written_.text.capacity() < text.size()) written_.text.reserve(text.size());
+}
+
+void prepareDrawing(World& world) {
+  world.forEach<Text>([](Text& t) { t.prepare(); });
+  world.forEach<Image>([](Image& i) { i.prepare(); });
+}
+
 const Sprite& Image::resolved() const {
-  if (loaded_ != sprite) {
-    loaded_ = sprite;
+  if (!loaded_ || *loaded_ != sprite) {
+    loaded_ = &interned(sprite);
     sprite_ = sprite.empty() ? Sprite{} : Assets::shared().sprite(sprite);
   }
   return sprite_;

@@ -18,6 +18,7 @@ namespace engine {
 
 class Font;
 class Texture;
+class World;
 
 enum class TextAnchor { Left, Center, Right };
 
@@ -44,6 +45,8 @@ class Text : public Drawable {
 
   const Texture* drawTexture() const override;
   void writeQuads(QuadSink& out, float alpha) const override;
+  // Makes room for drawing the text it holds now, so its first draw takes nothing from the heap.
+  void prepare() const;
 
  protected:
   void onLinksRefreshed() override { links_.refresh(*this); }
@@ -87,6 +90,8 @@ class Image : public Drawable {
   Image() { sortingOrder = 900; }
   const Texture* drawTexture() const override;
   void writeQuads(QuadSink& out, float alpha) const override;
+  // Looks its sprite up now rather than at its first draw.
+  void prepare() const { resolved(); }
 
  protected:
   void onLinksRefreshed() override { links_.refresh(*this); }
@@ -94,7 +99,7 @@ class Image : public Drawable {
  private:
   mutable UiLinks links_;
   const Sprite& resolved() const;
-  mutable std::string loaded_;
+  mutable const std::string* loaded_ = nullptr;  // the path sprite_ was looked up for (interned)
   mutable Sprite sprite_;
 };
 
@@ -142,5 +147,10 @@ class Toggle : public Component {
   int nextToken_ = 1;
   std::vector<std::pair<int, std::function<void(bool)>>> listeners_;
 };
+
+// Every label and image of the world, shown or not, made ready to draw (its sprite looked up, room for
+// its letters), so that a panel shown for the first time takes nothing from the heap. A scene calls it
+// once it is built.
+void prepareDrawing(World& world);
 
 }  // namespace engine

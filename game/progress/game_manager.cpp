@@ -1,5 +1,6 @@
 #include "game/progress/game_manager.h"
 
+#include "engine/platform/preference_store.h"
 #include "game/shell/ads_manager.h"
 
 namespace game {
@@ -12,7 +13,15 @@ void GameManager::LoadUserData() {
 }
 
 void GameManager::SaveUserData() {
-  if (userData) userData->SaveData(kPlayerDataKey);
+  if (!userData) return;
+  engine::PreferenceStore* store = engine::PreferenceStore::current();
+  if (!store) {
+    userData->SaveData(kPlayerDataKey);  // says that nothing was saved
+    return;
+  }
+  // The same text as SaveData's, written into the room the last one had (no heap once it has grown).
+  userData->writeJson(written_);
+  store->setText(kPlayerDataKey, written_);
 }
 
 void GameManager::awake() {

@@ -4,6 +4,7 @@
 // loaded and stored back at creation, and saved when the application is paused or quits. Its first
 // start brings up advertising (the registered ad manager's Init).
 #include <memory>
+#include <string>
 
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
@@ -29,6 +30,7 @@ class GameManager : public engine::Component {
 
  private:
   engine::Routine WaitingForFinishInitial();
+  std::string written_;  // the record's text as last saved
 };
 
 }  // namespace game
