@@ -9,7 +9,8 @@
 //   allocs_next_level    the result panel's next button: the scene reloads and the board is placed
 //   allocs_extra_tube    (on the new level) the extra-tube booster: a tube is added to the board
 //   allocs_settings      the settings panel opened and closed
-//   allocs_shop          the shop opened from the settings and closed
+//   allocs_shop          the shop opened from the settings and closed (its tiles are made then)
+//   allocs_shop_second_open, allocs_settings_second_open   both again, on the same level
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -125,7 +126,7 @@ void BM_PlayAllocations(benchmark::State& state) {
       if (!click(*app, "CloseButton")) state.SkipWithError("no settings CloseButton");
       frames(60);
     });
-    counted("allocs_shop", 7, [&] {
+    auto shopVisit = [&] {
       click(*app, "SettingsButton");
       frames(30);
       if (!click(*app, "ShopButton")) state.SkipWithError("no ShopButton");
@@ -134,6 +135,14 @@ void BM_PlayAllocations(benchmark::State& state) {
       frames(30);
       click(*app, "CloseButton");
       frames(30);
+    };
+    counted("allocs_shop", 7, shopVisit);
+    counted("allocs_shop_second_open", 12, shopVisit);
+    counted("allocs_settings_second_open", 13, [&] {
+      if (!click(*app, "SettingsButton")) state.SkipWithError("no SettingsButton");
+      frames(60);
+      if (!click(*app, "CloseButton")) state.SkipWithError("no settings CloseButton");
+      frames(60);
     });
     app.reset();
   }
