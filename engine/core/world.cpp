@@ -24,8 +24,9 @@ struct World::RoutineEntry {
 World::World(uint64_t seed) : random_(seed) {
   frameList_.reserve(1024);
   stepped_.reserve(1024);
-  pointerScratch_.reserve(64);
-  pointerRanks_.reserve(64);
+  pointerTargets_.reserve(256);
+  pointerScratch_.reserve(256);
+  pointerRanks_.reserve(256);
   routines_.reserve(kRoutinesKept);
   spareRoutines_.reserve(kRoutinesKept);
   for (std::size_t i = 0; i < kRoutinesReady; ++i) spareRoutines_.push_back(std::make_unique<RoutineEntry>());

@@ -518,19 +518,20 @@ bool PreferenceStore::writeFile(const std::string& bytes, const std::filesystem:
 bool PreferenceStore::save() {
   waitForSaves();
   collectSaves();
-  const std::string path = file_.string();
   auto fail = [&](const std::string& reason) {
-    Log::error("preferences: could not save " + path + ": " + reason);
+    Log::error("preferences: could not save " + file_.string() + ": " + reason);
     finished(false, reason);
     return false;
   };
   if (saveRefused_) {
     return fail("the unreadable file there is kept as it is (reload once it can be read)");
   }
-  std::string bytes, reason;
+  // The writer is idle (waited for above), so the stamp and the buffers are this thread's; the text is
+  // made in the room of the last one.
+  std::string& bytes = encoded_;
+  std::string reason;
   if (!encodeFileInto(values_, bytes, reason)) return fail(reason);
 
-  // The writer is idle (waited for above), so the stamp and bytes are this thread's.
   if (onDiskStamp_ && bytes == onDiskBytes_ && stampOf(file_) == onDiskStamp_) {
     unsaved_ = false;  // the file holds this already
     finished(true, {});
@@ -544,7 +545,7 @@ bool PreferenceStore::save() {
       dir_ / (temporaryPrefix(file_) + std::to_string(::getpid()) + "-" + std::to_string(++counter));
   if (!writeFile(bytes, temp, reason)) return fail(reason);
   onDiskStamp_ = stampOf(file_);
-  onDiskBytes_ = std::move(bytes);
+  onDiskBytes_.swap(bytes);
   unsaved_ = false;
   finished(true, {});
   if (savedListener()) savedListener()();

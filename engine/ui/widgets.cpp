@@ -40,9 +40,29 @@ void Toggle::setIsOn(bool on) {
   if (isOn_ == on) return;
   isOn_ = on;
   showState();
-  auto copy = listeners_;
-  for (auto& [token, fn] : copy)
+  // The listeners as they were (one may add or remove listeners); the kept list unless a listener
+  // changes the state again while they are told.
+  if (tellingNow_) {
+    auto copy = listeners_;
+    for (auto& [token, fn] : copy)
+      if (fn) fn(on);
+    return;
+  }
+  tellingNow_ = true;
+  telling_.assign(listeners_.begin(), listeners_.end());
+  for (auto& [token, fn] : telling_)
     if (fn) fn(on);
+  telling_.clear();
+  tellingNow_ = false;
+}
+
+void Toggle::prepare() {
+  for (const std::string* path : {&onSprite, &offSprite})
+    if (!path->empty()) {
+      interned(*path);
+      Assets::shared().sprite(*path);
+    }
+  if (graphic) graphic->sprite.reserve(std::max(onSprite.size(), offSprite.size()));
 }
 
 int Toggle::addListener(std::function<void(bool)> fn) {
@@ -229,6 +249,7 @@ void Text::prepare() const {
 
 void prepareDrawing(World& world) {
   world.forEach<Text>([](Text& t) { t.prepare(); });
+  world.forEach<Toggle>([](Toggle& t) { t.prepare(); });
   world.forEach<Image>([](Image& i) { i.prepare(); });
 }
 

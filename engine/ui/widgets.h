@@ -140,12 +140,16 @@ class Toggle : public Component {
   // The image that shows the state, with its two pictures (optional).
   Image* graphic = nullptr;
   std::string onSprite, offSprite;
+  // Both pictures looked up and room for either in the image, so a change of state takes no heap.
+  void prepare();
 
  private:
   void showState();
   bool isOn_ = true;
   int nextToken_ = 1;
   std::vector<std::pair<int, std::function<void(bool)>>> listeners_;
+  std::vector<std::pair<int, std::function<void(bool)>>> telling_;  // the listeners told now (kept room)
+  bool tellingNow_ = false;
 };
 
 // Every label and image of the world, shown or not, made ready to draw (its sprite looked up, room for
