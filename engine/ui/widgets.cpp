@@ -24,7 +24,7 @@ bool Button::click() {
     return true;
   }
   clicking_ = true;
-  running_ = onClick;
+  running_.assign(onClick.begin(), onClick.end());
   for (auto& fn : running_)
     if (fn) fn();
   running_.clear();
@@ -250,6 +250,7 @@ void Text::prepare() const {
 void prepareDrawing(World& world) {
   world.forEach<Text>([](Text& t) { t.prepare(); });
   world.forEach<Toggle>([](Toggle& t) { t.prepare(); });
+  world.forEach<Button>([](Button& b) { b.prepare(); });
   world.forEach<Image>([](Image& i) { i.prepare(); });
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/color.h"
@@ -103,6 +104,21 @@ class Image : public Drawable {
   mutable Sprite sprite_;
 };
 
+// A click listener. What it holds is shared, so the list of listeners is copied for a click without
+// copying what each listener captured.
+class ClickListener {
+ public:
+  ClickListener() = default;
+  template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, ClickListener> && std::is_invocable_v<F&>>>
+  ClickListener(F&& f)  // NOLINT: converts like std::function does
+      : fn_(std::allocate_shared<std::function<void()>>(PoolAllocator<std::function<void()>>{}, std::forward<F>(f))) {}
+  explicit operator bool() const { return fn_ && *fn_; }
+  void operator()() const { (*fn_)(); }
+
+ private:
+  std::shared_ptr<const std::function<void()>> fn_;
+};
+
 // A button's look follows its state: its image and label dim while it is not interactable, and the
 // image darkens while a pointer holds it down.
 class Button : public Component {
@@ -110,14 +126,16 @@ class Button : public Component {
   bool interactable = true;
   bool pressed = false;  // a pointer is down on it (set by whatever routes the pointer to it)
   // Listeners run in the order they were added, on a click (press and release over the button).
-  std::vector<std::function<void()>> onClick;
+  std::vector<ClickListener> onClick;
   // A click as the pointer makes it; does nothing when the button is not interactable or not active.
   bool click();
+  // Room to run its listeners, so its first click takes no heap.
+  void prepare() { running_.reserve(onClick.size()); }
   // Widgets tinted by it keep a link to it.
   void onDestroy() override { bumpLinkEpoch(); }
 
  private:
-  std::vector<std::function<void()>> running_;  // the listeners of the click being run (kept: no allocation)
+  std::vector<ClickListener, PoolAllocator<ClickListener>> running_;  // the listeners of the click being run (kept room)
   bool clicking_ = false;
 };
 
