@@ -454,6 +454,7 @@ void buildLevel(engine::World& w, const Content& content) {
   gc->luckyChallengeCon = lucky;
   gc->itemSaveData = items;
   gc->explosionPf = buildExplosion;
+  engine::Assets::shared().sprite("images/sparkle.png");  // looked up now, not at the first win
   gc->pourStreams = gcObj->addComponent<PourStreamPool>();
   gc->background = bgImage;
   gc->toolZone = boosters.toolZone;

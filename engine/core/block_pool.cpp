@@ -1,5 +1,6 @@
 #include "engine/core/block_pool.h"
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 
@@ -17,7 +18,7 @@ namespace {
 
 constexpr std::size_t kGrain = alignof(std::max_align_t);  // 16 on the platforms we build for
 constexpr std::size_t kClasses = kPoolBlockLimit / kGrain;
-constexpr std::size_t kSlabBytes = 16 * 1024;
+constexpr std::size_t kSlabBytes = 16 * 1024;  // the blocks of a slab (at least four of them)
 
 struct FreeBlock {
   FreeBlock* next;
@@ -55,11 +56,11 @@ void* poolAllocate(std::size_t bytes) {
     return b;
   }
   // A new slab: its first kGrain bytes link it to the others, the rest is cut into blocks of this size.
-  auto* slab = static_cast<unsigned char*>(::operator new(kSlabBytes));
+  const std::size_t count = std::max<std::size_t>(4, kSlabBytes / size);
+  auto* slab = static_cast<unsigned char*>(::operator new(kGrain + count * size));
   *reinterpret_cast<void**>(slab) = p.slabChain;
   p.slabChain = slab;
   ++p.slabs;
-  const std::size_t count = (kSlabBytes - kGrain) / size;
   unsigned char* first = slab + kGrain;
   for (std::size_t i = count; i-- > 1;) {
     auto* b = reinterpret_cast<FreeBlock*>(first + i * size);

@@ -25,6 +25,7 @@ World::World(uint64_t seed) : random_(seed) {
   frameList_.reserve(1024);
   stepped_.reserve(1024);
   pointerTargets_.reserve(256);
+  delayed_.reserve(64);
   pointerScratch_.reserve(256);
   pointerRanks_.reserve(256);
   routines_.reserve(kRoutinesKept);

@@ -32,7 +32,7 @@ class ParticleSystem : public Drawable {
   bool looping = true;
   bool playOnAwake = false;
   float rateOverTime = 20;
-  std::vector<Burst> bursts;  // in order of time
+  std::vector<Burst, PoolAllocator<Burst>> bursts;  // in order of time
   float rateMultiplier = 1;
 
   // Start values.
@@ -89,7 +89,8 @@ class ParticleSystem : public Drawable {
     float spin = 0;
     Color color;
   };
-  const std::vector<Particle>& particles() const { return particles_; }
+  using ParticleList = std::vector<Particle, PoolAllocator<Particle>>;  // from the block pool: bursts made again reuse it
+  const ParticleList& particles() const { return particles_; }
 
   void awake() override;
   void update() override;
@@ -101,7 +102,7 @@ class ParticleSystem : public Drawable {
   void spawn();
   void ensurePool();
 
-  std::vector<Particle> particles_;
+  ParticleList particles_;
   bool playing_ = false;
   float cycleTime_ = 0;
   float emitCarry_ = 0;

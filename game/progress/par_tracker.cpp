@@ -1,6 +1,7 @@
 #include "game/progress/par_tracker.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "game/modes/game_controller.h"
 #include "engine/ui/rect_transform.h"
@@ -41,6 +42,8 @@ void ParTracker::keepBestStars(UserData& user, GameMode mode, int32_t level, int
 void ParTracker::awake() {
   if (!instance) instance = this;
   line_.reserve(64);
+  for (const CardLine& c : cardLines)
+    if (c.text) c.text->text.reserve(64);  // the longest line fits: a win writes it without the heap
 }
 
 void ParTracker::onDestroy() {
@@ -70,7 +73,9 @@ void ParTracker::levelWon(int32_t pours) {
   if (!gc_ || gc_->gameMode == GameMode::DailyChallenge) return;
   wonWith_ = pours;
   // Until the par is known the card shows the count alone.
-  line_ = "Solved in " + std::to_string(pours) + (pours == 1 ? " pour" : " pours");
+  char line[64];
+  std::snprintf(line, sizeof line, "Solved in %d %s", static_cast<int>(pours), pours == 1 ? "pour" : "pours");
+  line_.assign(line);
   for (const CardLine& c : cardLines) {
     if (c.text) c.text->text = line_;
     for (engine::Image* s : c.stars)
@@ -96,8 +101,11 @@ void ParTracker::settle() {
 
 void ParTracker::showOnCards() {
   const Result& r = *lastResult;
-  line_ = "Solved in " + std::to_string(r.pours) + (r.pours == 1 ? " pour" : " pours");
-  if (r.shortest) line_ += " \u00b7 best " + std::to_string(*r.shortest);
+  char line[96];
+  int n = std::snprintf(line, sizeof line, "Solved in %d %s", static_cast<int>(r.pours), r.pours == 1 ? "pour" : "pours");
+  if (r.shortest && n > 0 && static_cast<std::size_t>(n) < sizeof line)
+    std::snprintf(line + n, sizeof line - static_cast<std::size_t>(n), " \u00b7 best %d", static_cast<int>(*r.shortest));
+  line_.assign(line);
   for (const CardLine& c : cardLines) {
     if (c.text) c.text->text = line_;
     for (std::size_t i = 0; i < c.stars.size(); ++i) {
