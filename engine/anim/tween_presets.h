@@ -2,6 +2,7 @@
 // Ready-made animator controllers for common UI and board motions.
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/anim/animator_controller.h"
 
@@ -30,7 +31,7 @@ std::shared_ptr<const AnimatorController> panelController(float seconds = 0.25f)
 // from the animated object) is opaque from the first frame and grows into place with a small overshoot.
 // "Close" fades the backdrop and, in its second half, the shrinking card. With `openDelay` the opening
 // shows nothing for that long first (a result card waiting for the last sparkle).
-std::shared_ptr<const AnimatorController> modalController(float seconds, const std::string& backdrop,
-                                                          const std::string& card, float openDelay = 0);
+std::shared_ptr<const AnimatorController> modalController(float seconds, std::string_view backdrop,
+                                                          std::string_view card, float openDelay = 0);
 
 }  // namespace engine

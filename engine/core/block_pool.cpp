@@ -17,7 +17,11 @@ namespace engine {
 namespace {
 
 constexpr std::size_t kGrain = alignof(std::max_align_t);  // 16 on the platforms we build for
-constexpr std::size_t kClasses = kPoolBlockLimit / kGrain;
+// Sizes up to kFine go by kGrain; larger ones by powers of two up to kPoolBlockLimit.
+constexpr std::size_t kFine = 512;
+constexpr std::size_t kFineClasses = kFine / kGrain;
+constexpr std::size_t kClasses = kFineClasses + 4;  // 1, 2, 4 and 8 KiB
+static_assert(kPoolBlockLimit == kFine << 4);
 constexpr std::size_t kSlabBytes = 16 * 1024;  // the blocks of a slab (at least four of them)
 
 struct FreeBlock {
@@ -38,7 +42,13 @@ Pool& pool() {
   return *p;
 }
 
-std::size_t classOf(std::size_t bytes) { return bytes == 0 ? 0 : (bytes - 1) / kGrain; }
+std::size_t classOf(std::size_t bytes) {
+  if (bytes <= kFine) return bytes == 0 ? 0 : (bytes - 1) / kGrain;
+  std::size_t c = kFineClasses, size = kFine * 2;
+  while (size < bytes) size *= 2, ++c;
+  return c;
+}
+std::size_t sizeOf(std::size_t c) { return c < kFineClasses ? (c + 1) * kGrain : kFine << (c - kFineClasses + 1); }
 
 }  // namespace
 
@@ -47,7 +57,7 @@ void* poolAllocate(std::size_t bytes) {
   return ::operator new(bytes);
 #else
   if (bytes > kPoolBlockLimit) return ::operator new(bytes);
-  const std::size_t c = classOf(bytes), size = (c + 1) * kGrain;
+  const std::size_t c = classOf(bytes), size = sizeOf(c);
   Pool& p = pool();
   std::lock_guard lock(p.mutex);
   if (FreeBlock* b = p.free[c]) {

@@ -11,7 +11,7 @@
 namespace engine {
 
 // The largest block kept by size; larger ones are plain heap allocations.
-inline constexpr std::size_t kPoolBlockLimit = 4096;
+inline constexpr std::size_t kPoolBlockLimit = 8192;
 
 void* poolAllocate(std::size_t bytes);
 void poolFree(void* p, std::size_t bytes) noexcept;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/block_pool.h"
 #include "engine/core/color.h"
 #include "engine/core/math.h"
 #include "engine/render/image_io.h"
@@ -38,6 +39,9 @@ struct UnsetOnGrowth : std::allocator<T> {
   UnsetOnGrowth() = default;
   template <class U>
   UnsetOnGrowth(const UnsetOnGrowth<U>&) noexcept {}
+  // Short lists (a label's letters) come from the block pool; a frame's long one from the heap.
+  T* allocate(std::size_t n) { return static_cast<T*>(poolAllocate(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) noexcept { poolFree(p, n * sizeof(T)); }
   template <class U>
   void construct(U* p) noexcept {
     ::new (static_cast<void*>(p)) U;

@@ -175,7 +175,7 @@ bool Text::Written::madeFrom(const Font* f, const Text& t, Vec2 o, Vec2 ax, Vec2
                              const Color& c) const {
   return valid && font == f && fontSize == t.fontSize && alignment == t.alignment && shadow == t.shadow &&
          origin == o && axisX == ax && axisY == ay && rect == r && color.r == c.r && color.g == c.g &&
-         color.b == c.b && color.a == c.a && text == t.text;
+         color.b == c.b && color.a == c.a && std::string_view(text) == t.text;
 }
 
 bool Text::lettersRect(Rect& out) const {

@@ -58,7 +58,7 @@ class Text : public Drawable {
   // copied out again, without laying the text out.
   struct Written {
     const Font* font = nullptr;
-    std::string text;
+    std::basic_string<char, std::char_traits<char>, PoolAllocator<char>> text;
     float fontSize = 0;
     TextAnchor alignment = TextAnchor::Center;
     bool shadow = false;

@@ -1,6 +1,7 @@
 #include "game/shell/panel_builder.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/anim/animator.h"
 #include "engine/core/camera.h"
@@ -122,8 +123,12 @@ Modal modal(engine::World& w, engine::GameObject* canvas, const char* name, engi
   // Above the board, its hints and the tutorial's hand. The backdrop and the card sort apart so the
   // win effects can fly between them: over the dimmed board, under the card and its controls.
   m.holder->addComponent<engine::SortingGroup>()->sortingOrder = kCardOrder;
-  const std::string panelName = std::string(name) + "Panel";
-  m.panel = stretched(w, m.holder, panelName.c_str());
+  // The names in fixed buffers: the same panels are built again at every level.
+  char panelName[64], backdropPath[80], dialogPath[80];
+  std::snprintf(panelName, sizeof panelName, "%sPanel", name);
+  std::snprintf(backdropPath, sizeof backdropPath, "%s/Backdrop", panelName);
+  std::snprintf(dialogPath, sizeof dialogPath, "%s/Dialog", panelName);
+  m.panel = stretched(w, m.holder, panelName);
   m.panel->addComponent<engine::PointerBlocker>();  // the board behind a modal takes no taps
   engine::GameObject* backdrop = stretched(w, m.panel, "Backdrop");
   // Down over the ad banner's band too (the banner, when one shows, draws above it): no strip of the
@@ -135,7 +140,7 @@ Modal modal(engine::World& w, engine::GameObject* canvas, const char* name, engi
   m.dialog->addComponent<engine::Image>()->sprite = "images/panel.png";
   m.panel->setActive(false);
   m.holder->addComponent<engine::Animator>()->controller =
-      engine::modalController(closeSeconds, panelName + "/Backdrop", panelName + "/Dialog", openDelay);
+      engine::modalController(closeSeconds, backdropPath, dialogPath, openDelay);
   return m;
 }
 
