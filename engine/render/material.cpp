@@ -2,14 +2,14 @@
 
 namespace engine {
 namespace {
-template <class P>
-P* find(std::vector<P>& v, std::string_view name) {
+template <class P, class A>
+P* find(std::vector<P, A>& v, std::string_view name) {
   for (auto& p : v)
     if (p.name == name) return &p;
   return nullptr;
 }
-template <class P>
-const P* find(const std::vector<P>& v, std::string_view name) {
+template <class P, class A>
+const P* find(const std::vector<P, A>& v, std::string_view name) {
   for (const auto& p : v)
     if (p.name == name) return &p;
   return nullptr;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/block_pool.h"
 #include "engine/core/color.h"
 #include "engine/render/shader.h"
 
@@ -49,13 +50,16 @@ class Material {
   // How its pixels combine with what is already drawn.
   BlendMode blend = BlendMode::Alpha;
 
-  const std::vector<FloatParam>& floats() const { return floats_; }
-  const std::vector<ColorParam>& colors() const { return colors_; }
+  // In the block pool: the materials of a board built again take no heap.
+  using FloatList = std::vector<FloatParam, PoolAllocator<FloatParam>>;
+  using ColorList = std::vector<ColorParam, PoolAllocator<ColorParam>>;
+  const FloatList& floats() const { return floats_; }
+  const ColorList& colors() const { return colors_; }
 
  private:
   std::shared_ptr<Shader> shader_;
-  std::vector<FloatParam> floats_;
-  std::vector<ColorParam> colors_;
+  FloatList floats_;
+  ColorList colors_;
 };
 
 }  // namespace engine

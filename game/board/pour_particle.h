@@ -65,7 +65,7 @@ class PourParticle : public engine::Component {
     for (auto* p : mainParticles) f(*p);
     for (auto* p : extraParticles) f(*p);
   }
-  std::vector<EmitterAsBuilt> emittersAsBuilt_;
+  std::vector<EmitterAsBuilt, engine::PoolAllocator<EmitterAsBuilt>> emittersAsBuilt_;
   LineAsBuilt lineAsBuilt_{};
 };
 

@@ -1028,8 +1028,8 @@ void TubeController::setSpecialTube() {
   else if (r <= 15)
     look = 1;
   if (look < 0) return;
-  setBorderSprite(specialTubeSprites[static_cast<std::size_t>(look)]);
-  setMaskSprite(specialTubeMasks[static_cast<std::size_t>(look)]);  // its halo is no place for liquid
+  setBorderSprite(std::string(specialTubeSprites[static_cast<std::size_t>(look)]));
+  setMaskSprite(std::string(specialTubeMasks[static_cast<std::size_t>(look)]));  // its halo is no place for liquid
   extraTime = 0;
   extraScore = 1000;
 }

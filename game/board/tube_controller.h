@@ -69,9 +69,9 @@ class TubeController : public engine::Component {
   // Pours into this tube whose source has not yet stood upright again, the moment the completion test
   // runs: counted up when a pour into it begins, down when its source is upright.
   int32_t pendingCompleteChecks = 0;
-  std::array<std::string, 2> specialTubeSprites{};
+  std::array<std::string_view, 2> specialTubeSprites{};  // content paths (the template's literals)
   // The liquid's masks of the two special looks (their outlines glow outside the glass).
-  std::array<std::string, 2> specialTubeMasks{};
+  std::array<std::string_view, 2> specialTubeMasks{};
   float extraTime = 0;
   int32_t extraScore = 0;
   std::array<engine::GameObject*, 3> blocks{};      // active: the rules keep that layer covered

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/anim/alpha_group.h"
@@ -116,6 +117,51 @@ TEST_F(Labels, EveryChangeToALabelOrWhatItStandsInReachesTheNextFramesQuads) {
     c.change(fresh);
     EXPECT_TRUE(sameQuads(after, fresh.frame()));
   }
+}
+
+// Made ready ahead (room for its letters) or not, a label draws the same, before and after its text grows.
+TEST_F(Labels, ALabelMadeReadyToDrawDrawsAsAnyOther) {
+  LabelScene ready, plain;
+  prepareDrawing(ready.world);
+  EXPECT_TRUE(sameQuads(ready.frame(), plain.frame()));
+  ready.text->text = plain.text->text = "Level 12 of a thousand and more";
+  EXPECT_TRUE(sameQuads(ready.frame(), plain.frame()));
+}
+
+// Listeners are told as the list stood when the click or change began: one added meanwhile waits for
+// the next, and a click or change made from inside a listener tells every listener in its own turn.
+TEST(Listeners, AreToldAsTheListStoodWhenTheClickOrChangeBegan) {
+  World world;
+  GameObject* o = world.createObject("Controls");
+  auto* button = o->addComponent<Button>();
+  auto* toggle = o->addComponent<Toggle>();
+  std::vector<std::string> told;
+  bool added = false, nested = false;
+  button->onClick.push_back([&] {
+    told.push_back("first");
+    if (!std::exchange(added, true)) button->onClick.push_back([&] { told.push_back("added"); });
+  });
+  button->onClick.push_back([&] {
+    told.push_back("second");
+    if (!std::exchange(nested, true)) button->click();  // from inside: the list as it is now, the added one too
+  });
+  button->prepare();
+  ASSERT_TRUE(button->click());
+  EXPECT_EQ(told, (std::vector<std::string>{"first", "second", "first", "second", "added"}));
+  told.clear();
+  button->click();
+  EXPECT_EQ(told, (std::vector<std::string>{"first", "second", "added"}));
+
+  told.clear();
+  toggle->addListener([&](bool on) {
+    told.push_back(on ? "a:on" : "a:off");
+    if (!on) toggle->setIsOn(true);  // changed back from inside
+  });
+  toggle->addListener([&](bool on) { told.push_back(on ? "b:on" : "b:off"); });
+  toggle->setIsOn(false);
+  EXPECT_EQ(told, (std::vector<std::string>{"a:off", "a:on", "b:on", "b:off"}));
+  EXPECT_TRUE(toggle->isOn());
+  world.destroyAll();
 }
 
 }  // namespace
