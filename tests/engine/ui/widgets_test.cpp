@@ -121,11 +121,20 @@ TEST_F(Labels, EveryChangeToALabelOrWhatItStandsInReachesTheNextFramesQuads) {
 
 // Made ready ahead (room for its letters) or not, a label draws the same, before and after its text grows.
 TEST_F(Labels, ALabelMadeReadyToDrawDrawsAsAnyOther) {
-  LabelScene ready, plain;
-  prepareDrawing(ready.world);
-  EXPECT_TRUE(sameQuads(ready.frame(), plain.frame()));
-  ready.text->text = plain.text->text = "Level 12 of a thousand and more";
-  EXPECT_TRUE(sameQuads(ready.frame(), plain.frame()));
+  const char* longer = "Level 12 of a thousand and more";
+  VertexList first, grown;
+  {
+    LabelScene ready;
+    prepareDrawing(ready.world);
+    first = ready.frame();
+    ready.text->text = longer;
+    grown = ready.frame();
+  }
+  LabelScene plain;
+  ASSERT_FALSE(first.empty());
+  EXPECT_TRUE(sameQuads(first, plain.frame()));
+  plain.text->text = longer;
+  EXPECT_TRUE(sameQuads(grown, plain.frame()));
 }
 
 // Listeners are told as the list stood when the click or change began: one added meanwhile waits for
