@@ -1,6 +1,7 @@
 #pragma once
-// The game's two scenes, built in code, and the templates they use. Tuning values of the level scene
-// (tube template values, slot spacing) live in level_scene.cpp.
+// The game's two scenes, built in code, and the templates they use. The level scene's own tuning (the
+// bars' drawing order and edge) lives in level_scene.cpp, the tube template's in tube_template.cpp, the
+// pour streams' in pour_streams.cpp; each panel's and the slot grid's beside its builder.
 #include "engine/core/world.h"
 #include "game/content/content.h"
 

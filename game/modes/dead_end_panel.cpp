@@ -2,6 +2,10 @@
 
 #include "engine/ui/rect_transform.h"
 #include "game/modes/dead_end_watcher.h"
+#include "game/board/move_recorder.h"
+#include "game/modes/game_controller.h"
+#include "game/progress/game_manager.h"
+#include "game/progress/ui_tool_zone.h"
 #include "game/modes/ui_dead_end.h"
 #include "game/shell/main_ui.h"
 #include "game/shell/panel_builder.h"
@@ -40,6 +44,35 @@ DeadEndPanelParts buildDeadEndPanel(engine::World& w, engine::GameObject* canvas
   parts.watcher = m.holder->addComponent<DeadEndWatcher>();
   parts.watcher->card = parts.card;
   return parts;
+}
+
+void wireDeadEndPanel(const DeadEndPanelParts& parts, GameController& gc) {
+  // The dead-end card's Undo spends the undo booster's allowance (the card closes itself once the board
+  // has a pour again); with none left it makes way for the booster's offer of a rewarded video.
+  parts.undoButton->onClick.push_back([gc = &gc, card = parts.card] {
+    const UserData* u = GameManager::instance ? GameManager::instance->userData.get() : nullptr;
+    if (u && u->undoChance > 0 && gc->moveRecorder) {
+      gc->moveRecorder->Undo();
+      return;
+    }
+    card->closePanel();
+    if (gc->toolZone) gc->toolZone->UndoButtonClick();
+  });
+  // Its extra tube is the booster's (its allowance, its offer of a video when none is left, its limit),
+  // named on the card, so no hint first.
+  parts.extraTubeButton->onClick.push_back([gc = &gc] {
+    if (UserData* u = GameManager::instance ? GameManager::instance->userData.get() : nullptr) u->isTutorialExtraTube = false;
+    if (gc->toolZone) gc->toolZone->ExtraTubeButtonClick();
+  });
+  parts.card->onOpen = [gc = &gc, button = parts.extraTubeButton, undo = parts.undoButton] {
+    if (gc->toolZone) gc->toolZone->RefreshExtraTubeUI();
+    button->interactable = !gc->toolZone || !gc->toolZone->extraTubeButton || gc->toolZone->extraTubeButton->interactable;
+    // A board of the player's own is played without boosters (nor their videos): Restart alone.
+    const bool own = gc->gameMode == GameMode::Custom;
+    button->gameObject().setActive(!own);
+    undo->gameObject().setActive(!own);
+  };
+  parts.restartButton->onClick.push_back([gc = &gc] { gc->ReloadScene(); });
 }
 
 }  // namespace game

@@ -8,6 +8,7 @@
 namespace game {
 
 class DeadEndWatcher;
+class GameController;
 class UIDeadEnd;
 
 struct DeadEndPanelParts {
@@ -19,5 +20,10 @@ struct DeadEndPanelParts {
 };
 
 DeadEndPanelParts buildDeadEndPanel(engine::World& w, engine::GameObject* canvas);
+
+// The card's presses: Undo and the extra tube are the boosters' (their allowances, their offers of a
+// video), Restart reloads the level; a board of the player's own shows Restart alone. `gc` is the
+// level's controller, built in the same scene.
+void wireDeadEndPanel(const DeadEndPanelParts& parts, GameController& gc);
 
 }  // namespace game

@@ -58,6 +58,29 @@ engine::GameObject* iconPill(engine::World& w, engine::GameObject* parent, const
   return o;
 }
 
+TopBarParts buildTopBar(engine::World& w, engine::GameObject* canvas) {
+  TopBarParts parts;
+  engine::GameObject* levelText = w.createObject("LevelText", canvas);
+  rectAt(levelText, {0.5f, 1}, {0, -50}, {620, 120});
+  parts.levelText = levelText->addComponent<engine::Text>();
+  parts.levelText->fontSize = 72;
+  panels::plate(w, levelText, "TitlePlate", {360, 104});  // clear of the shop button on its right
+  // A pill of frosted glass with a label; plays the click sound on press and clicks on release.
+  engine::GameObject* restart = w.createObject("RestartButton", canvas);
+  rectAt(restart, {0, 1}, {36, -60}, {200, 100});
+  panels::glassButton(restart);
+  parts.restartButton = restart->addComponent<engine::Button>();
+  restart->addComponent<PlaySFXWhenClick>();
+  engine::GameObject* label = w.createObject("Label", restart);
+  auto* rt = label->addComponent<engine::RectTransform>();
+  rt->setAnchors({0, 0}, {1, 1});
+  rt->setSizeDelta({0, 0});
+  auto* text = label->addComponent<engine::Text>();
+  text->text = "Restart";
+  text->fontSize = 46;
+  return parts;
+}
+
 TopMenuParts buildTopMenu(engine::World& w, engine::GameObject* canvas) {
   TopMenuParts parts;
   engine::GameObject* root = w.createObject("TopMenu", canvas);

@@ -1,5 +1,12 @@
 #pragma once
-// The mode row under the level's top bar, built in code under the scene's canvas:
+// The level's top bar and the mode row under it, built in code under the scene's canvas.
+//
+// The top bar (buildTopBar):
+//
+//   LevelText               the level's name, centred on a plate ("TitlePlate")
+//   RestartButton           top left: "Restart"
+//
+// (the settings and shop buttons on the right come with their panels). The mode row (buildTopMenu):
 //
 //   TopMenu                 the TopMenuUI
 //     SelectModeButton      left: "Modes" with the current mode's icon (IconDefault, IconFever,
@@ -17,6 +24,13 @@
 #include "game/modes/top_menu_ui.h"
 
 namespace game {
+
+struct TopBarParts {
+  engine::Text* levelText = nullptr;
+  engine::Button* restartButton = nullptr;
+};
+
+TopBarParts buildTopBar(engine::World& world, engine::GameObject* canvas);
 
 struct TopMenuParts {
   TopMenuUI* topMenu = nullptr;
