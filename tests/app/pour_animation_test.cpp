@@ -499,8 +499,16 @@ TEST_P(TwoPours, TwoPoursAtOnceNeverCrossEachOther) {
   for (int f = 0; f < 200 && (!a.interactable || !b.interactable); ++f) {
     g->frames(1);
     if (!a.interactable && !b.interactable) ++both;
-    for (const engine::Vec3& p : outlinePoints(a)) ASSERT_FALSE(insideTube(b, p)) << "frame " << f;
-    for (const engine::Vec3& p : outlinePoints(b)) ASSERT_FALSE(insideTube(a, p)) << "frame " << f;
+    // Nor does either pass over a tube standing in its place.
+    for (std::size_t i = 0; i < g->gc().tubes.size(); ++i) {
+      const auto& t = g->tube(i);
+      for (const game::TubeController* m : {&a, &b}) {
+        if (&t == m) continue;
+        for (const engine::Vec3& p : outlinePoints(*m)) {
+          ASSERT_FALSE(insideTube(t, p)) << "frame " << f << ": tube " << i;
+        }
+      }
+    }
   }
   EXPECT_GT(both, 40);  // they did pour at the same time
   g->settle();
@@ -515,7 +523,14 @@ INSTANTIATE_TEST_SUITE_P(
         // Across each other: 0 into 3 over the middle, 4 into 1 over the middle.
         TwoPoursCase{"AcrossEachOther",
                      R"({"tubeDatas": [[5, 6, 1], [7, 8, 2], [9, 10, 11, 12], [13, 1], [3, 4, 2]], "empetyTubeCount": 0, "tubeToComplete": 0})",
-                     0, 3, 4, 1}),
+                     0, 3, 4, 1},
+        // Three rows: the top row into the middle one while the middle row's first tube goes down to the
+        // lone tube of the bottom row.
+        TwoPoursCase{"OnThreeRows",
+                     R"({"tubeDatas": [[0, 1, 2, 3], [7, 8, 9, 5], [8, 9, 10, 11], [12, 13, 0, 4], [1, 5, 9, 13], [2, 6, 10, 0],
+                                       [3, 7, 11, 1], [4, 8, 12, 2], [5, 9, 13, 3], [6, 10, 0, 7], [11, 12, 8, 6], [5, 5]],
+                        "empetyTubeCount": 1, "tubeToComplete": 0})",
+                     1, 11, 6, 12}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
