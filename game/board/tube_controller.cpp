@@ -414,11 +414,15 @@ Rows rowsOf(const BoardController* gc, const TubeController& self) {
 }
 
 // The x (of a tube's centre) nearest the way from `a` to `b` where an upright tube passes through row k
-// without touching a tube of it (its own slot, empty while it is away, counts as a gap); or NaN.
+// without touching a tube of it (its own slot, empty while it is away, counts as a gap) and without
+// leaving the screen; or NaN.
 float gapIn(const BoardController* gc, const TubeController& self, const Rows& rows, int k, float a, float b) {
   const float need = rows.width + TubeController::kGapMargin;
   const float y = rows.y[static_cast<std::size_t>(k)];
+  // On the screen (the reference screen's width: the board is letterboxed on every shape).
+  const float edge = engine::kReferenceWidth / engine::kPixelsPerUnit / 2 - rows.width / 2;
   auto clear = [&](float x) {
+    if (std::abs(x) > edge) return false;
     if (!gc) return true;
     for (const TubeController* t : gc->tubes)
       if (t != &self && std::abs(t->originalPos.y - y) < rows.half * 0.5f && std::abs(t->originalPos.x - x) < need) return false;
@@ -488,19 +492,24 @@ void TubeController::keepClearOfOtherPours() {
   const Rows rows = rowsOf(gc, *this);
   const int row = rows.rowOf(t->originalPos.y);
   const float roof = row == 0 ? pourCeilingY() : rows.y[static_cast<std::size_t>(row - 1)] - rows.half;
-  for (int lane = 0; lane < 4; ++lane) {
-    for (float dir : {directionMultiplier, -directionMultiplier}) {
-      const PourArea area = poseArea(*t, dir, kPoseLane * scale * static_cast<float>(lane));
-      if (!clear(area) || (lane > 0 && area.y1 > roof)) continue;
-      if (dir != directionMultiplier) {
-        directionMultiplier = dir;
-        choosenRotationPoint = dir > 0 ? rightRotationPoint : leftRotationPoint;
+  // The tilted body on the screen, where either side allows it (a tube at the row's end pouring into
+  // its neighbour pours from the neighbour's other side rather than hang over the screen's edge).
+  const float edge = engine::kReferenceWidth / engine::kPixelsPerUnit / 2;
+  for (bool onScreen : {true, false})
+    for (int lane = 0; lane < 4; ++lane) {
+      for (float dir : {directionMultiplier, -directionMultiplier}) {
+        const PourArea area = poseArea(*t, dir, kPoseLane * scale * static_cast<float>(lane));
+        if (!clear(area) || (lane > 0 && area.y1 > roof)) continue;
+        if (onScreen && (area.x0 < -edge || area.x1 > edge)) continue;
+        if (dir != directionMultiplier) {
+          directionMultiplier = dir;
+          choosenRotationPoint = dir > 0 ? rightRotationPoint : leftRotationPoint;
+        }
+        poseLift_ = kPoseLane * scale * static_cast<float>(lane);
+        pourArea_ = area;
+        return;
       }
-      poseLift_ = kPoseLane * scale * static_cast<float>(lane);
-      pourArea_ = area;
-      return;
     }
-  }
   pourArea_ = poseArea(*t, directionMultiplier, 0);
 }
 
@@ -891,6 +900,16 @@ void TubeController::pourBack(TubeController& into, float shownFrom, float intoS
     // It stays tappable: a tap, a pour or another undo ends the reverse pour at once (finishPourBacks).
     tubeControllerRef = &into;
     chooseRotationPointAndDirection();
+    // Its tilted body on the screen, as a pour's (from the other side where this side leaves it).
+    const float edge = engine::kReferenceWidth / engine::kPixelsPerUnit / 2;
+    auto offScreen = [&](float dir) {
+      const PourArea a = poseArea(into, dir, 0);
+      return a.x0 < -edge || a.x1 > edge;
+    };
+    if (offScreen(directionMultiplier) && !offScreen(-directionMultiplier)) {
+      directionMultiplier = -directionMultiplier;
+      choosenRotationPoint = directionMultiplier > 0 ? rightRotationPoint : leftRotationPoint;
+    }
     setSortingOrder(pouringOrder());
     into.setSortingOrder(restingOrdersEnd() + 2);
   }

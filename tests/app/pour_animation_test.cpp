@@ -652,7 +652,8 @@ TEST_P(BoardPour, NoPourCoversAnotherTubeABarOrTheStripAtAnyFrame) {
     ASSERT_TRUE(shownRect(g, "ClockChip"));
   }
 
-  // Every frame while `moving` flies: no point of its outline inside another tube or a control.
+  // Every frame while `moving` flies: no point of its outline inside another tube or a control, or off
+  // the screen's sides.
   auto watch = [&](const game::TubeController& moving, const auto& flying) {
     int frames = 0;
     float tilt = 0;
@@ -669,6 +670,11 @@ TEST_P(BoardPour, NoPourCoversAnotherTubeABarOrTheStripAtAnyFrame) {
             return tilt;
           }
       }
+      for (const engine::Vec3& p : outline)
+        if (std::abs(p.x) > 5.4f + 1e-3f) {
+          ADD_FAILURE() << "frame " << frames << ": off the screen at " << p.x << ", " << p.y;
+          return tilt;
+        }
       for (const auto& [name, r] : rects)
         for (const engine::Vec3& p : outline)
           if (p.x > r[0] && p.x < r[2] && p.y > r[1] && p.y < r[3]) {
@@ -691,6 +697,7 @@ TEST_P(BoardPour, NoPourCoversAnotherTubeABarOrTheStripAtAnyFrame) {
     EXPECT_EQ(g.layers(static_cast<std::size_t>(to)), before + 1);
     g.frames(5);
     if (c.undo) {
+      SCOPED_TRACE("taken back");
       // The reverse pour flies the other way, by the same lanes.
       g.gc().moveRecorder->Undo();
       ASSERT_TRUE(r.pouringBack());
@@ -706,6 +713,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Rows of five and five: up a row, down a row, along the bottom row into the empty tube.
         BoardPourCase{"TwoRowsOfTen", 1, 9, 0, {1080, 1920}, {{7, 1}, {0, 8}, {5, 9}}},
+        // Rows of six: into a neighbour from either end of a row (its body kept on the screen).
+        BoardPourCase{"TwoRowsOfTwelve", 1, 11, 0, {1080, 1920}, {{0, 1}, {5, 4}, {6, 7}, {10, 11}}, true},
         // Six, six and one: the lone tube into the top row, the top row into the middle one and back up,
         // the top row into the lone tube.
         BoardPourCase{"ThreeRowsOfThirteen", 1, 12, 0, {1080, 1920}, {{11, 0}, {5, 9}, {7, 2}, {1, 12}}, true},
