@@ -82,7 +82,8 @@ TEST_P(Pivot, TheSourceTipsTowardsTheReceiverAndPoursIntoItsMouthFromAbove) {
 INSTANTIATE_TEST_SUITE_P(Cases, Pivot,
                          ::testing::Values(PivotCase{"SourceOnTheLeftTipsRight", 0, 2, false},
                                            PivotCase{"SourceOnTheRightTipsLeft", 1, 0, true},
-                                           PivotCase{"EqualXTipsRight", 0, 2, false}),
+                                           // The middle tube, so its body has the screen's room on either side.
+                                           PivotCase{"EqualXTipsRight", 1, 2, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PourAnimation, CountsSettleFirstThenTheStreamStartsOnlyWhenTheLevelReachesTheRim) {
