@@ -530,6 +530,27 @@ TEST_F(DriverTest, EveryBoosterOfTheTableIsListedPressableAndDocumented) {
   }
 }
 
+TEST_F(DriverTest, StateHintNamesThePourTheHintShows) {
+  const json player = {{"bestLevel", 5}, {"isTutorial", false}, {"isTutorialHint", false}};
+  auto r = run({json{{"cmd", "setPref"}, {"key", "PlayerData"}, {"text", player.dump()}}, json{{"cmd", "relaunch"}},
+                json{{"cmd", "frames"}, {"n", 40}}, json{{"cmd", "setPref"}, {"key", "GameMode"}, {"int", 1}},
+                json{{"cmd", "reload"}}, json{{"cmd", "frames"}, {"n", 40}}, json{{"cmd", "state"}},
+                json{{"cmd", "click"}, {"control", "HintButton"}}, json{{"cmd", "frames"}, {"n", 60}}, json{{"cmd", "state"}}});
+  ASSERT_EQ(r.size(), 10u);
+  for (const auto& reply : r) ASSERT_TRUE(reply["ok"]) << reply.dump();
+  const json& before = r[6]["state"];
+  ASSERT_EQ(before["mode"], "Challenge");
+  EXPECT_TRUE(before["hint"].is_null());
+  const json& shown = r[9]["state"];
+  ASSERT_TRUE(shown["hint"].is_object()) << shown["hint"].dump();
+  const int from = shown["hint"]["from"], to = shown["hint"]["to"];
+  const int tubes = static_cast<int>(shown["tubes"].size());
+  EXPECT_TRUE(from >= 0 && from < tubes && to >= 0 && to < tubes && from != to) << from << " -> " << to;
+  EXPECT_FALSE(shown["tubes"][static_cast<std::size_t>(from)]["layers"].empty());
+  EXPECT_EQ((*control(shown, "HintCountText"))["text"], "2");
+  EXPECT_EQ((*control(shown, "HintNote"))["active"], true);
+}
+
 TEST_F(DriverTest, UndoIsRefusedWhileTheUndoButtonIsOff) {
   auto r = run({json{{"cmd", "setPref"}, {"key", "PlayerData"}, {"text", R"({"bestLevel":1,"isTutorial":false})"}},
                 json{{"cmd", "relaunch"}}, json{{"cmd", "frames"}, {"n", 40}},
