@@ -13,8 +13,14 @@ namespace {
 constexpr std::string_view kPlaceParams[4] = {"_P1", "_P2", "_P3", "_P4"};
 }
 
-void LayerSymbols::awake() {
-  if (!material) material = engine::Assets::shared().newMaterial(kShader);
+void LayerSymbols::onEnable() {
+  // Made the first time the symbols show: a board played without them has no material for them.
+  if (!material) prepareMaterial();
+  SpriteRenderer::onEnable();
+}
+
+void LayerSymbols::prepareMaterial() {
+  material = engine::Assets::shared().newMaterial(kShader);
   // Every parameter is there from the start, so that setting them while drawing allocates nothing.
   material->setFloat("_FillAmount", 0);
   material->setFloat("_SARM", 1);

@@ -42,10 +42,11 @@ class LayerSymbols : public engine::SpriteRenderer {
   };
   const Drawn& drawn() const { return drawn_; }
 
-  void awake() override;
+  void onEnable() override;
   void writeQuads(engine::QuadSink& out, float alpha) const override;
 
  private:
+  void prepareMaterial();
   static inline bool switchedOn_ = false;
   std::array<int, 4> index_{-1, -1, -1, -1};
   std::array<float, 4> code_{};  // the shader's: shape number (1..), negative for the dark ink; 0 none
