@@ -1,5 +1,6 @@
 #include "game/progress/hint_controller.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/camera.h"
@@ -32,6 +33,7 @@ constexpr float kPulsePerSecond = 1.6f;
 // receiver right of the middle, so the hand stays on the screen).
 constexpr engine::Vec3 kHandAt{0.3f, -0.9f, 0};
 constexpr float kHandBob = 0.09f;                // world units up and down
+constexpr float kHandGrowOnSmallTubes = 1.4f;    // its size: this times the tubes' scale, at most full
 constexpr int kHandOrder = 2000;                 // over the board, as the tutorial's hand
 constexpr float kNoteFromTop = -320;             // canvas units below the top edge
 constexpr engine::Vec2 kNoteSize{1000, 88};
@@ -244,9 +246,11 @@ void HintController::follow(float dt) {
     const engine::Vec3 at = r->transform().position();
     const engine::Camera* cam = engine::Camera::main();
     const float side = cam && at.x > cam->transform().position().x ? -1.0f : 1.0f;
-    const float lift = kHandBob * 0.5f * (1 + std::sin(bob_ * kPulsePerSecond * 2 * 3.14159265f));
-    hand->transform().setPosition({at.x + side * kHandAt.x, at.y + kHandAt.y + lift, 0});
-    hand->transform().setLocalScale({side, 1, 1});
+    // With the tubes: the board scales them down when it holds many (the hand less so, to stay easy to see).
+    const float k = std::min(1.0f, kHandGrowOnSmallTubes * std::abs(r->transform().lossyScale().y));
+    const float lift = k * kHandBob * 0.5f * (1 + std::sin(bob_ * kPulsePerSecond * 2 * 3.14159265f));
+    hand->transform().setPosition({at.x + side * k * kHandAt.x, at.y + k * kHandAt.y + lift, 0});
+    hand->transform().setLocalScale({side * k, k, 1});
   }
   if (glow) {
     const float wave = 0.5f * (1 + std::sin(bob_ * kPulsePerSecond * 2 * 3.14159265f));
