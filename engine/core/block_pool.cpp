@@ -22,7 +22,7 @@ constexpr std::size_t kFine = 512;
 constexpr std::size_t kFineClasses = kFine / kGrain;
 constexpr std::size_t kClasses = kFineClasses + 4;  // 1, 2, 4 and 8 KiB
 static_assert(kPoolBlockLimit == kFine << 4);
-constexpr std::size_t kSlabBytes = 16 * 1024;  // the blocks of a slab (at least four of them)
+[[maybe_unused]] constexpr std::size_t kSlabBytes = 16 * 1024;  // the blocks of a slab (at least four of them)
 
 struct FreeBlock {
   FreeBlock* next;
@@ -42,13 +42,13 @@ Pool& pool() {
   return *p;
 }
 
-std::size_t classOf(std::size_t bytes) {
+[[maybe_unused]] std::size_t classOf(std::size_t bytes) {
   if (bytes <= kFine) return bytes == 0 ? 0 : (bytes - 1) / kGrain;
   std::size_t c = kFineClasses, size = kFine * 2;
   while (size < bytes) size *= 2, ++c;
   return c;
 }
-std::size_t sizeOf(std::size_t c) { return c < kFineClasses ? (c + 1) * kGrain : kFine << (c - kFineClasses + 1); }
+[[maybe_unused]] std::size_t sizeOf(std::size_t c) { return c < kFineClasses ? (c + 1) * kGrain : kFine << (c - kFineClasses + 1); }
 
 }  // namespace
 
@@ -82,7 +82,7 @@ void* poolAllocate(std::size_t bytes) {
 #endif
 }
 
-void poolFree(void* ptr, std::size_t bytes) noexcept {
+void poolFree(void* ptr, [[maybe_unused]] std::size_t bytes) noexcept {
   if (!ptr) return;
 #ifdef CP_POOL_PASS_THROUGH
   ::operator delete(ptr);
