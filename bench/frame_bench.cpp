@@ -1,7 +1,8 @@
 // One frame of the level scene: 13 or 16 tubes (the argument), 4 pours in flight (held mid-tilt,
 // streaming), headless; BM_LevelFrameWithSymbols the same with the colour symbols switched on.
 // Reports the time per frame, the heap allocations per steady frame and those of 600 frames in which
-// four more pours start (goal: none).
+// four more pours start (goal: none), and, after the timing, those of the level started again
+// (`allocs_level_restart`: a level start of this size).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -82,6 +83,16 @@ void levelFrame(benchmark::State& state, bool symbols) {
   state.counters["allocs_per_frame"] =
       benchmark::Counter(static_cast<double>(after - before) / static_cast<double>(state.iterations()));
   state.counters["tubes"] = static_cast<double>(gc->tubes.size());
+  // The same level started again (as its restart button does), once to warm up and once counted: what
+  // a level start of this size takes from the heap.
+  for (int round = 0; round < 2; ++round) {
+    const long reloadBefore = benchAllocations();
+    benchWatchAllocations(round == 1 ? 3 : 0);
+    game::GameController::instance->ReloadScene();
+    for (int i = 0; i < 60; ++i) app->frame(1.0 / 60);
+    benchWatchAllocations(0);
+    if (round == 1) state.counters["allocs_level_restart"] = static_cast<double>(benchAllocations() - reloadBefore);
+  }
   app.reset();
   fs::remove_all(content);
 }

@@ -119,7 +119,7 @@ engine::GameObject* buildTube(engine::World& w, engine::GameObject* parent) {
   t->fillSR = fill->addComponent<engine::SpriteRenderer>();
   t->fillSR->sprite = engine::Assets::shared().sprite("images/tube_fill.png");
   t->fillSR->maskInteraction = engine::MaskInteraction::VisibleInsideMask;
-  t->fillSR->material = std::make_shared<engine::Material>();
+  t->fillSR->material = engine::Material::make();
   t->fillSR->sortingOrder = 1;
   // The colour symbols: just over the liquid (its order, made after it) and under the wave.
   engine::GameObject* symbolsObj = w.createObject("Symbols", body);

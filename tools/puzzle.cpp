@@ -108,8 +108,10 @@ Puzzle puzzleFromLevel(const game::LevelData& level) {
     seen.push_back(c);
     return static_cast<int>(seen.size() - 1);
   };
+  p.tubes.reserve(level.tubeDatas.size() + static_cast<std::size_t>(std::max<std::int32_t>(0, level.empetyTubeCount)));
   for (const game::TubeData& tube : level.tubeDatas) {
     std::vector<int> layers;
+    layers.reserve(static_cast<std::size_t>(game::rules::kCapacity));
     for (const game::ColorData* c : tube.colorDatas) {
       if (static_cast<int>(layers.size()) == game::rules::kCapacity) break;
       // A missing colour record is a content error reported by the loader; it never reaches play.

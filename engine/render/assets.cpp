@@ -188,7 +188,7 @@ std::shared_ptr<Shader> Assets::shader(std::string_view name) {
 }
 
 std::shared_ptr<Material> Assets::newMaterial(std::string_view shaderName) {
-  return std::make_shared<Material>(shader(shaderName));
+  return Material::make(shader(shaderName));
 }
 
 }  // namespace engine

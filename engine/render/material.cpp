@@ -18,8 +18,12 @@ const P* find(const std::vector<P, A>& v, std::string_view name) {
 
 Material::Material(std::shared_ptr<Shader> shader) : shader_(std::move(shader)) {}
 
+std::shared_ptr<Material> Material::make(std::shared_ptr<Shader> shader) {
+  return std::allocate_shared<Material>(PoolAllocator<Material>{}, std::move(shader));
+}
+
 std::shared_ptr<Material> Material::clone() const {
-  auto m = std::make_shared<Material>(shader_);
+  auto m = make(shader_);
   m->floats_ = floats_;
   m->colors_ = colors_;
   m->blend = blend;

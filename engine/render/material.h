@@ -32,6 +32,10 @@ class Material {
   };
 
   explicit Material(std::shared_ptr<Shader> shader = nullptr);
+
+  // A new material in the block pool (a board built again takes no heap for its materials).
+
+  static std::shared_ptr<Material> make(std::shared_ptr<Shader> shader = nullptr);
   // A copy with the same shader and parameters (a renderer's own instance of a shared material).
   std::shared_ptr<Material> clone() const;
 

@@ -263,13 +263,13 @@ void TubeController::setShaders(const std::string& fill, const std::string& wave
   fillShader = fill;
   waveShader = wave;
   if (fillSR && !fill.empty()) {
-    if (!fillSR->material) fillSR->material = std::make_shared<engine::Material>();
+    if (!fillSR->material) fillSR->material = engine::Material::make();
     fillSR->material->setShader(engine::Assets::shared().shader(fill));
   }
   if (waveFx && !wave.empty())
     if (engine::GameObject* first = waveFx->child(0))
       if (auto* sr = first->getComponent<engine::SpriteRenderer>()) {
-        if (!sr->material) sr->material = std::make_shared<engine::Material>();
+        if (!sr->material) sr->material = engine::Material::make();
         sr->material->setShader(engine::Assets::shared().shader(wave));
       }
 }
