@@ -247,6 +247,27 @@ TEST(Hint, UnderCoversItWaitsForEveryLayerToShowAndCostsNothing) {
   EXPECT_EQ(g.player().allowance(hintRow()), 3);
 }
 
+// Once pours have uncovered every layer of a mystery board, the hint plans as anywhere else.
+TEST(Hint, AMysteryBoardUncoveredGetsItsHint) {
+  Lists lists;
+  while (lists.lucky.size() < 4)
+    lists.lucky.push_back(R"({"tubeDatas": [[0, 1, 1, 1], [1, 0, 0, 0]], "empetyTubeCount": 2, "tubeToComplete": 2})");
+  Game g(lists);
+  g.setPlayer(R"("bestLevel": 3, "isTutorial": false, "isTutorialHint": false)");
+  g.launch();
+  ASSERT_EQ(g.gc().gameMode, game::GameMode::LuckyChallenge);
+  // Each full tube poured down to its last layer: nothing stays covered.
+  for (auto [from, to] : {std::pair{0, 2}, std::pair{1, 3}}) {
+    g.tap(static_cast<std::size_t>(from));
+    g.tap(static_cast<std::size_t>(to));
+    g.settle();
+  }
+  askForAHint(g);
+  ASSERT_TRUE(hint().showing()) << hint().note->text;
+  EXPECT_EQ(hint().note->text, "Best pour: 1 more to the win");
+  EXPECT_EQ(g.player().allowance(hintRow()), 2);
+}
+
 TEST(Hint, AUsedUpAllowanceOffersAVideoAndTheRewardIsSpentOnTheNextPress) {
   auto g = feverWith(kFourColours, 0);
   game::UIToolZone& z = *g->gc().toolZone;
