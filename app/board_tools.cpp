@@ -6,15 +6,15 @@
 #include "game/modes/board_check.h"
 #include "tools/generator.h"
 #include "tools/rng.h"
-#include "tools/solver.h"
+#include "game/board/solver.h"
 
 namespace app {
 
 namespace {
 
 // The board in the solver's terms: colours renumbered densely, empty tubes after the filled ones.
-tools::Puzzle puzzleOf(const game::BoardSpec& board) {
-  tools::Puzzle p;
+game::Board puzzleOf(const game::BoardSpec& board) {
+  game::Board p;
   std::vector<int> dense(game::kLevelCodeColours, -1);
   int next = 0;
   for (const auto& t : board.tubes) {
@@ -36,16 +36,16 @@ tools::Puzzle puzzleOf(const game::BoardSpec& board) {
 void GameApp::installBoardTools() {
   game::BoardCheck::prover = [](const game::BoardSpec& board, std::uint64_t states) -> game::BoardVerdict {
     if (game::boardFault(board)) return {game::BoardVerdict::Kind::Unwinnable, 0};
-    const tools::Puzzle puzzle = puzzleOf(board);
-    if (tools::Solver::supports(puzzle)) return {};
+    const game::Board puzzle = puzzleOf(board);
+    if (game::Solver::supports(puzzle)) return {};
     // The proof first (depth first, quick); then, with the same room, a shortest winning sequence.
-    const tools::Solver solver(tools::Solver::Limits{states});
-    const tools::Solver::Result proof = solver.solve(puzzle);
-    if (proof.outcome == tools::Solver::Outcome::Unsolvable) return {game::BoardVerdict::Kind::Unwinnable, 0};
-    if (proof.outcome != tools::Solver::Outcome::Solved) return {};
+    const game::Solver solver(game::Solver::Limits{states});
+    const game::Solver::Result proof = solver.solve(puzzle);
+    if (proof.outcome == game::Solver::Outcome::Unsolvable) return {game::BoardVerdict::Kind::Unwinnable, 0};
+    if (proof.outcome != game::Solver::Outcome::Solved) return {};
     int pours = static_cast<int>(proof.moves.size());
-    const tools::Solver::Result shortest = solver.solveShortest(puzzle);
-    if (shortest.outcome == tools::Solver::Outcome::Solved) pours = std::min(pours, static_cast<int>(shortest.moves.size()));
+    const game::Solver::Result shortest = solver.solveShortest(puzzle);
+    if (shortest.outcome == game::Solver::Outcome::Solved) pours = std::min(pours, static_cast<int>(shortest.moves.size()));
     return {game::BoardVerdict::Kind::Winnable, pours};
   };
   game::BoardCheck::maker = [](int tubes, int emptyTubes, std::uint64_t seed) -> std::optional<game::BoardSpec> {

@@ -14,7 +14,7 @@
 #include "game/modes/game_result_controller.h"
 #include "game/modes/dead_end_watcher.h"
 #include "game/modes/game_controller.h"
-#include "tools/solver.h"
+#include "game/board/solver.h"
 #include "game/progress/game_manager.h"
 #include "game/shell/house_links.h"
 #include "game/shell/save_notice.h"
@@ -201,19 +201,19 @@ void GameApp::installDeadEndProver() {
   // position it cannot decide in time is simply not called lost.
   // It runs after every move: the puzzle and the search keep their room from one call to the next.
   struct Kept {
-    tools::Puzzle puzzle;
-    tools::Solver::Workspace search;
+    game::Board puzzle;
+    game::Solver::Workspace search;
   };
   game::DeadEndWatcher::prover = [kept = std::make_shared<Kept>()](const std::vector<std::vector<int>>& tubes,
                                                                   int toComplete) -> std::optional<bool> {
-    tools::Puzzle& puzzle = kept->puzzle;
+    game::Board& puzzle = kept->puzzle;
     puzzle.tubes = tubes;
     puzzle.tubesToComplete = toComplete;
-    if (tools::Solver::supports(puzzle)) return std::nullopt;
-    const tools::Solver solver(tools::Solver::Limits{kDeadEndStateBudget});
+    if (game::Solver::supports(puzzle)) return std::nullopt;
+    const game::Solver solver(game::Solver::Limits{kDeadEndStateBudget});
     switch (solver.solve(puzzle, kept->search).outcome) {
-      case tools::Solver::Outcome::Solved: return true;
-      case tools::Solver::Outcome::Unsolvable: return false;
+      case game::Solver::Outcome::Solved: return true;
+      case game::Solver::Outcome::Unsolvable: return false;
       default: return std::nullopt;
     }
   };

@@ -5,8 +5,8 @@
 #include "app/game_app.h"
 #include "game/progress/par_tracker.h"
 #include "game/progress/hint_controller.h"
-#include "tools/puzzle.h"
-#include "tools/solver.h"
+#include "game/board/board.h"
+#include "game/board/solver.h"
 
 namespace app {
 
@@ -15,19 +15,19 @@ namespace {
 class ParSearch final : public game::ParTracker::Search {
  public:
   void begin(const game::LevelData& level) override {
-    puzzle_ = tools::puzzleFromLevel(level);
+    puzzle_ = game::Board::fromLevel(level);
     search_.begin(puzzle_, game::ParTracker::kStateBudget);
   }
   bool step(std::int64_t expansions) override { return search_.step(expansions); }
   std::optional<int32_t> shortest() const override {
-    const tools::Solver::Result& r = search_.result();
-    if (!search_.finished() || r.outcome != tools::Solver::Outcome::Solved || !r.optimal) return std::nullopt;
+    const game::Solver::Result& r = search_.result();
+    if (!search_.finished() || r.outcome != game::Solver::Outcome::Solved || !r.optimal) return std::nullopt;
     return static_cast<int32_t>(r.moves.size());
   }
 
  private:
-  tools::Puzzle puzzle_;
-  tools::Solver::ShortestSearch search_;
+  game::Board puzzle_;
+  game::Solver::ShortestSearch search_;
 };
 
 class HintSearch final : public game::HintController::Search {
@@ -39,7 +39,7 @@ class HintSearch final : public game::HintController::Search {
     puzzle_.tubesToComplete = toComplete;
     plan_ = Plan{};
     done_ = false;
-    if (tools::Solver::supports(puzzle_)) {
+    if (game::Solver::supports(puzzle_)) {
       done_ = true;  // a board the solver cannot encode: no hint
       return;
     }
@@ -50,18 +50,18 @@ class HintSearch final : public game::HintController::Search {
     if (done_) return true;
     if (!search_.step(expansions)) return false;
     done_ = true;
-    const tools::Solver::Result& r = search_.result();
-    if (r.outcome == tools::Solver::Outcome::Solved && r.optimal && !r.moves.empty()) {
+    const game::Solver::Result& r = search_.result();
+    if (r.outcome == game::Solver::Outcome::Solved && r.optimal && !r.moves.empty()) {
       plan_ = {Plan::Kind::Shortest, r.moves.front().source, r.moves.front().target, static_cast<int>(r.moves.size())};
-    } else if (r.outcome == tools::Solver::Outcome::Unsolvable) {
+    } else if (r.outcome == game::Solver::Outcome::Unsolvable) {
       plan_.kind = Plan::Kind::Lost;
     } else {
       // Out of budget: a win the proof finds, its first pour not proved the best.
-      const tools::Solver proof(tools::Solver::Limits{GameApp::kDeadEndStateBudget});
-      const tools::Solver::Result& p = proof.solve(puzzle_, proofRoom_);
-      if (p.outcome == tools::Solver::Outcome::Solved && !p.moves.empty())
+      const game::Solver proof(game::Solver::Limits{GameApp::kDeadEndStateBudget});
+      const game::Solver::Result& p = proof.solve(puzzle_, proofRoom_);
+      if (p.outcome == game::Solver::Outcome::Solved && !p.moves.empty())
         plan_ = {Plan::Kind::Good, p.moves.front().source, p.moves.front().target, 0};
-      else if (p.outcome == tools::Solver::Outcome::Unsolvable)
+      else if (p.outcome == game::Solver::Outcome::Unsolvable)
         plan_.kind = Plan::Kind::Lost;
     }
     return true;
@@ -70,9 +70,9 @@ class HintSearch final : public game::HintController::Search {
   Plan plan() const override { return plan_; }
 
  private:
-  tools::Puzzle puzzle_;
-  tools::Solver::ShortestSearch search_;
-  tools::Solver::Workspace proofRoom_;
+  game::Board puzzle_;
+  game::Solver::ShortestSearch search_;
+  game::Solver::Workspace proofRoom_;
   Plan plan_;
   bool done_ = true;
 };

@@ -14,7 +14,7 @@
 #include "game/progress/par_tracker.h"
 #include "tools/content_proof.h"
 #include "tools/puzzle.h"
-#include "tools/solver.h"
+#include "game/board/solver.h"
 
 namespace {
 
@@ -31,12 +31,12 @@ const Shipped& shipped() {
     out.content = game::loadContent(COLORPOUR_SOURCE_CONTENT, errors);
     if (!out.content) return out;
     const game::LevelDatabase& db = out.content->levelDatabase();
-    for (const auto* l : db.levels) out.all.push_back(tools::puzzleFromLevel(*l));
-    for (const auto& l : db.luckyChallengeLevels) out.all.push_back(tools::puzzleFromLevel(*l.levelData));
-    for (const auto& l : db.challengeLevels) out.all.push_back(tools::puzzleFromLevel(*l.levelData));
-    for (const auto* l : db.dailyLevels) out.all.push_back(tools::puzzleFromLevel(*l));
+    for (const auto* l : db.levels) out.all.push_back(game::Board::fromLevel(*l));
+    for (const auto& l : db.luckyChallengeLevels) out.all.push_back(game::Board::fromLevel(*l.levelData));
+    for (const auto& l : db.challengeLevels) out.all.push_back(game::Board::fromLevel(*l.levelData));
+    for (const auto* l : db.dailyLevels) out.all.push_back(game::Board::fromLevel(*l));
     std::vector<std::pair<std::uint64_t, std::size_t>> effort;
-    for (std::size_t i = 0; i < out.all.size(); ++i) effort.emplace_back(tools::Solver().solve(out.all[i]).states, i);
+    for (std::size_t i = 0; i < out.all.size(); ++i) effort.emplace_back(game::Solver().solve(out.all[i]).states, i);
     std::sort(effort.rbegin(), effort.rend());
     for (std::size_t i = 0; i < effort.size() && i < 20; ++i) out.hardest.push_back(out.all[effort[i].second]);
     return out;
@@ -50,11 +50,11 @@ void runSolver(benchmark::State& state, bool shortest) {
     state.SkipWithError("shipped content does not load");
     return;
   }
-  const tools::Solver solver;
+  const game::Solver solver;
   std::uint64_t states = 0;
   for (auto _ : state) {
     for (const tools::Puzzle& p : s.hardest) {
-      const tools::Solver::Result r = shortest ? solver.solveShortest(p) : solver.solve(p);
+      const game::Solver::Result r = shortest ? solver.solveShortest(p) : solver.solve(p);
       states += r.states;
       benchmark::DoNotOptimize(r.moves.data());
     }
@@ -90,7 +90,7 @@ void BM_ParSearchSlice(benchmark::State& state) {
     state.SkipWithError("shipped content does not load");
     return;
   }
-  tools::Solver::ShortestSearch search;
+  game::Solver::ShortestSearch search;
   std::size_t level = 0;
   std::int64_t slices = 0, searches = 0;
   search.begin(s.hardest[0], game::ParTracker::kStateBudget);

@@ -15,11 +15,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tools/play_board.h"
 #include "tools/puzzle.h"
-#include "tools/solver.h"
+#include "tools/puzzle.h"
+#include "game/board/solver.h"
 
 namespace tools {
+
+using game::Solver;
 namespace {
 
 namespace fs = std::filesystem;
@@ -169,7 +171,7 @@ ProofReport proveContent(const game::Content& content, const fs::path& contentDi
   const std::vector<Entry> entries = entriesOf(content, contentDir);
   std::vector<Puzzle> puzzles(entries.size());
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (entries[i].level != nullptr) puzzles[i] = puzzleFromLevel(*entries[i].level);
+    if (entries[i].level != nullptr) puzzles[i] = game::Board::fromLevel(*entries[i].level);
   }
 
   // Solvability, spread over threads; each entry's outcome lands in its own slot.
@@ -362,7 +364,7 @@ int solveMain(const std::string& arg, const fs::path& contentDir, std::ostream& 
     level = &*fromFile;
   }
 
-  const Puzzle puzzle = puzzleFromLevel(*level);
+  const Puzzle puzzle = game::Board::fromLevel(*level);
   if (const std::optional<std::string> why = Solver::supports(puzzle)) {
     err << "cannot solve " << arg << ": " << *why << '\n';
     return 1;

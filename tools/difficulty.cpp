@@ -3,11 +3,14 @@
 #include <cmath>
 #include <unordered_set>
 
-#include "tools/packed_board.h"
+#include "game/board/packed_board.h"
 #include "tools/rng.h"
-#include "tools/solver.h"
+#include "game/board/solver.h"
 
 namespace tools {
+
+using game::Solver;
+namespace packed = game::packed;
 
 double casualWinRate(const Puzzle& puzzle, int players, std::uint64_t seed, int maxPlayerMoves) {
   using namespace packed;

@@ -6,9 +6,11 @@
 #include <utility>
 
 #include "game/board/pour_rules.h"
-#include "tools/solver.h"
+#include "game/board/solver.h"
 
 namespace tools {
+
+using game::Solver;
 
 Generator::Generator(std::uint64_t seed, GeneratorOptions options) : rng_(seed), options_(options) {}
 

@@ -9,9 +9,11 @@
 #include <unordered_map>
 
 #include "tools/rng.h"
-#include "tools/solver.h"
+#include "game/board/solver.h"
 
 namespace tools {
+
+using game::Solver;
 namespace {
 
 std::uint64_t mixSeed(std::uint64_t a, std::uint64_t b) {

@@ -98,33 +98,6 @@ struct Matcher {
 
 }  // namespace
 
-Puzzle puzzleFromLevel(const game::LevelData& level) {
-  Puzzle p;
-  std::vector<engine::Color> seen;
-  auto indexOf = [&seen](const engine::Color& c) {
-    for (std::size_t i = 0; i < seen.size(); ++i) {
-      if (engine::sameColor(seen[i], c)) return static_cast<int>(i);
-    }
-    seen.push_back(c);
-    return static_cast<int>(seen.size() - 1);
-  };
-  p.tubes.reserve(level.tubeDatas.size() + static_cast<std::size_t>(std::max<std::int32_t>(0, level.empetyTubeCount)));
-  for (const game::TubeData& tube : level.tubeDatas) {
-    std::vector<int> layers;
-    layers.reserve(static_cast<std::size_t>(game::rules::kCapacity));
-    for (const game::ColorData* c : tube.colorDatas) {
-      if (static_cast<int>(layers.size()) == game::rules::kCapacity) break;
-      // A missing colour record is a content error reported by the loader; it never reaches play.
-      layers.push_back(c != nullptr ? indexOf(c->color) : indexOf(engine::Color{-1, -1, -1, -1}));
-    }
-    p.tubes.push_back(std::move(layers));
-  }
-  for (std::int32_t i = 0; i < level.empetyTubeCount; ++i) p.tubes.emplace_back();
-  p.tubesToComplete = game::rules::requiredCompletions(level.tubeToComplete,
-                                                       static_cast<int>(level.tubeDatas.size()));
-  return p;
-}
-
 int colourCount(const Puzzle& puzzle) {
   int n = 0;
   for (const auto& t : puzzle.tubes) {

@@ -1,33 +1,18 @@
 #pragma once
-// A level in the tools' own terms, plus the conversions to and from the game's level record.
-//
-// Colours are small dense indexes (0, 1, 2, ... in order of first appearance). Two palette entries
-// whose colour values are equal become the same index, because the board compares layer colours by
-// value. Tubes are listed in the game's slot order: the filled tubes of the level, then its empty
-// tubes, so tube positions in a move list are the tube positions a player sees (instance indexes).
+// The tools' names for the game's board value (game/board/board.h): a level as the solver, the
+// generator and the proofs read it, and the board they replay pours on, are one type. Plus what only
+// the tools need of it: sizes, duplicate detection and printed move lists.
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "game/board/catalogues.h"
+#include "game/board/board.h"
 
 namespace tools {
 
-struct Puzzle {
-  std::vector<std::vector<int>> tubes;  // layers bottom first; at most four per tube
-  int tubesToComplete = 0;              // completions that win (already resolved, >= 0)
-};
-
-// One pour between two tubes, by tube position.
-struct Move {
-  int source = 0;
-  int target = 0;
-  friend bool operator==(const Move&, const Move&) = default;
-};
-
-// The puzzle a level record describes: tubes take their first four layers, empty tubes follow the
-// filled ones, colours are merged by value, the winning count is resolved as the game resolves it.
-Puzzle puzzleFromLevel(const game::LevelData& level);
+using Puzzle = game::Board;
+using PlayBoard = game::Board;
+using game::Move;
 
 // Number of distinct colours and of layers of the puzzle.
 int colourCount(const Puzzle& puzzle);

@@ -69,10 +69,10 @@ RampData measureRamp(const game::Content& content, int threads) {
   auto worker = [&]() {
     for (std::size_t i = next++; i < total; i = next++) {
       if (i < data.main.size()) {
-        data.main[i] = measureDifficulty(puzzleFromLevel(*db.luckyChallengeLevels[i].levelData));
+        data.main[i] = measureDifficulty(game::Board::fromLevel(*db.luckyChallengeLevels[i].levelData));
       } else {
         const std::size_t j = i - data.main.size();
-        data.challenge[j] = measureDifficulty(puzzleFromLevel(*db.challengeLevels[j].levelData));
+        data.challenge[j] = measureDifficulty(game::Board::fromLevel(*db.challengeLevels[j].levelData));
       }
     }
   };

@@ -216,6 +216,31 @@ bool BoardController::boardHasRoom() const {
   return slots < TubePosUI::kMostTubes;
 }
 
+void BoardController::position(Board& out, std::vector<engine::Color>& palette, std::vector<int>* tubeAt) const {
+  palette.clear();
+  if (tubeAt) tubeAt->clear();
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < tubes.size(); ++i) {
+    const TubeController* t = tubes[i];
+    if (!t || t->isCompleted) continue;
+    if (n == out.tubes.size()) out.tubes.emplace_back().reserve(Board::kCapacity);
+    std::vector<int>& layers = out.tubes[n++];
+    layers.clear();
+    for (int l = 0; l < t->numberOfColorsInBottle; ++l) {
+      const engine::Color& c = t->bottleColors[static_cast<std::size_t>(l)];
+      std::size_t k = 0;
+      while (k < palette.size() && !engine::sameColor(palette[k], c)) ++k;
+      if (k == palette.size()) palette.push_back(c);
+      layers.push_back(static_cast<int>(k));
+    }
+    if (tubeAt) tubeAt->push_back(static_cast<int>(i));
+  }
+  out.tubes.resize(n);
+  out.tubesToComplete = tubesToComplete - completedTube;
+  out.completed.clear();
+  out.completionCount = 0;
+}
+
 void BoardController::removeTube(TubeController& tube) {
   std::erase(tubes, &tube);
   tubeCount -= 1;

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/color.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "game/board/board.h"
 #include "game/board/board_events.h"
 #include "game/board/catalogues.h"
 #include "game/board/templates.h"
@@ -103,6 +105,11 @@ class BoardController : public engine::Component {
   // Whether the slot grid has room for one more tube: a board holds at most TubePosUI::kMostTubes (three
   // rows of six), counting slots made this frame whose tubes join the board in the next.
   bool boardHasRoom() const;
+  // The position as a board value, for the solver: the tubes not yet completed in board order, colours
+  // as indexes in order of first appearance (`palette` gets the colours), and the completions still to
+  // go as its target. `tubeAt`, when given, gets each of its tubes' index in `tubes`. The lists keep
+  // their room, so a look after every move allocates nothing once they have grown.
+  void position(Board& out, std::vector<engine::Color>& palette, std::vector<int>* tubeAt = nullptr) const;
   // The tutorial's script runs this board: taps come from its hand alone.
   virtual bool tutorialRunning() const { return false; }
 

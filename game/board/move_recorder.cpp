@@ -45,10 +45,10 @@ void MoveRecorder::Undo() {
   // The levels shown until the layers have gone back (the counts settle now).
   const float sourceShown = source ? source->shownFill() : 0, receiverShown = receiver ? receiver->shownFill() : 0;
   if (TubeController* s = source) {
-    s->toFill(s->fillAmounts[static_cast<std::size_t>(std::min(4, rec.colorAmount + s->numberOfColorsInBottle))]);
-    for (int i = 0; i < rec.colorAmount && s->numberOfColorsInBottle + i < 4; ++i)
+    s->toFill(s->fillAmounts[static_cast<std::size_t>(std::min(TubeController::kCapacity, rec.colorAmount + s->numberOfColorsInBottle))]);
+    for (int i = 0; i < rec.colorAmount && s->numberOfColorsInBottle + i < TubeController::kCapacity; ++i)
       s->bottleColors[static_cast<std::size_t>(s->numberOfColorsInBottle + i)] = rec.color;
-    s->numberOfColorsInBottle = std::min(4, s->numberOfColorsInBottle + rec.colorAmount);
+    s->numberOfColorsInBottle = std::min(TubeController::kCapacity, s->numberOfColorsInBottle + rec.colorAmount);
     s->updateColorsOnShader();
     s->updateTopColorValues();
     s->isCompleted = rec.firstTubeIsCompleted;

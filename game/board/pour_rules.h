@@ -1,10 +1,11 @@
 #pragma once
-// The pour rules of the board, in one place. The tube component and the offline tools (solver,
-// generator, content proof) both call these functions, so the game and its level proofs agree.
+// The pour rules of the board, in one place. The tube component, the board value (board.h) and the
+// solver, and through them the generator, the content proof and the hints, all call these functions,
+// so the game and its level proofs agree.
 //
 // A tube is a stack of at most kCapacity layers, given as a pointer to its slots (slot 0 is the
 // bottom) and a count of the layers that exist. Colours are compared only through the caller's
-// `same` predicate (the game compares four floats exactly; the tools compare palette ids).
+// `same` predicate (the tube compares four floats exactly; the board value compares colour indexes).
 //
 // Contracts:
 //  - topRunLength: number of equal layers on top, counted downwards from slot count-1; 0 when empty.

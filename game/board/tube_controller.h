@@ -19,6 +19,7 @@
 #include "engine/render/sprite_mask.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/board/catalogues.h"
+#include "game/board/pour_rules.h"
 
 namespace game {
 
@@ -28,12 +29,12 @@ class PourParticle;
 
 class TubeController : public engine::Component {
  public:
-  static constexpr int kCapacity = 4;
+  static constexpr int kCapacity = rules::kCapacity;  // the layers a tube holds
 
   BoardController* gc = nullptr;
   int32_t instanceIndex = 0;
   const TubeData* tubeData = nullptr;
-  std::array<engine::Color, 4> bottleColors{};  // template colours until startUp writes the layers
+  std::array<engine::Color, kCapacity> bottleColors{};  // template colours until startUp writes the layers
   engine::AnimationCurve scaleAndRotationMultiplierCurve;
   engine::AnimationCurve fillAmountCurve;
   engine::AnimationCurve rotationSpeedMultiplier;

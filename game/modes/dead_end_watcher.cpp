@@ -43,34 +43,14 @@ bool DeadEndWatcher::settled(const GameController& gc) const {
 
 std::vector<std::vector<int>> DeadEndWatcher::position(const GameController& gc) {
   std::vector<engine::Color> palette;
-  std::vector<std::vector<int>> tubes;
-  position(gc, palette, tubes);
-  return tubes;
-}
-
-void DeadEndWatcher::position(const GameController& gc, std::vector<engine::Color>& palette,
-                              std::vector<std::vector<int>>& tubes) {
-  palette.clear();
-  std::size_t n = 0;
-  for (const TubeController* t : gc.tubes) {
-    if (t->isCompleted) continue;
-    if (n == tubes.size()) tubes.emplace_back().reserve(TubeController::kCapacity);
-    std::vector<int>& layers = tubes[n++];
-    layers.clear();
-    for (int i = 0; i < t->numberOfColorsInBottle; ++i) {
-      const engine::Color& c = t->bottleColors[static_cast<std::size_t>(i)];
-      std::size_t k = 0;
-      while (k < palette.size() && !engine::sameColor(palette[k], c)) ++k;
-      if (k == palette.size()) palette.push_back(c);
-      layers.push_back(static_cast<int>(k));
-    }
-  }
-  tubes.resize(n);
+  Board board;
+  gc.position(board, palette);
+  return board.tubes;
 }
 
 const std::vector<std::vector<int>>& DeadEndWatcher::keptPosition(const GameController& gc) const {
-  position(gc, palette_, position_);
-  return position_;
+  gc.position(position_, palette_);
+  return position_.tubes;
 }
 
 bool DeadEndWatcher::evaluate(const GameController& gc) const {

@@ -11,6 +11,7 @@
 
 #include "engine/core/color.h"
 #include "engine/core/object.h"
+#include "game/board/board.h"
 #include "game/board/board_events.h"
 
 namespace game {
@@ -46,11 +47,11 @@ class DeadEndWatcher : public engine::Component, public BoardEvents {
   static std::vector<std::vector<int>> position(const GameController& gc);
 
  private:
-  // position() into lists kept from one look to the next (a look after every move allocates nothing).
-  static void position(const GameController& gc, std::vector<engine::Color>& palette, std::vector<std::vector<int>>& tubes);
+  // The board's position (BoardController::position) into a board kept from one look to the next (a
+  // look after every move allocates nothing).
   const std::vector<std::vector<int>>& keptPosition(const GameController& gc) const;
   mutable std::vector<engine::Color> palette_;
-  mutable std::vector<std::vector<int>> position_;
+  mutable Board position_;
   bool startChecked_ = false, startWinnable_ = false;
   bool settled(const GameController& gc) const;
   bool evaluate(const GameController& gc) const;

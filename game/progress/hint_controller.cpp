@@ -99,27 +99,7 @@ void HintController::onLevelWon() {
   if (thinking) thinking->setActive(false);
 }
 
-void HintController::readPosition(const GameController& gc) {
-  palette_.clear();
-  tubeAt_.clear();
-  std::size_t n = 0;
-  for (std::size_t i = 0; i < gc.tubes.size(); ++i) {
-    const TubeController* t = gc.tubes[i];
-    if (!t || t->isCompleted) continue;
-    if (n == position_.size()) position_.emplace_back().reserve(TubeController::kCapacity);
-    std::vector<int>& layers = position_[n++];
-    layers.clear();
-    for (int l = 0; l < t->numberOfColorsInBottle; ++l) {
-      const engine::Color& c = t->bottleColors[static_cast<std::size_t>(l)];
-      std::size_t k = 0;
-      while (k < palette_.size() && !engine::sameColor(palette_[k], c)) ++k;
-      if (k == palette_.size()) palette_.push_back(c);
-      layers.push_back(static_cast<int>(k));
-    }
-    tubeAt_.push_back(static_cast<int>(i));
-  }
-  position_.resize(n);
-}
+void HintController::readPosition(const GameController& gc) { gc.position(position_, palette_, &tubeAt_); }
 
 bool HintController::request() {
   GameController* gc = GameController::instance.get();
@@ -143,7 +123,7 @@ void HintController::beginSearch(const GameController& gc) {
     settle(Plan{});
     return;
   }
-  search->begin(position_, gc.tubesToComplete - gc.completedTube);
+  search->begin(position_.tubes, position_.tubesToComplete);
   searching_ = true;
 }
 

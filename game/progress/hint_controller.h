@@ -22,6 +22,7 @@
 #include "engine/core/world.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/widgets.h"
+#include "game/board/board.h"
 #include "game/board/board_events.h"
 
 namespace game {
@@ -119,7 +120,7 @@ class HintController : public engine::Component, public BoardEvents {
   engine::Ref<TubeController> source_, receiver_;
   bool noted_ = false;  // the note shows (for the position on the board)
   float bob_ = 0;
-  std::vector<std::vector<int>> position_;
+  Board position_;  // the board's position, as the search gets it
   std::vector<int> tubeAt_;  // position index -> gc.tubes index
   std::vector<engine::Color> palette_;
   std::string words_;

@@ -17,9 +17,9 @@
 #include "game/shell/main_ui.h"
 #include "harness.h"
 #include "services/scripted_ads.h"
-#include "tools/play_board.h"
 #include "tools/puzzle.h"
-#include "tools/solver.h"
+#include "tools/puzzle.h"
+#include "game/board/solver.h"
 
 using testing_support::Game;
 using testing_support::Lists;
@@ -76,8 +76,8 @@ Position positionOf(Game& g) {
 }
 
 int shortest(const tools::Puzzle& p) {
-  const tools::Solver::Result r = tools::Solver().solveShortest(p);
-  EXPECT_TRUE(r.outcome == tools::Solver::Outcome::Solved && r.optimal);
+  const game::Solver::Result r = game::Solver().solveShortest(p);
+  EXPECT_TRUE(r.outcome == game::Solver::Outcome::Solved && r.optimal);
   return static_cast<int>(r.moves.size());
 }
 

@@ -8,9 +8,9 @@
 #include "game/modes/game_result_controller.h"
 #include "game/shell/main_ui.h"
 #include "harness.h"
-#include "tools/play_board.h"
 #include "tools/puzzle.h"
-#include "tools/solver.h"
+#include "tools/puzzle.h"
+#include "game/board/solver.h"
 
 using testing_support::Game;
 using testing_support::Lists;
@@ -40,7 +40,7 @@ std::vector<tools::Move> shortestOf(const char* levelJson, const std::vector<too
   for (const tools::Move& m : detour) EXPECT_GT(board.pour(m.source, m.target), 0);
   EXPECT_EQ(board.completions(), 0);
   for (int t = 0; t < board.tubeCount(); ++t) p.tubes[static_cast<std::size_t>(t)] = board.tube(t);
-  const tools::Solver::Result r = tools::Solver().solveShortest(p);
+  const game::Solver::Result r = game::Solver().solveShortest(p);
   EXPECT_TRUE(r.optimal);
   return r.moves;
 }

@@ -8,7 +8,7 @@
 
 #include "tools/difficulty.h"
 #include "tools/level_ramp.h"
-#include "tools/solver.h"
+#include "game/board/solver.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ TEST(Generator, KeepsOnlyWinnableLevels) {
   const auto level = g.makeNear({8, 8, 1}, 60.0, 2, 2000);
   ASSERT_TRUE(level.has_value());
   EXPECT_TRUE(level->difficulty.solvable);
-  EXPECT_EQ(tools::Solver().solve(level->puzzle).outcome, tools::Solver::Outcome::Solved);
+  EXPECT_EQ(game::Solver().solve(level->puzzle).outcome, game::Solver::Outcome::Solved);
   EXPECT_EQ(level->emptyTubes, 1);
   EXPECT_EQ(level->tubeToComplete, 0);  // as many filled tubes as colours: the default works
   const auto spread = Generator(78).makeNear({4, 5, 1}, 10.0, 1);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/content/content.h"
-#include "tools/play_board.h"
+#include "tools/puzzle.h"
 #include "puzzle_fixture.h"
 
 namespace {
@@ -25,7 +25,7 @@ TEST(PuzzleFromLevel, FollowsTheGamesReadingOfALevel) {
   level.tubeDatas = {{{red, blue, red2, blue, red}}, {{blue}}};  // five entries: the fifth is ignored
   level.empetyTubeCount = 2;
   level.tubeToComplete = 0;
-  const Puzzle p = tools::puzzleFromLevel(level);
+  const Puzzle p = game::Board::fromLevel(level);
   ASSERT_EQ(p.tubes.size(), 4U);  // filled tubes, then the empty ones
   EXPECT_EQ(p.tubes[0], (std::vector<int>{0, 1, 0, 1}));
   EXPECT_EQ(p.tubes[1], (std::vector<int>{1}));
@@ -35,7 +35,7 @@ TEST(PuzzleFromLevel, FollowsTheGamesReadingOfALevel) {
   EXPECT_EQ(tools::colourCount(p), 2);
   EXPECT_EQ(tools::layerCount(p), 5);
   level.tubeToComplete = 1;
-  EXPECT_EQ(tools::puzzleFromLevel(level).tubesToComplete, 1);
+  EXPECT_EQ(game::Board::fromLevel(level).tubesToComplete, 1);
 }
 
 TEST(Duplicates, ReorderedTubesAndRenamedColoursAreTheSameLevel) {

@@ -51,7 +51,7 @@ TEST_F(ShippedContent, MainListMeetsEveryBoardSize) {
   int maxTubes = 0;
   const auto& main = content_->levelDatabase().luckyChallengeLevels;
   for (std::size_t i = 0; i < main.size(); ++i) {
-    const tools::Puzzle p = tools::puzzleFromLevel(*main[i].levelData);
+    const tools::Puzzle p = game::Board::fromLevel(*main[i].levelData);
     const int n = static_cast<int>(p.tubes.size());
     groups.insert(n <= 5 ? 0 : n <= 8 ? 1 : n <= 10 ? 2 : n <= 12 ? 3 : 4);
     maxColours = std::max(maxColours, tools::colourCount(p));

@@ -1,4 +1,4 @@
-#include "tools/solver.h"
+#include "game/board/solver.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/play_board.h"
+#include "tools/puzzle.h"
 #include "tools/rng.h"
 #include "puzzle_fixture.h"
 
@@ -19,7 +19,7 @@ namespace {
 using tools::Move;
 using tools::PlayBoard;
 using tools::Puzzle;
-using tools::Solver;
+using game::Solver;
 
 using testing_support::puzzle;
 

@@ -1,13 +1,13 @@
-#include "tools/solver.h"
+#include "game/board/solver.h"
 
 #include <algorithm>
 #include <array>
 #include <queue>
 
 #include "game/board/pour_rules.h"
-#include "tools/packed_board.h"
+#include "game/board/packed_board.h"
 
-namespace tools {
+namespace game {
 namespace {
 
 using namespace packed;
@@ -216,7 +216,7 @@ const char* outcomeName(Solver::Outcome outcome) {
   return "?";
 }
 
-std::optional<std::string> Solver::supports(const Puzzle& puzzle) {
+std::optional<std::string> Solver::supports(const Board& puzzle) {
   if (static_cast<int>(puzzle.tubes.size()) > kMaxTubes) {
     return "more than " + std::to_string(kMaxTubes) + " tubes";
   }
@@ -234,12 +234,12 @@ std::optional<std::string> Solver::supports(const Puzzle& puzzle) {
   return std::nullopt;
 }
 
-Solver::Result Solver::solve(const Puzzle& puzzle) const {
+Solver::Result Solver::solve(const Board& puzzle) const {
   Workspace ws;
   return solve(puzzle, ws);
 }
 
-const Solver::Result& Solver::solve(const Puzzle& puzzle, Workspace& ws) const {
+const Solver::Result& Solver::solve(const Board& puzzle, Workspace& ws) const {
   Workspace::Kept& w = *ws.kept_;
   Result& result = w.result;
   result.outcome = Outcome::OutOfBudget;
@@ -306,7 +306,7 @@ const Solver::Result& Solver::solve(const Puzzle& puzzle, Workspace& ws) const {
   return result;
 }
 
-Solver::Result Solver::solveShortest(const Puzzle& puzzle) const {
+Solver::Result Solver::solveShortest(const Board& puzzle) const {
   Result result;
   if (supports(puzzle)) return result;
   const Encoded e = encode(puzzle);
@@ -328,7 +328,7 @@ struct Solver::ShortestSearch::Kept {
 Solver::ShortestSearch::ShortestSearch() : kept_(std::make_unique<Kept>()) {}
 Solver::ShortestSearch::~ShortestSearch() = default;
 
-void Solver::ShortestSearch::begin(const Puzzle& puzzle, std::uint64_t maxStates) {
+void Solver::ShortestSearch::begin(const Board& puzzle, std::uint64_t maxStates) {
   BestFirst& s = kept_->search;
   if (supports(puzzle)) {
     s.done = true;
@@ -342,4 +342,4 @@ bool Solver::ShortestSearch::step(std::int64_t expansions) { return kept_->searc
 bool Solver::ShortestSearch::finished() const { return kept_->search.done; }
 const Solver::Result& Solver::ShortestSearch::result() const { return kept_->search.result; }
 
-}  // namespace tools
+}  // namespace game

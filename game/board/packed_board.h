@@ -12,19 +12,20 @@
 #include <vector>
 
 #include "game/board/pour_rules.h"
-#include "tools/puzzle.h"
+#include "game/board/board.h"
 
-namespace tools::packed {
+namespace game::packed {
 
 inline constexpr int kMaxTubes = 32;
 inline constexpr int kMaxColours = 15;
 
 using Code = std::uint16_t;
+static_assert(rules::kCapacity * 4 == 16, "a tube code holds one 4-bit colour per layer");
 
 inline constexpr auto kSame = [](std::uint8_t a, std::uint8_t b) { return a == b; };
 
 struct TubeInfo {
-  std::array<std::uint8_t, 4> slots{};  // colour + 1 per layer
+  std::array<std::uint8_t, rules::kCapacity> slots{};  // colour + 1 per layer
   std::uint8_t count = 0;
   std::uint8_t run = 0;       // top run length
   bool uniform = false;       // every layer has the top colour (and count > 0)
@@ -100,7 +101,7 @@ inline void generateMoves(const State& s, int n, const TubeTable& info, std::vec
       }
       if (twinTarget) continue;
       int score;
-      const bool completes = ti.count + amount == 4 && (tc == 0 ? si.full1 : ti.uniform);
+      const bool completes = ti.count + amount == rules::kCapacity && (tc == 0 ? si.full1 : ti.uniform);
       if (completes) {
         score = 1000;
       } else if (tc != 0) {
@@ -241,11 +242,11 @@ struct Encoded {
   int colours = 0;
 };
 
-inline Encoded encode(const Puzzle& p) {
+inline Encoded encode(const Board& p) {
   Encoded e;
   e.n = static_cast<int>(p.tubes.size());
   e.required = p.tubesToComplete;
-  // Puzzle colour -> dense index; the colours of a board are small indexes, larger ones are rare.
+  // Board colour -> dense index; the colours of a board are small indexes, larger ones are rare.
   std::array<int, 64> small;
   small.fill(-1);
   std::vector<int> large;
@@ -269,4 +270,4 @@ inline Encoded encode(const Puzzle& p) {
 
 inline bool won(const State& s, int required) { return game::rules::isWon(s.completions, required); }
 
-}  // namespace tools::packed
+}  // namespace game::packed

@@ -1,10 +1,10 @@
-#include "tools/packed_board.h"
+#include "game/board/packed_board.h"
 
 #include <algorithm>
 #include <atomic>
 #include <mutex>
 
-namespace tools::packed {
+namespace game::packed {
 namespace {
 
 TubeInfo infoOf(std::uint32_t code) {
@@ -12,7 +12,7 @@ TubeInfo infoOf(std::uint32_t code) {
   int count = 0;
   bool gap = false;
   info.valid = true;
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < rules::kCapacity; ++i) {
     const auto v = static_cast<std::uint8_t>((code >> (4 * i)) & 0xF);
     if (v == 0) {
       gap = true;
@@ -54,4 +54,4 @@ const TubeTable& tubeTable(int colours) {
   return table;
 }
 
-}  // namespace tools::packed
+}  // namespace game::packed

@@ -23,9 +23,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/puzzle.h"
+#include "game/board/board.h"
 
-namespace tools {
+namespace game {
 
 class Solver {
  public:
@@ -76,7 +76,7 @@ class Solver {
     ShortestSearch& operator=(const ShortestSearch&) = delete;
 
     // A puzzle supports() refuses finishes at once, OutOfBudget.
-    void begin(const Puzzle& puzzle, std::uint64_t maxStates);
+    void begin(const Board& puzzle, std::uint64_t maxStates);
     // Expands at most `expansions` states (no limit when negative); true once the search has finished.
     bool step(std::int64_t expansions);
     bool finished() const;
@@ -92,13 +92,13 @@ class Solver {
 
   // Why the puzzle cannot be encoded (too many tubes or colours, a tube over four layers,
   // a negative colour), or none.
-  static std::optional<std::string> supports(const Puzzle& puzzle);
+  static std::optional<std::string> supports(const Board& puzzle);
 
   // Both searches expect a puzzle that supports() accepts; any other gives OutOfBudget at once.
-  Result solve(const Puzzle& puzzle) const;
+  Result solve(const Board& puzzle) const;
   // The same search in `ws`; the result is the workspace's, kept until its next search.
-  const Result& solve(const Puzzle& puzzle, Workspace& ws) const;
-  Result solveShortest(const Puzzle& puzzle) const;
+  const Result& solve(const Board& puzzle, Workspace& ws) const;
+  Result solveShortest(const Board& puzzle) const;
 
  private:
   Limits limits_;
@@ -106,4 +106,4 @@ class Solver {
 
 const char* outcomeName(Solver::Outcome outcome);
 
-}  // namespace tools
+}  // namespace game
