@@ -344,8 +344,12 @@ test('the browser build plays as a phone', {timeout: 120000}, async (t) => {
 
     await t.test('a LevelToShowInterstitial that is not an integer: a win plays on and is logged', async () => {
       await writeStored(page, 'remote-config.json', '{"LevelToShowInterstitial": "soon"}');
-      await driver(page, {cmd: 'deletePrefs'});
-      await driver(page, {cmd: 'relaunch'});
+      // Both in one task: the page's frames run between two driver calls, and the running game would
+      // save its record again before the relaunch.
+      const replies = await page.evaluate((lines) => lines.map((l) => JSON.parse(Module.ccall(
+        'colorpour_driver', 'string', ['string'], [l]))),
+      [JSON.stringify({cmd: 'deletePrefs'}), JSON.stringify({cmd: 'relaunch'})]);
+      for (const reply of replies) assert.ok(reply.ok, JSON.stringify(reply));
       const fresh = await boardReady(page);
       assert.equal(fresh.player.bestLevel, 0);
       await sleep(800);
