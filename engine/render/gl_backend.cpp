@@ -21,6 +21,21 @@ int nextGeneration = 1;
 
 enum Attrib : GLuint { kPosition = 0, kUv = 1, kColor = 2, kLocal = 3 };
 
+// The index buffer numbers the quads of as many vertices as 16-bit indices reach. The attribute
+// pointers point at the quad where such a window starts and stay there for every command inside it;
+// a frame of fewer quads sets them once.
+constexpr std::uint32_t kIndexedQuads = 65536 / 4;
+static_assert(Renderer::kMaxQuadsPerCommand <= kIndexedQuads, "a command must fit in one window");
+
+void pointAttributesAt(std::uint32_t firstQuad) {
+  const auto base = static_cast<std::uintptr_t>(firstQuad) * 4 * sizeof(Vertex);
+  const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+  glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + offsetof(Vertex, x)));
+  glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + offsetof(Vertex, u)));
+  glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<const void*>(base + offsetof(Vertex, r)));
+  glVertexAttribPointer(kLocal, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + offsetof(Vertex, lx)));
+}
+
 struct GlTexture final : GpuResource {
   GLuint id = 0;
   int generation = 0;
@@ -69,8 +84,8 @@ GlBackend::GlBackend() {
   generation_ = liveGeneration = nextGeneration++;
   glGenBuffers(1, &vbo_);
   glGenBuffers(1, &ibo_);
-  std::vector<GLushort> idx(static_cast<std::size_t>(Renderer::kMaxQuadsPerCommand) * 6);
-  for (std::uint32_t q = 0; q < Renderer::kMaxQuadsPerCommand; ++q) {
+  std::vector<GLushort> idx(static_cast<std::size_t>(kIndexedQuads) * 6);
+  for (std::uint32_t q = 0; q < kIndexedQuads; ++q) {
     const auto b = static_cast<GLushort>(q * 4);
     const GLushort quad[6] = {b, static_cast<GLushort>(b + 1), static_cast<GLushort>(b + 2),
                               b, static_cast<GLushort>(b + 2), static_cast<GLushort>(b + 3)};
@@ -184,38 +199,9 @@ void GlBackend::bindTexture(const Texture* t) {
   }
 }
 
-void GlBackend::drawWarmUps() {
-  // Any quad of the last frame's vertices will do: only the pixel in the corner is drawn, and the
-  // clear that follows wipes it.
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(0, 0, 1, 1);
-  glDisable(GL_STENCIL_TEST);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glViewport(0, 0, fbWidth_, fbHeight_);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-  const auto stride = static_cast<GLsizei>(sizeof(Vertex));
-  for (GLuint a : {kPosition, kUv, kColor, kLocal}) glEnableVertexAttribArray(a);
-  glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, x)));
-  glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, u)));
-  glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<const void*>(offsetof(Vertex, r)));
-  glVertexAttribPointer(kLocal, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, lx)));
-  static const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-  for (const auto& sh : warm_)
-    if (const Program* p = programFor(sh.get())) {
-      glUseProgram(p->id);
-      glUniformMatrix4fv(p->matrix, 1, GL_FALSE, identity);
-      glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
-    }
-  warm_.clear();
-}
-
 void GlBackend::submit(const FrameData& f) {
   fbWidth_ = static_cast<int>(f.framebuffer.x);
   fbHeight_ = static_cast<int>(f.framebuffer.y);
-  // Once a frame has filled the vertex buffer.
-  if (!warm_.empty() && vboBytes_ >= 4 * sizeof(Vertex)) drawWarmUps();
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -251,6 +237,8 @@ void GlBackend::submit(const FrameData& f) {
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   StencilMode stencil = StencilMode::None;
   int stencilRef = -1;
+  bool pointed = false;     // the attribute pointers are set for this frame's vertices,
+  std::uint32_t window = 0;  // at this quad
   glDisable(GL_STENCIL_TEST);
 
   for (const DrawCommand& c : f.commands) {
@@ -346,13 +334,14 @@ void GlBackend::submit(const FrameData& f) {
       bindTexture(c.texture);
       lastTexture = c.texture;
     }
-    const auto base = static_cast<std::uintptr_t>(c.firstQuad) * 4 * sizeof(Vertex);
-    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
-    glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + offsetof(Vertex, x)));
-    glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + offsetof(Vertex, u)));
-    glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<const void*>(base + offsetof(Vertex, r)));
-    glVertexAttribPointer(kLocal, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(base + offsetof(Vertex, lx)));
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.quadCount * 6), GL_UNSIGNED_SHORT, nullptr);
+    if (!pointed || c.firstQuad < window || c.firstQuad + c.quadCount > window + kIndexedQuads) {
+      window = c.firstQuad;
+      pointed = true;
+      pointAttributesAt(window);
+    }
+    const auto indexOffset = static_cast<std::uintptr_t>(c.firstQuad - window) * 6 * sizeof(GLushort);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.quadCount * 6), GL_UNSIGNED_SHORT,
+                   reinterpret_cast<const void*>(indexOffset));
   }
   glDisable(GL_STENCIL_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

@@ -23,8 +23,10 @@ class GlBackend final : public RenderBackend {
   void submit(const FrameData& frame) override;
   bool readPixels(ImageRgba& out) override;
   void prepare(const Texture& t) override { bindTexture(&t); }
-  // Lined up for the next submit, which draws with each program once, a pixel wide, before its clear.
-  void warm(std::shared_ptr<const Shader> s) override { warm_.push_back(std::move(s)); }
+  // Compiles and links at once. Nothing is drawn with it: a driver that compiles its code for the
+  // state and values of a draw (Mesa's llvmpipe does, uniform values among them) would compile for a
+  // warm-up draw's state, which the frames' draws do not share.
+  void warm(std::shared_ptr<const Shader> s) override { programFor(s.get()); }
   // The context this backend drew with is gone (a browser may lose it): its GL objects are forgotten
   // without being deleted. Draw on with a new backend once the context is back; textures and shaders
   // are then made again from the pixels and sources the assets keep.
@@ -34,7 +36,6 @@ class GlBackend final : public RenderBackend {
   struct Program;
   const Program* programFor(const Material* m);
   const Program* programFor(const Shader* sh);
-  void drawWarmUps();
   void bindTexture(const Texture* t);
 
   std::uint32_t vbo_ = 0, ibo_ = 0;
@@ -42,7 +43,6 @@ class GlBackend final : public RenderBackend {
   int fbWidth_ = 0, fbHeight_ = 0;
   int generation_ = 0;
   std::vector<std::uint8_t> scratch_;
-  std::vector<std::shared_ptr<const Shader>> warm_;
 };
 
 }  // namespace engine

@@ -90,8 +90,7 @@ class RenderBackend {
   virtual bool readPixels(ImageRgba& out) = 0;
   // Sends a texture to the GPU ahead of its first draw (nothing to do for a backend without one).
   virtual void prepare(const Texture&) {}
-  // Compiles and links a shader's program ahead of its first draw, and draws with it once where
-  // nothing shows (many drivers compile for real at a program's first draw).
+  // Compiles and links a shader's program ahead of its first draw.
   virtual void warm(std::shared_ptr<const Shader>) {}
 };
 

@@ -305,7 +305,7 @@ void Renderer::draw(World& world) {
   // not send them all in its first frame.
   if (!isNull())
     if (const std::shared_ptr<Texture> next = assets_->takeDecodedAhead()) backend_->prepare(*next);
-  // And one of the content's shaders, compiled and drawn once before anything draws with it.
+  // And one of the content's shaders, compiled and linked before anything draws with it.
   if (!isNull())
     if (std::shared_ptr<Shader> next = assets_->takeShaderToWarm()) backend_->warm(std::move(next));
 }

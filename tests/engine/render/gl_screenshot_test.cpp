@@ -131,6 +131,56 @@ TEST_F(GlScene, AMaskClipsOnlyTheDrawablesOfItsGroupThatAskForIt) {
   EXPECT_TRUE(near(at(3, 0), 0, 255, 0));
 }
 
+// Writes `count` quads far off the screen, then one square at `at` (world units), in its tint.
+class ManyQuads final : public Drawable {
+ public:
+  std::size_t count = 0;
+  Vec2 at{};
+  Color tint{1, 1, 1, 1};
+  std::shared_ptr<Texture> texture = solid(2, 2, {1, 1, 1, 1});
+  const Texture* drawTexture() const override { return texture.get(); }
+  void writeQuads(QuadSink& out, float) const override {
+    const auto quad = [&](Vec2 c, float half) {
+      Vertex* v = out.push();
+      const float xs[4] = {c.x - half, c.x + half, c.x + half, c.x - half};
+      const float ys[4] = {c.y - half, c.y - half, c.y + half, c.y + half};
+      for (int i = 0; i < 4; ++i)
+        v[i] = {xs[i], ys[i], 0.5f, 0.5f, colorByte(tint.r), colorByte(tint.g), colorByte(tint.b), 255, 0, 0, 0, 0};
+    };
+    for (std::size_t i = 0; i < count; ++i) quad({-100, -100}, 0.1f);
+    quad(at, 0.5f);
+  }
+};
+
+TEST_F(GlScene, QuadsFarIntoABusyFrameDrawWhereTheyBelong) {
+  // More quads than 16-bit indices reach, in commands that start before, across and after that mark.
+  struct Part {
+    std::size_t before;
+    Vec2 at;
+    Color tint;
+  };
+  const Part parts[] = {{10, {-3, 6}, {1, 0, 0, 1}},
+                        {16000, {-1, 6}, {0, 1, 0, 1}},
+                        {15000, {1, 6}, {1, 1, 0, 1}},
+                        {20, {3, 6}, {1, 0, 1, 1}}};
+  int order = 0;
+  for (const Part& p : parts) {
+    auto* d = world_.createObject("Many")->addComponent<ManyQuads>();
+    d->count = p.before;
+    d->at = p.at;
+    d->tint = p.tint;
+    d->sortingOrder = order++;
+  }
+  frame();
+  EXPECT_GE(renderer_->stats().quads, 31000);
+  for (const Part& p : parts) {
+    const Rgba px = at(p.at.x, p.at.y);
+    EXPECT_TRUE(near(px, static_cast<int>(p.tint.r * 255), static_cast<int>(p.tint.g * 255), static_cast<int>(p.tint.b * 255)))
+        << p.at.x << ": " << px.r << "," << px.g << "," << px.b;
+  }
+  EXPECT_TRUE(near(at(0, 3), 0, 0, 255));
+}
+
 TEST_F(GlScene, ScreenshotWritesThePng) {
   sprite("Red", {0, 0, 0}, {4, 4}, {1, 0, 0, 1});
   frame();
