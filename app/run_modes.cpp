@@ -271,6 +271,9 @@ struct BrowserGame {
     // The canvas keeps its picture until drawn again: a still screen is not drawn 60 times a second
     // (the world still steps every frame).
     game->renderer().skipUnchangedFrames = true;
+    // The page has one thread: what a frame must first send to the GPU or compile (the start's, a new
+    // scene's) is made over several short frames, the last picture staying up meanwhile.
+    game->renderer().preparationBudgetMs = 6;
   }
 
   void frame() {

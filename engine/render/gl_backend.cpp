@@ -174,6 +174,17 @@ const GlBackend::Program* GlBackend::programFor(const Shader* sh) {
   return raw;
 }
 
+bool GlBackend::needsUpload(const Texture& t) const {
+  const auto* gt = dynamic_cast<const GlTexture*>(t.gpu.get());
+  return !gt || gt->generation != liveGeneration || t.gpuVersion != t.version();
+}
+
+bool GlBackend::needsLink(const Shader& sh) const {
+  if (sh.failed) return false;
+  const auto* p = dynamic_cast<const Program*>(sh.gpu.get());
+  return !p || p->generation != liveGeneration;
+}
+
 void GlBackend::bindTexture(const Texture* t) {
   auto* gt = dynamic_cast<GlTexture*>(t->gpu.get());
   if (!gt || gt->generation != liveGeneration) {

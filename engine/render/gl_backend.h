@@ -27,6 +27,8 @@ class GlBackend final : public RenderBackend {
   // state and values of a draw (Mesa's llvmpipe does, uniform values among them) would compile for a
   // warm-up draw's state, which the frames' draws do not share.
   void warm(std::shared_ptr<const Shader> s) override { programFor(s.get()); }
+  bool needsUpload(const Texture& t) const override;
+  bool needsLink(const Shader& s) const override;
   // The context this backend drew with is gone (a browser may lose it): its GL objects are forgotten
   // without being deleted. Draw on with a new backend once the context is back; textures and shaders
   // are then made again from the pixels and sources the assets keep.

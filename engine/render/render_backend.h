@@ -92,6 +92,10 @@ class RenderBackend {
   virtual void prepare(const Texture&) {}
   // Compiles and links a shader's program ahead of its first draw.
   virtual void warm(std::shared_ptr<const Shader>) {}
+  // Whether a draw with it now would first have to send it to the GPU, or compile and link it (never
+  // for a backend without a GPU).
+  virtual bool needsUpload(const Texture&) const { return false; }
+  virtual bool needsLink(const Shader&) const { return false; }
 };
 
 class NullBackend final : public RenderBackend {

@@ -1,6 +1,7 @@
 #include "engine/render/renderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <utility>
 
@@ -288,6 +289,10 @@ void Renderer::draw(World& world) {
     }
   }
   stats_.drawCalls = static_cast<int>(frame_.commands.size());
+  if (preparationBudgetMs > 0 && !isNull() && !prepareWithinBudget()) {
+    ++framesHeldForPreparation_;
+    return;  // the screen keeps the last frame while what this one draws is made
+  }
   if (skipUnchangedFrames) {
     const std::optional<std::uint64_t> signature = frameSignature();
     if (signature && sameAsShown(*signature)) {
@@ -359,6 +364,27 @@ bool Renderer::sameAsShown(std::uint64_t signature) const {
   return shownValid_ && signature == shownSignature_ && shownVertices_.size() == frame_.vertices.size() &&
          (frame_.vertices.empty() ||
           std::memcmp(shownVertices_.data(), frame_.vertices.data(), frame_.vertices.size() * sizeof(Vertex)) == 0);
+}
+
+bool Renderer::prepareWithinBudget() {
+  const auto start = std::chrono::steady_clock::now();
+  const auto spent = [&] { return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(); };
+  bool madeSome = false;
+  // Whether another may be made in this frame's budget.
+  const auto mayMake = [&] { return !madeSome || spent() < preparationBudgetMs; };
+  for (const DrawCommand& c : frame_.commands) {
+    if (c.material && c.material->shader() && backend_->needsLink(*c.material->shader())) {
+      if (!mayMake()) return false;
+      backend_->warm(c.material->shader());
+      madeSome = true;
+    }
+    if (c.texture && backend_->needsUpload(*c.texture)) {
+      if (!mayMake()) return false;
+      backend_->prepare(*c.texture);
+      madeSome = true;
+    }
+  }
+  return !madeSome || spent() < preparationBudgetMs;
 }
 
 bool Renderer::saveScreenshot(const std::string& pngPath, std::string* error) {

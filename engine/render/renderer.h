@@ -45,6 +45,14 @@ class Renderer : public FrameSystem {
   // screen that keeps its picture until drawn again (a browser canvas); off by default.
   bool skipUnchangedFrames = false;
   std::uint64_t framesSkipped() const { return framesSkipped_; }
+  // When above zero, a frame whose draws need textures sent to the GPU or programs compiled first makes
+  // them one after another while fewer than this many milliseconds have passed (at least one a frame),
+  // and is drawn only once everything it draws is made within the budget: until then drewLastFrame()
+  // says false and the screen keeps the last frame drawn (the world steps on). For a page with one
+  // thread, where a long frame keeps input and painting waiting: a level's first frame then takes a few
+  // short page tasks instead of one long one. 0 (the default): a frame makes all it needs itself.
+  double preparationBudgetMs = 0;
+  std::uint64_t framesHeldForPreparation() const { return framesHeldForPreparation_; }
 
   bool isNull() const { return backend_->isNull(); }
   RenderBackend& backend() { return *backend_; }
@@ -97,6 +105,9 @@ class Renderer : public FrameSystem {
   // versions, the screen and projection. Nullopt when a shader in use reads the time (never the same).
   std::optional<std::uint64_t> frameSignature() const;
   bool sameAsShown(std::uint64_t signature) const;
+  // Makes what the frame's commands need on the GPU within preparationBudgetMs; true when the frame
+  // may be drawn now.
+  bool prepareWithinBudget();
 
   std::unique_ptr<RenderBackend> backend_;
   Assets* assets_;
@@ -117,6 +128,7 @@ class Renderer : public FrameSystem {
   bool drewLast_ = false;
   std::uint64_t framesDrawn_ = 0;
   std::uint64_t framesSkipped_ = 0;
+  std::uint64_t framesHeldForPreparation_ = 0;
   // The last frame sent to the backend, for skipUnchangedFrames (capacity kept: no allocation per frame).
   VertexList shownVertices_;
   std::uint64_t shownSignature_ = 0;

@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/anim/alpha_group.h"
 #include "engine/core/camera.h"
 #include "engine/core/world.h"
+#include "engine/render/assets.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
@@ -491,4 +493,72 @@ TEST_F(NullFrame, EveryFrameIsDrawnUnlessAskedToSkip) {
   EXPECT_TRUE(renderer.drewLastFrame());
   EXPECT_EQ(renderer.framesDrawn(), 2u);
   EXPECT_EQ(renderer.framesSkipped(), 0u);
+}
+
+namespace {
+
+// A backend with a GPU of sorts: a texture is on it once prepared or drawn, a program once warmed or
+// drawn with.
+class MakingBackend final : public RenderBackend {
+ public:
+  bool isNull() const override { return false; }
+  void submit(const FrameData& f) override {
+    ++submits;
+    for (const DrawCommand& c : f.commands) {
+      if (needsUpload(*c.texture)) ++madeInDraws;
+      uploaded.insert(c.texture);
+      linked.insert(c.material->shader().get());
+    }
+  }
+  bool readPixels(ImageRgba&) override { return false; }
+  void prepare(const Texture& t) override { uploaded.insert(&t); }
+  void warm(std::shared_ptr<const Shader> s) override { linked.insert(s.get()); }
+  bool needsUpload(const Texture& t) const override { return !uploaded.contains(&t); }
+  bool needsLink(const Shader& s) const override { return !linked.contains(&s); }
+
+  std::set<const void*> uploaded, linked;
+  int submits = 0, madeInDraws = 0;
+};
+
+}  // namespace
+
+// With a preparation budget, a frame that needs textures and programs made first is held (the screen
+// keeps the last one) while they are made, at least one a frame; a frame finding everything made is
+// drawn. Without a budget, every frame is drawn and makes what it needs itself.
+TEST(PreparationBudget, HeldFramesMakeWhatTheFrameNeedsAndItIsDrawnOnceAllIsMade) {
+  struct Case {
+    double budgetMs;
+    int heldFirst;   // frames held before the first one drawn: three textures and the sprite shader
+    int heldLater;   // and after a sprite with a new texture joins
+  };
+  for (const Case c : {Case{1e-9, 4, 1}, Case{1e6, 0, 0}, Case{0, 0, 0}}) {
+    SCOPED_TRACE(c.budgetMs);
+    Assets assets(COLORPOUR_TEST_CONTENT);
+    auto owned = std::make_unique<MakingBackend>();
+    MakingBackend& backend = *owned;
+    Renderer renderer(std::move(owned), &assets);
+    renderer.preparationBudgetMs = c.budgetMs;
+    World world;
+    world.addSystem(&renderer);
+    world.createObject("Camera")->addComponent<Camera>();
+    const auto addSprite = [&](const char* name) {
+      world.createObject(name)->addComponent<SpriteRenderer>()->sprite = Sprite::whole(std::make_shared<Texture>(4, 4));
+    };
+    for (const char* name : {"a", "b", "c"}) addSprite(name);
+    const auto heldUntilDrawn = [&] {
+      int held = 0;
+      for (world.step(1.0 / 60); !renderer.drewLastFrame() && held < 10; world.step(1.0 / 60)) ++held;
+      return held;
+    };
+    EXPECT_EQ(heldUntilDrawn(), c.heldFirst);
+    addSprite("d");
+    EXPECT_EQ(heldUntilDrawn(), c.heldLater);
+    EXPECT_EQ(renderer.framesHeldForPreparation(), static_cast<std::uint64_t>(c.heldFirst + c.heldLater));
+    EXPECT_EQ(backend.submits, 2);
+    EXPECT_EQ(backend.madeInDraws, c.budgetMs > 0 ? 0 : 4) << "textures first sent by a draw";
+    world.step(1.0 / 60);
+    EXPECT_TRUE(renderer.drewLastFrame()) << "nothing left to make";
+    world.removeSystem(&renderer);
+    world.destroyAll();
+  }
 }
