@@ -379,6 +379,11 @@ bool Renderer::prepareWithinBudget() {
       madeSome = true;
     }
     if (c.texture && backend_->needsUpload(*c.texture)) {
+      while (c.texture->partsLeftToMake()) {
+        if (!mayMake()) return false;
+        c.texture->makePart();
+        madeSome = true;
+      }
       if (!mayMake()) return false;
       backend_->prepare(*c.texture);
       madeSome = true;

@@ -54,6 +54,15 @@ class Texture {
     return pixels_;
   }
   void uploaded() const;
+  // For pixels whose making can be cut into parts (a font's atlas, made by `make` above): `part` makes
+  // the next part and says whether all are made. A renderer that spreads its work over frames calls
+  // makePart() before the first upload, a few parts a frame; the maker does whatever is left.
+  void setMakingInParts(std::function<bool()> part) { part_ = std::move(part); }
+  // Whether parts are left to make before the pixels are made.
+  bool partsLeftToMake() const { return part_ && !partsMade_ && make_; }
+  void makePart() const {
+    if (partsLeftToMake()) partsMade_ = part_();
+  }
   // Whether the pixels can be decoded or made again once let go (a file's or a maker's, never changed
   // on the CPU since).
   bool remakeable() const { return !keep_ && (!source_.empty() || remake_); }
@@ -105,6 +114,8 @@ class Texture {
   mutable std::string file_;  // the image file still to decode, or empty
   mutable std::shared_ptr<Decode> ahead_;  // its decode on a background thread, once asked for
   mutable std::function<void(std::vector<std::uint8_t>&)> make_;  // the pixels still to make, or empty
+  std::function<bool()> part_;  // makes a part of what make_ needs, or empty
+  mutable bool partsMade_ = false;
   std::string source_;  // the file the pixels are decoded again from, or empty
   std::function<void(std::vector<std::uint8_t>&)> remake_;  // the maker that makes them again, or empty
   mutable bool keep_ = false;  // read or written on the CPU: never let go

@@ -33,7 +33,8 @@ constexpr int kPadding = 2, kOversample = 2;
 
 // The pack of every glyph's box into a side x side atlas, as stbtt_PackFontRange makes it, without
 // drawing: true with each glyph's place and metrics in `packed` when all fit.
-bool placeGlyphs(const stbtt_fontinfo& info, float bakeSize, int side, std::vector<stbtt_packedchar>& packed) {
+bool placeGlyphs(const stbtt_fontinfo& info, float bakeSize, int side, std::vector<stbtt_packedchar>& packed,
+                 std::vector<std::array<int, 4>>& boxes) {
   stbtt_pack_context pc;
   if (!stbtt_PackBegin(&pc, nullptr, side, side, 0, kPadding, nullptr)) return false;
   stbtt_PackSetOversampling(&pc, kOversample, kOversample);
@@ -46,6 +47,8 @@ bool placeGlyphs(const stbtt_fontinfo& info, float bakeSize, int side, std::vect
   const int n = stbtt_PackFontRangesGatherRects(&pc, &info, &range, 1, rects.data());
   stbtt_PackFontRangesPackRects(&pc, rects.data(), n);
   stbtt_PackEnd(&pc);
+  boxes.clear();
+  for (const stbrp_rect& r : rects) boxes.push_back({r.was_packed ? r.x : -1, r.y, r.w, r.h});
   // What stbtt_PackFontRangesRenderIntoRects records for each glyph besides its pixels.
   const float scale = stbtt_ScaleForPixelHeight(&info, bakeSize);
   const float shift = -static_cast<float>(kOversample - 1) / (2.0f * kOversample);
@@ -124,7 +127,7 @@ std::unique_ptr<Font> Font::load(const std::filesystem::path& ttf, std::string& 
 
   std::vector<stbtt_packedchar> packed(kCount);
   for (int side = 512; side <= 4096; side *= 2) {
-    if (placeGlyphs(info, bakeSize, side, packed)) {
+    if (placeGlyphs(info, bakeSize, side, packed, font->boxes_)) {
       font->atlasW_ = font->atlasH_ = side;
       break;
     }
@@ -143,28 +146,50 @@ const std::vector<std::uint8_t>& Font::atlas() const {
 }
 
 void Font::drawAtlas() const {
-  drawn_ = true;
-  atlas_.assign(static_cast<std::size_t>(atlasW_) * static_cast<std::size_t>(atlasH_), 0);
-  std::vector<stbtt_packedchar> packed(kCount);
-  stbtt_pack_context pc;
-  int ok = stbtt_PackBegin(&pc, atlas_.data(), atlasW_, atlasH_, 0, kPadding, nullptr);
-  if (ok) {
-    stbtt_PackSetOversampling(&pc, kOversample, kOversample);
-    ok = stbtt_PackFontRange(&pc, ttf_.data(), 0, bakeSize_, kFirst, kCount, packed.data());
-    stbtt_PackEnd(&pc);
+  if (!drawn_) drawGlyphs(glyphsDrawn_, kCount - glyphsDrawn_);
+}
+
+bool Font::drawAtlasPart() const {
+  if (!drawn_) drawGlyphs(glyphsDrawn_, std::min(kGlyphsPerPart, kCount - glyphsDrawn_));
+  return drawn_;
+}
+
+// Draws glyphs [first, first + count) into the boxes loading packed them in, as stbtt_PackFontRange
+// would have drawn them there.
+void Font::drawGlyphs(int first, int count) const {
+  if (atlas_.empty()) atlas_.assign(static_cast<std::size_t>(atlasW_) * static_cast<std::size_t>(atlasH_), 0);
+  stbtt_fontinfo info;
+  if (count > 0 && stbtt_InitFont(&info, ttf_.data(), stbtt_GetFontOffsetForIndex(ttf_.data(), 0))) {
+    stbtt_pack_context pc;
+    // Begun without pixels (beginning with them would clear the glyphs drawn before), then pointed at them.
+    if (stbtt_PackBegin(&pc, nullptr, atlasW_, atlasH_, 0, kPadding, nullptr)) {
+      pc.pixels = atlas_.data();
+      stbtt_PackSetOversampling(&pc, kOversample, kOversample);
+      std::vector<stbtt_packedchar> packed(static_cast<std::size_t>(count));
+      std::vector<stbrp_rect> rects(static_cast<std::size_t>(count));
+      for (int k = 0; k < count; ++k) {
+        const auto& b = boxes_[static_cast<std::size_t>(first + k)];
+        stbrp_rect& r = rects[static_cast<std::size_t>(k)];
+        r.id = k;
+        r.x = static_cast<stbrp_coord>(std::max(0, b[0]));
+        r.y = static_cast<stbrp_coord>(b[1]);
+        r.w = static_cast<stbrp_coord>(b[2]);
+        r.h = static_cast<stbrp_coord>(b[3]);
+        r.was_packed = b[0] >= 0;
+      }
+      stbtt_pack_range range{};
+      range.font_size = bakeSize_;
+      range.first_unicode_codepoint_in_range = kFirst + first;
+      range.num_chars = count;
+      range.chardata_for_range = packed.data();
+      range.h_oversample = range.v_oversample = kOversample;  // as gathering the boxes set them
+      // Its metrics are the ones loading took; a character the font lacks draws nothing here.
+      stbtt_PackFontRangesRenderIntoRects(&pc, &info, &range, 1, rects.data());
+      stbtt_PackEnd(&pc);
+    }
   }
-  if (!ok) {
-    Log::error("font atlas not drawn: the glyphs no longer fit");
-    return;
-  }
-  // Drawing places the glyphs where loading did; should they ever differ, text follows the drawing.
-  std::vector<Glyph> drawn = glyphsOf(packed, atlasW_, atlasH_);
-  if (!std::equal(drawn.begin(), drawn.end(), glyphs_.begin(), glyphs_.end(), [](const Glyph& a, const Glyph& b) {
-        return std::memcmp(&a, &b, sizeof(Glyph)) == 0;
-      })) {
-    Log::error("font atlas: the drawn glyphs stand elsewhere than laid out; text follows the drawing");
-    glyphs_ = std::move(drawn);
-  }
+  glyphsDrawn_ = first + count;
+  drawn_ = glyphsDrawn_ >= kCount;
 }
 
 float Font::layoutImpl(std::string_view s, float size, Vec2 origin, std::vector<GlyphQuad>* out) const {

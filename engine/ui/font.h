@@ -3,6 +3,7 @@
 // Loading places every glyph in the atlas and takes its metrics, which is all layout needs; the glyphs
 // are drawn into the atlas the first time its pixels are asked for, so a headless run never draws them.
 // Drawing the quads with the atlas is the renderer's part; this knows nothing of GL.
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -35,9 +36,14 @@ class Font {
 
   int atlasWidth() const { return atlasW_; }
   int atlasHeight() const { return atlasH_; }
-  // The atlas's alpha, atlasWidth() x atlasHeight() bytes, rows top first; drawn at the first call.
+  // The atlas's alpha, atlasWidth() x atlasHeight() bytes, rows top first; drawn at the first call
+  // (what drawAtlasPart left undrawn).
   const std::vector<std::uint8_t>& atlas() const;
   bool atlasDrawn() const { return drawn_; }
+  // Draws the next few glyphs into the atlas (a few milliseconds' work): true once every glyph is drawn.
+  // The atlas comes out the same drawn in parts or at once.
+  bool drawAtlasPart() const;
+  static constexpr int kGlyphsPerPart = 24;
 
   // Appends one quad per visible glyph of `utf8` at `size` pixels, the line's top-left at `origin`.
   // Returns the advance width. Characters outside Latin-1 show as '?'.
@@ -48,6 +54,7 @@ class Font {
  private:
   float layoutImpl(std::string_view utf8, float size, Vec2 origin, std::vector<GlyphQuad>* out) const;
   void drawAtlas() const;
+  void drawGlyphs(int first, int count) const;
 
   std::vector<unsigned char> ttf_;  // the file, kept to draw the atlas from
   mutable std::vector<std::uint8_t> atlas_;
@@ -55,6 +62,10 @@ class Font {
   int atlasW_ = 0, atlasH_ = 0;
   float bakeSize_ = 64, ascent_ = 0, descent_ = 0, lineGap_ = 0;
   mutable std::vector<Glyph> glyphs_;  // codepoints 32..255
+  // Each glyph's box in the atlas, padding included, as loading packed it (x, y, w, h); drawing draws
+  // into these.
+  std::vector<std::array<int, 4>> boxes_;
+  mutable int glyphsDrawn_ = 0;
 };
 
 }  // namespace engine

@@ -165,6 +165,8 @@ void Text::setDefaultFont(std::shared_ptr<Font> font) {
                                           rgba[i * 4 + 3] = alpha[i];
                                         }
                                       });
+  // Drawing the glyphs is the long part; it can be spread over frames, a few glyphs at a time.
+  s.atlas->setMakingInParts([font = s.font] { return font->drawAtlasPart(); });
 }
 
 const std::shared_ptr<Font>& Text::defaultFont() { return fontState().font; }

@@ -75,3 +75,22 @@ TEST(Font, GlyphsAreDrawnOnlyWhenTheAtlasIsReadAndWhereLayoutPlacedThem) {
   for (const auto& line : engine::Log::lines()) EXPECT_EQ(line.text.find("font atlas"), std::string::npos) << line.text;
   engine::Text::setDefaultFont(nullptr);
 }
+
+// A frame may draw the atlas a few glyphs at a time: the parts make the same atlas as drawing it at once.
+TEST(Font, TheAtlasDrawnInPartsIsTheAtlasDrawnAtOnce) {
+  std::string error;
+  const std::string file = std::string(COLORPOUR_TEST_CONTENT) + "/fonts/Quicksand-Bold.ttf";
+  auto atOnce = engine::Font::load(file, error);
+  auto inParts = engine::Font::load(file, error);
+  ASSERT_TRUE(atOnce && inParts) << error;
+  int parts = 1;
+  for (; !inParts->drawAtlasPart() && parts < 100; ++parts) EXPECT_FALSE(inParts->atlasDrawn());
+  EXPECT_EQ(parts, (224 + engine::Font::kGlyphsPerPart - 1) / engine::Font::kGlyphsPerPart);
+  EXPECT_TRUE(inParts->atlasDrawn());
+  EXPECT_TRUE(inParts->atlas() == atOnce->atlas());
+  // Parts begun and the rest left to the first read: the same again.
+  auto mixed = engine::Font::load(file, error);
+  mixed->drawAtlasPart();
+  mixed->drawAtlasPart();
+  EXPECT_TRUE(mixed->atlas() == atOnce->atlas());
+}
