@@ -327,7 +327,14 @@ AppConfig browserConfig;
 
 int playWindowed(GameApp& game, std::ostream& err) {
   std::string error;
-  browser.window = engine::Window::open({}, &error);
+  // The context is made at the canvas's own size: resizing its drawing buffer right after would
+  // make it twice.
+  engine::WindowSettings settings;
+  if (const engine::Vec2 fitted = engine::web::fittedCanvasSize(); fitted.x > 0 && fitted.y > 0) {
+    settings.width = static_cast<int>(fitted.x);
+    settings.height = static_cast<int>(fitted.y);
+  }
+  browser.window = engine::Window::open(settings, &error);
   if (!browser.window) {
     err << "colorpour: cannot open the canvas: " << error << "\n";
     return 1;

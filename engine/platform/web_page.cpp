@@ -137,11 +137,16 @@ void install(std::function<Input*()> input, PageHooks hooks) {
   listenForFirstGesture();
 }
 
-Vec2 fitCanvas() {
+Vec2 fittedCanvasSize() {
   double cssW = 0, cssH = 0;
   emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
   const double ratio = emscripten_get_device_pixel_ratio();
-  const int wantW = static_cast<int>(cssW * ratio + 0.5), wantH = static_cast<int>(cssH * ratio + 0.5);
+  return {static_cast<float>(static_cast<int>(cssW * ratio + 0.5)), static_cast<float>(static_cast<int>(cssH * ratio + 0.5))};
+}
+
+Vec2 fitCanvas() {
+  const Vec2 want = fittedCanvasSize();
+  const int wantW = static_cast<int>(want.x), wantH = static_cast<int>(want.y);
   int w = 0, h = 0;
   emscripten_get_canvas_element_size(kCanvas, &w, &h);
   if (wantW > 0 && wantH > 0 && (w != wantW || h != wantH)) {

@@ -33,6 +33,9 @@ void install(std::function<Input*()> input, PageHooks hooks);
 // Resizes the drawing buffer to the canvas's CSS size times the device pixel ratio when they differ;
 // returns the drawing buffer's size in pixels.
 Vec2 fitCanvas();
+// The drawing buffer size fitCanvas() gives the canvas (its CSS size times the pixel ratio); zero
+// before the page lays the canvas out. A context made at this size is not resized by the first fit.
+Vec2 fittedCanvasSize();
 
 void requestStorageSync();
 
