@@ -12,11 +12,12 @@ test: setup dev
 	$(MAKE) test-web
 
 # The folder for hosting (tests/web/dist_test.mjs) and the browser build played from it as a phone in
-# Chromium (tests/web/phone_test.mjs), and the page's Lighthouse accessibility, best-practices and SEO
+# Chromium (tests/web/phone_test.mjs), the offline worker through a counting proxy (tests/web/offline_test.mjs),
+# and the page's Lighthouse accessibility, best-practices and SEO
 # scores, 90 or more (tests/web/lighthouse/lighthouse_test.mjs; scripts/measure-lighthouse prints all four).
 test-web: web-dist
 	@scripts/setup web browser lighthouse
-	node --test tests/web/dist_test.mjs tests/web/phone_test.mjs tests/web/lighthouse/lighthouse_test.mjs
+	node --test tests/web/dist_test.mjs tests/web/phone_test.mjs tests/web/offline_test.mjs tests/web/lighthouse/lighthouse_test.mjs
 
 setup:
 	@scripts/setup

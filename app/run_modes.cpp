@@ -263,6 +263,7 @@ struct BrowserGame {
   bool hidden = false;
   bool unfocused = false;
   bool paused = false;
+  bool shownFirstFrame = false;
 
   void useNewBackend() {
     auto fresh = std::make_unique<engine::GlBackend>();
@@ -292,7 +293,13 @@ struct BrowserGame {
     // A reload or a closed tab loses at most the last half second: the game's frame writes what changed
     // twice a second, and each save asks for the copy to the browser's storage.
     game->frame(dt);
-    if (!contextLost && game->renderer().drewLastFrame()) window->swapBuffers();
+    if (!contextLost && game->renderer().drewLastFrame()) {
+      window->swapBuffers();
+      if (!shownFirstFrame) {
+        shownFirstFrame = true;
+        EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });  // the page's loading overlay goes
+      }
+    }
   }
 
   // A page that lost focus or is hidden pauses (and saves); a hidden one also draws nothing.

@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 // A small static server for the browser build: serves one folder, sends gzip to browsers that take it
-// (each file compressed once, then kept), the right types for .wasm and the manifest, and nothing
-// outside the folder. For a folder made for hosting (make web-dist) it serves as a host would: the
+// (each file compressed once, then kept), the right types for .wasm and the manifest, validators on every
+// answer (ETag and Last-Modified; a copy the browser still holds is answered 304 Not Modified), and
+// nothing outside the folder. For a folder made for hosting (make web-dist) it serves as a host would: the
 // brotli or gzip copy beside a file when the browser takes that encoding, and content-hashed names
 // (name.<10 hex digits>.ext) to be kept for good.
 //
@@ -71,16 +72,22 @@ const server = http.createServer((req, res) => {
   const accepts = req.headers['accept-encoding'] || '';
   const takes = (coding) => new RegExp(`\\b${coding}\\b`).test(accepts);
   const beside = compressible.has(ext) && [['br', '.br'], ['gzip', '.gz']].find(([coding, suffix]) => takes(coding) && fs.existsSync(file + suffix));
-  let body;
-  if (beside) {
-    body = fs.readFileSync(file + beside[1]);
-    headers['Content-Encoding'] = beside[0];
-  } else if (compressible.has(ext) && takes('gzip')) {
-    body = gzipOf(file, stat);
-    headers['Content-Encoding'] = 'gzip';
-  } else {
-    body = fs.readFileSync(file);
+  const coding = beside ? beside[0] : compressible.has(ext) && takes('gzip') ? 'gzip' : 'identity';
+  if (coding !== 'identity') headers['Content-Encoding'] = coding;
+  // The validators name the file and the encoding sent: the brotli, gzip and plain bodies differ.
+  headers['ETag'] = `"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}-${coding}"`;
+  headers['Last-Modified'] = stat.mtime.toUTCString();
+  const tags = req.headers['if-none-match'];
+  const since = Date.parse(req.headers['if-modified-since'] || '');
+  const unchanged = tags !== undefined
+      ? tags.split(',').some((t) => t.trim() === '*' || t.trim().replace(/^W\//, '') === headers['ETag'])
+      : !Number.isNaN(since) && Math.floor(stat.mtimeMs / 1000) <= Math.floor(since / 1000);
+  if (unchanged) {
+    res.writeHead(304, headers);
+    res.end();
+    return;
   }
+  const body = beside ? fs.readFileSync(file + beside[1]) : coding === 'gzip' ? gzipOf(file, stat) : fs.readFileSync(file);
   headers['Content-Length'] = body.length;
   res.writeHead(200, headers);
   res.end(req.method === 'HEAD' ? undefined : body);

@@ -51,9 +51,13 @@ for (const name of referring) {
   texts.set(name, text);
 }
 
-// The worker's cache is named after this build's files, so that a new build's worker drops the old
-// build's copies when it takes over.
-const build = crypto.createHash('sha256').update([...hashed.values()].join('\n')).digest('hex').slice(0, 10);
+// The page's loading bar counts the program's bytes as they arrive.
+texts.set('index.html', texts.get('index.html').replace(/wasmBytes = \d+/, `wasmBytes = ${fs.statSync(path.join(from, 'colorpour.wasm')).size}`));
+
+// The worker's cache is named after this build's files (the hashed names, and the page and manifest
+// as sent), so that any change makes a new worker, which keeps the new build's files and drops the old.
+const build = crypto.createHash('sha256').update([...hashed.values(), texts.get('index.html'), texts.get('manifest.webmanifest')].join('\n'))
+                  .digest('hex').slice(0, 10);
 const worker = texts.get('sw.js');
 if (!/const CACHE = '[^']*';/.test(worker)) fail("sw.js has no line const CACHE = '…'; to give this build's cache name");
 texts.set('sw.js', worker.replace(/const CACHE = '[^']*';/, `const CACHE = 'colorpour-${build}';`));

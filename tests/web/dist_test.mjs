@@ -53,8 +53,9 @@ test('web-dist names the build by its contents and every reference follows', () 
     for (const n of names) assert.ok(files.includes(n), `${name} names ${n}, which is there`);
   }
   const page = fs.readFileSync(path.join(out, 'index.html'), 'utf8');
-  assert.match(page, /<script async src="colorpour\.[0-9a-f]{10}\.js">/);
-  assert.match(page, /wasmFile = 'colorpour\.[0-9a-f]{10}\.wasm', dataFile = 'colorpour\.[0-9a-f]{10}\.data'/);
+  assert.match(page, /<link rel="preload" href="colorpour\.[0-9a-f]{10}\.js" as="script">/);
+  assert.match(page, /script\.src = 'colorpour\.[0-9a-f]{10}\.js';/);
+  assert.match(page, new RegExp(`wasmFile = 'colorpour\\.[0-9a-f]{10}\\.wasm', dataFile = 'colorpour\\.[0-9a-f]{10}\\.data', wasmBytes = ${fs.statSync(path.join(build, 'colorpour.wasm')).size};`));
 
   // The worker keeps every hashed file, in a cache of this build's name.
   const worker = fs.readFileSync(path.join(out, 'sw.js'), 'utf8');

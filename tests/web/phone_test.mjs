@@ -173,6 +173,16 @@ test('the browser build plays as a phone', {timeout: 120000}, async (t) => {
       navigator.storage.persist = () => { window.__persistAsked = true; return persist(); };
     }
     window.__drawCalls = 0;
+    // The draw calls made by the time the loading overlay starts to fade, and its bar's width then.
+    document.addEventListener('DOMContentLoaded', () => {
+      const loading = document.getElementById('loading');
+      new MutationObserver(() => {
+        if (loading.classList.contains('done') && window.__drawsAtFade === undefined) {
+          window.__drawsAtFade = window.__drawCalls;
+          window.__barAtFade = document.getElementById('fill').style.width;
+        }
+      }).observe(loading, {attributes: true});
+    });
     for (const proto of [WebGLRenderingContext.prototype, window.WebGL2RenderingContext && WebGL2RenderingContext.prototype]) {
       if (!proto) continue;
       for (const name of ['drawElements', 'drawArrays', 'clear']) {
@@ -193,6 +203,12 @@ test('the browser build plays as a phone', {timeout: 120000}, async (t) => {
       assert.equal(c.height, Math.round(c.cssHeight * c.ratio));
       assert.deepEqual([c.width, c.height], [824, 1830]);
       assert.ok(await drawn(page) > 8, 'the canvas shows a picture');
+    });
+
+    await t.test('the loading overlay fades once the first frame is drawn, its bar full', async () => {
+      await waitFor('the fade', () => page.evaluate(() => window.__drawsAtFade !== undefined));
+      assert.ok(await page.evaluate(() => window.__drawsAtFade) > 0, 'a frame was drawn before the overlay faded');
+      assert.equal(await page.evaluate(() => window.__barAtFade), '100%');
     });
 
     await t.test('the program comes by its content-hashed names, compressed, with its types', (st) => {
