@@ -288,6 +288,7 @@ struct BrowserGame {
     const double dt = std::chrono::duration<double>(now - last).count();
     last = now;
     game->world().setScreenSize(engine::web::fitCanvas());
+    game->world().setSafeInsets(engine::web::safeInsets());  // clear of a notch and the system bars
     // A finger's worth for every control: 44 CSS px on each side.
     game->world().setMinTouchTarget(static_cast<float>(44 * emscripten_get_device_pixel_ratio()));
     // A reload or a closed tab loses at most the last half second: the game's frame writes what changed

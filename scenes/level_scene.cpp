@@ -6,6 +6,7 @@
 #include "engine/render/assets.h"
 #include "engine/render/sorting_group.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/fill_screen.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/widgets.h"
 #include "game/board/interact_area.h"
@@ -83,13 +84,14 @@ void buildLevel(engine::World& w, const Content& content) {
   // The UI root: scales the 1080 x 1920 reference to the window and lays out its tree.
   engine::GameObject* canvas = w.createObject("Canvas", root);
   canvas->addComponent<engine::RectTransform>();
-  canvas->addComponent<engine::Canvas>()->letterbox = true;
+  canvas->addComponent<engine::Canvas>()->portraitColumn = true;
 
-  // The background fills the whole window behind everything, cropped to keep its shape.
+  // The background fills the whole window behind everything, edge to edge, cropped to keep its shape.
   engine::GameObject* bg = w.createObject("Background", canvas);
   auto* bgRect = bg->addComponent<engine::RectTransform>();
   bgRect->setAnchors({0, 0}, {1, 1});
   bgRect->setSizeDelta({0, 0});
+  bg->addComponent<engine::FillScreen>();
   auto* bgImage = bg->addComponent<engine::Image>();
   bgImage->sortingOrder = -1000;
   bgImage->preserveAspectAndCover = true;

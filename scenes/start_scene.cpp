@@ -1,6 +1,7 @@
 #include "engine/core/camera.h"
 #include "engine/core/world.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/fill_screen.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/widgets.h"
 #include "game/shell/panel_builder.h"
@@ -50,8 +51,9 @@ void buildStartScreen(engine::World& w, const Content& content) {
   w.createObject("Main Camera", root)->addComponent<engine::Camera>();
   engine::GameObject* ui = w.createObject("Canvas", root);
   ui->addComponent<engine::RectTransform>();
-  ui->addComponent<engine::Canvas>()->letterbox = true;
+  ui->addComponent<engine::Canvas>()->portraitColumn = true;
   engine::GameObject* bg = panels::stretched(w, ui, "Background");
+  bg->addComponent<engine::FillScreen>();  // edge to edge
   auto* bgImage = bg->addComponent<engine::Image>();
   bgImage->sprite = "images/bg_dusk.jpg";
   bgImage->sortingOrder = -1000;

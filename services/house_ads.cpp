@@ -8,6 +8,7 @@
 #include "engine/core/world.h"
 #include "engine/render/sorting_group.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/fill_screen.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/widgets.h"
 
@@ -174,7 +175,7 @@ void HouseAds::attach(engine::World& w) {
   engine::GameObject* root = w.createObject("HouseAds");
   w.dontDestroyOnLoad(root);
   root->addComponent<engine::RectTransform>();
-  root->addComponent<engine::Canvas>()->letterbox = true;
+  root->addComponent<engine::Canvas>()->portraitColumn = true;
   root->addComponent<engine::SortingGroup>()->sortingOrder = kSortingOrder;
   auto* v = root->addComponent<HouseAdView>();
   v->network = this;
@@ -205,6 +206,7 @@ void HouseAds::attach(engine::World& w) {
   auto* frt = v->full->addComponent<engine::RectTransform>();
   frt->setAnchors({0, 0}, {1, 1});
   frt->setSizeDelta({0, 0});
+  v->full->addComponent<engine::FillScreen>();  // the backdrop dims the whole screen
   image(v->full, "", kBackdrop, kBackdropColour);
   v->fade = v->full->addComponent<engine::AlphaGroup>();
   engine::GameObject* card = rect(w, v->full, "AdCard", {0.5f, 0.5f}, {0, -20}, {920, 1500});

@@ -37,14 +37,14 @@ void Camera::onDisable() {
   std::erase_if(cameras(), [this](const Ref<Camera>& r) { return !r || r.get() == this; });
 }
 
-Rect Camera::viewport(Vec2 screen) {
-  if (screen.x <= 0 || screen.y <= 0) return {0, 0, kReferenceWidth, kReferenceHeight};
-  const float scale = std::min(screen.x / kReferenceWidth, screen.y / kReferenceHeight);
+Rect Camera::fit(Rect area) {
+  if (area.width <= 0 || area.height <= 0) return {0, 0, kReferenceWidth, kReferenceHeight};
+  const float scale = std::min(area.width / kReferenceWidth, area.height / kReferenceHeight);
   const float w = kReferenceWidth * scale, h = kReferenceHeight * scale;
-  return {(screen.x - w) / 2, (screen.y - h) / 2, w, h};
+  return {area.x + (area.width - w) / 2, area.y + (area.height - h) / 2, w, h};
 }
 
-Rect Camera::viewport() const { return viewport(world().screenSize()); }
+Rect Camera::viewport() const { return fit(world().safeArea()); }
 
 Vec3 Camera::referenceToWorld(Vec2 p) const {
   const Vec3 c = transform().position();

@@ -1,8 +1,9 @@
 #pragma once
 // The world camera: orthographic, looking at a portrait reference screen of 1080 x 1920 pixels.
 // One world unit is 100 reference pixels, so the reference screen spans 10.8 x 19.2 units around the
-// camera's position. On a window of another shape the reference rectangle is scaled to fit and centred
-// (bars on the sides of a wide window, above and below on a tall one).
+// camera's position. On a window of another shape the reference rectangle is scaled to fit the screen's
+// safe area (World::safeArea) and centred in it; the world shows on beyond it to the screen's edges
+// (more above and below on a tall screen, more at the sides on a wide one).
 #include "engine/core/color.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
@@ -21,8 +22,11 @@ class Camera : public Component {
   // The camera that draws the world: the most recently enabled one still live.
   static Camera* main();
 
-  // The reference rectangle inside a screen of `screen` pixels (origin top left).
-  static Rect viewport(Vec2 screen);
+  // The reference rectangle fitted and centred inside `area` (screen pixels, origin top left).
+  static Rect fit(Rect area);
+  // The same inside a whole screen of `screen` pixels.
+  static Rect viewport(Vec2 screen) { return fit({0, 0, screen.x, screen.y}); }
+  // The same inside this world's safe area.
   Rect viewport() const;
   // Screen pixels (origin top left, y down) <-> world position (y up, z = 0).
   Vec3 screenToWorld(Vec2 screenPx) const;

@@ -19,6 +19,10 @@ struct PointerEvent {
   Vec2 screen{};  // screen pixels, origin top left, y down
   int pointerId = 0;
   Vec2 scroll{};
+  // When it happened, in seconds: the platform's clock (the window's, the page's), which moves on
+  // between frames; < 0: stamped with the unscaled game time of the frame it is applied in (the driver,
+  // tests). What measures a speed reads these, so it is the same at any frame rate.
+  double time = -1;
 };
 
 class Input {

@@ -408,6 +408,14 @@ void World::sortPointerTargets() {
     }
 }
 
+Rect World::safeArea() const {
+  const Insets& i = safeInsets_;
+  const float w = screen_.x - std::max(0.0f, i.left) - std::max(0.0f, i.right);
+  const float h = screen_.y - std::max(0.0f, i.top) - std::max(0.0f, i.bottom);
+  if (w <= 0 || h <= 0) return {0, 0, screen_.x, screen_.y};
+  return {std::max(0.0f, i.left), std::max(0.0f, i.top), w, h};
+}
+
 PointerTarget* World::pointerTargetAt(Vec2 screen) {
   sortPointerTargets();
   for (PointerTarget* t : pointerScratch_)
@@ -416,7 +424,8 @@ PointerTarget* World::pointerTargetAt(Vec2 screen) {
 }
 
 void World::dispatchPointer() {
-  for (const PointerEvent& e : input_.framePointerEvents()) {
+  for (PointerEvent e : input_.framePointerEvents()) {
+    if (e.time < 0) e.time = time_.unscaledTime;
     if (e.type == PointerEvent::Type::Scroll) {
       sortPointerTargets();
       for (PointerTarget* t : pointerScratch_)

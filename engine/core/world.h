@@ -95,6 +95,16 @@ class World {
   // Screen size in pixels (the window's framebuffer, or the reference screen when headless).
   Vec2 screenSize() const { return screen_; }
   void setScreenSize(Vec2 s) { screen_ = s; }
+  // The part of the screen clear of a phone's notch, rounded corners and system bars (screen pixels,
+  // origin top left): the game's board and bars keep inside it, its background runs under the rest.
+  // Set as insets from each edge; without them (or when they leave nothing) the whole screen.
+  struct Insets {
+    float top = 0, right = 0, bottom = 0, left = 0;
+    friend bool operator==(const Insets&, const Insets&) = default;
+  };
+  void setSafeInsets(Insets px) { safeInsets_ = px; }
+  Insets safeInsets() const { return safeInsets_; }
+  Rect safeArea() const;
   // The smallest a control's touch area may be, in screen pixels on each side (a phone's finger: 44 CSS
   // px times the pixel ratio); a control drawn smaller takes presses on an area this big about its
   // centre. 0: each control takes presses on what it draws.
@@ -190,6 +200,7 @@ class World {
   Input input_;
   Clock clock_;
   Vec2 screen_{1080, 1920};
+  Insets safeInsets_{};
   float minTouchTarget_ = 0;
 
   std::vector<std::unique_ptr<GameObject>> objects_;

@@ -27,13 +27,28 @@ Vec2 toBuffer(double cssX, double cssY) {
   return {static_cast<float>(cssX * sx), static_cast<float>(cssY * sy)};
 }
 
-void send(PointerEvent::Type type, Vec2 at) {
+void send(PointerEvent::Type type, Vec2 at, Vec2 scroll = {}) {
   Input* input = pageInput ? pageInput() : nullptr;
   if (!input) return;
   PointerEvent e;
   e.type = type;
   e.screen = at;
+  e.scroll = scroll;
+  e.time = emscripten_get_now() / 1000;  // the speed of a flick is measured by these
   input->queuePointer(e);
+}
+
+// A wheel turn over the canvas, where the mouse is; its default (scrolling the page) is prevented.
+EM_BOOL onWheel(int, const EmscriptenWheelEvent* e, void*) {
+  double notches = 0;
+  switch (e->deltaMode) {
+    case DOM_DELTA_PIXEL: notches = e->deltaY / 100; break;
+    case DOM_DELTA_LINE: notches = e->deltaY / 3; break;
+    default: notches = e->deltaY; break;  // pages
+  }
+  // The wheel's y grows towards the user; a notch away from the user (y > 0 here) shows what is above.
+  if (notches != 0) send(PointerEvent::Type::Scroll, toBuffer(e->mouse.targetX, e->mouse.targetY), {0, static_cast<float>(-notches)});
+  return EM_TRUE;
 }
 
 EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void*) {
@@ -127,6 +142,7 @@ void install(std::function<Input*()> input, PageHooks hooks) {
   emscripten_set_mousedown_callback(kCanvas, nullptr, true, onMouse);
   emscripten_set_mouseup_callback(kCanvas, nullptr, true, onMouse);
   emscripten_set_mousemove_callback(kCanvas, nullptr, true, onMouse);
+  emscripten_set_wheel_callback(kCanvas, nullptr, true, onWheel);
   emscripten_set_touchstart_callback(kCanvas, nullptr, true, onTouch);
   emscripten_set_touchend_callback(kCanvas, nullptr, true, onTouch);
   emscripten_set_touchmove_callback(kCanvas, nullptr, true, onTouch);
@@ -155,6 +171,30 @@ Vec2 fitCanvas() {
     h = wantH;
   }
   return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+// The padding of the hidden box #safe (env(safe-area-inset-*)), in CSS pixels: top, right, bottom, left.
+EM_JS(void, readSafeInsets, (float* out), {
+  var box = document.getElementById('safe');
+  var style = box ? getComputedStyle(box) : null;
+  var sides = ['paddingTop', 'paddingRight', 'paddingBottom', 'paddingLeft'];
+  for (var i = 0; i < 4; ++i) HEAPF32[(out >> 2) + i] = style ? (parseFloat(style[sides[i]]) || 0) : 0;
+});
+
+World::Insets safeInsets() {
+  static Vec2 readAt{-1, -1};
+  static World::Insets insets;
+  int w = 0, h = 0;
+  emscripten_get_canvas_element_size(kCanvas, &w, &h);
+  const Vec2 size{static_cast<float>(w), static_cast<float>(h)};
+  if (size == readAt) return insets;
+  readAt = size;
+  float css[4] = {0, 0, 0, 0};
+  readSafeInsets(css);
+  // CSS pixels -> drawing-buffer pixels.
+  const Vec2 cssPx = toBuffer(1, 1);
+  insets = {css[0] * cssPx.y, css[1] * cssPx.x, css[2] * cssPx.y, css[3] * cssPx.x};
+  return insets;
 }
 
 void requestStorageSync() { syncStorage(); }

@@ -1,6 +1,7 @@
 #include "engine/platform/window.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -180,11 +181,11 @@ std::unique_ptr<Window> Window::open(const WindowSettings& s, std::string* error
   glfwSwapInterval(s.vsync ? 1 : 0);
   glfwSetKeyCallback(gw, &Window::onKey);
 #ifndef __EMSCRIPTEN__
-  // In the browser the page's own mouse and touch events give the pointer (engine/platform/web_page).
+  // In the browser the page's own mouse, wheel and touch events give the pointer (engine/platform/web_page).
   glfwSetMouseButtonCallback(gw, &Window::onMouseButton);
   glfwSetCursorPosCallback(gw, &Window::onCursor);
-#endif
   glfwSetScrollCallback(gw, &Window::onScroll);
+#endif
   glfwSetWindowFocusCallback(gw, &Window::onFocus);
   glfwSetWindowIconifyCallback(gw, &Window::onIconify);
   return w;
@@ -254,6 +255,11 @@ void Window::onKey(GLFWwindow* gw, int key, int, int action, int mods) {
   if (action == GLFW_RELEASE) w->input_->queueKeyUp(name);
 }
 
+namespace {
+// When a pointer event happened, in seconds: what a flick's speed is measured by.
+double eventTime() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+}  // namespace
+
 void Window::onMouseButton(GLFWwindow* gw, int button, int action, int) {
   Window* w = self(gw);
   if (!w || !w->input_ || button != GLFW_MOUSE_BUTTON_LEFT) return;
@@ -263,6 +269,7 @@ void Window::onMouseButton(GLFWwindow* gw, int button, int action, int) {
   PointerEvent e;
   e.type = action == GLFW_PRESS ? PointerEvent::Type::Down : PointerEvent::Type::Up;
   e.screen = w->cursor_;
+  e.time = eventTime();
   w->input_->queuePointer(e);
 }
 
@@ -274,6 +281,7 @@ void Window::onCursor(GLFWwindow* gw, double x, double y) {
   PointerEvent e;
   e.type = PointerEvent::Type::Move;
   e.screen = w->cursor_;
+  e.time = eventTime();
   w->input_->queuePointer(e);
 }
 

@@ -72,7 +72,7 @@ struct DrawCommand {
 
 struct FrameData {
   Vec2 framebuffer{};        // pixels
-  Rect viewport{};           // pixels, origin top left: the camera's letterboxed reference rectangle
+  Rect viewport{};           // pixels, origin top left: the part of the framebuffer drawn (all of it)
   Color clearColor{};        // the whole framebuffer is cleared to it
   float matrix[16] = {};     // world -> clip, column major
   float time = 0;            // game seconds (the _Time uniform)

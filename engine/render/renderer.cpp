@@ -113,7 +113,17 @@ Renderer::~Renderer() = default;
 
 void Renderer::buildProjection(World& world) {
   frame_.framebuffer = world.screenSize();
-  frame_.viewport = Camera::viewport(frame_.framebuffer);
+  // The whole framebuffer is drawn: the camera's reference rectangle stands where it is fitted (scaled
+  // to fit, centred) and the world goes on beyond it on the screen's longer sides, so the background
+  // runs edge to edge at any shape.
+  const Vec2 fb = frame_.framebuffer;
+  const bool sized = fb.x > 0 && fb.y > 0;
+  const Rect fitted = sized ? Camera::fit(world.safeArea()) : Camera::viewport(fb);
+  frame_.viewport = sized ? Rect{0, 0, fb.x, fb.y} : fitted;
+  const float beyondX = sized ? fb.x / fitted.width : 1, beyondY = sized ? fb.y / fitted.height : 1;
+  // Where the fitted rectangle's centre stands, in clip space (0 when it is the screen's centre).
+  const float shiftX = sized ? 2 * (fitted.x + fitted.width / 2) / fb.x - 1 : 0;
+  const float shiftY = sized ? 1 - 2 * (fitted.y + fitted.height / 2) / fb.y : 0;
   frame_.time = static_cast<float>(world.time().time);
   Camera* cam = Camera::main();
   if (cam && &cam->world() != &world) cam = nullptr;
@@ -122,13 +132,13 @@ void Renderer::buildProjection(World& world) {
   std::fill(std::begin(frame_.matrix), std::end(frame_.matrix), 0.0f);
   if (!cam) return;
   const Vec3 c = cam->transform().position();
-  const float halfW = cam->visibleWidth() / 2, halfH = cam->visibleHeight() / 2;
+  const float halfW = cam->visibleWidth() / 2 * beyondX, halfH = cam->visibleHeight() / 2 * beyondY;
   float* m = frame_.matrix;
   m[0] = halfW > 0 ? 1 / halfW : 0;
   m[5] = halfH > 0 ? 1 / halfH : 0;
   m[10] = 1;
-  m[12] = -c.x * m[0];
-  m[13] = -c.y * m[5];
+  m[12] = -c.x * m[0] + shiftX;
+  m[13] = -c.y * m[5] + shiftY;
   m[15] = 1;
 }
 

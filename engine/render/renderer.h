@@ -1,7 +1,8 @@
 #pragma once
 // The renderer: a frame system that draws every enabled drawable of its world each frame, with the
-// main camera's projection, into the camera's letterboxed reference rectangle, after clearing the
-// whole framebuffer to the camera's background colour.
+// main camera's projection, over the whole framebuffer (the camera's reference rectangle fitted and
+// centred in it, the world shown beyond it on the longer sides), after clearing it to the camera's
+// background colour.
 //
 // Per frame it sorts the drawables (see drawable.h), writes their quads into one vertex array and
 // groups consecutive quads with the same texture, material and mask state into one command; masks are

@@ -40,26 +40,35 @@ float Canvas::scaleFactorFor(Vec2 screen) const {
   return std::exp2(lerp(std::log2(sx), std::log2(sy), clamp01(matchWidthOrHeight)));
 }
 
-float Canvas::scaleFactor() const { return scaleFactorFor(world().screenSize()); }
+Rect Canvas::screenArea() const {
+  if (uiScaleMode == CanvasScaleMode::ScaleWithScreenSize) return world().safeArea();
+  const Vec2 screen = world().screenSize();
+  return {0, 0, screen.x, screen.y};
+}
+
+float Canvas::scaleFactor() const {
+  const Rect a = screenArea();
+  return scaleFactorFor({a.width, a.height});
+}
 
 Vec2 Canvas::size() const {
-  if (letterbox && uiScaleMode == CanvasScaleMode::ScaleWithScreenSize && screenMatchMode == ScreenMatchMode::Expand)
-    return referenceResolution;
-  const Vec2 screen = world().screenSize();
+  const Rect a = screenArea();
   const float s = scaleFactor();
-  return {screen.x / s, screen.y / s};
+  if (portraitColumn && uiScaleMode == CanvasScaleMode::ScaleWithScreenSize && screenMatchMode == ScreenMatchMode::Expand)
+    return {std::min(a.width / s, referenceResolution.x), a.height / s};
+  return {a.width / s, a.height / s};
 }
 
 Vec2 Canvas::canvasToScreen(Vec2 p) const {
-  const Vec2 screen = world().screenSize();
+  const Rect a = screenArea();
   const float s = scaleFactor();
-  return {screen.x / 2 + p.x * s, screen.y / 2 - p.y * s};
+  return {a.x + a.width / 2 + p.x * s, a.y + a.height / 2 - p.y * s};
 }
 
 Vec2 Canvas::screenToCanvas(Vec2 px) const {
-  const Vec2 screen = world().screenSize();
+  const Rect a = screenArea();
   const float s = scaleFactor();
-  return {(px.x - screen.x / 2) / s, (screen.y / 2 - px.y) / s};
+  return {(px.x - a.x - a.width / 2) / s, (a.y + a.height / 2 - px.y) / s};
 }
 
 Vec3 Canvas::canvasToWorld(Vec2 p) const {
@@ -68,8 +77,8 @@ Vec3 Canvas::canvasToWorld(Vec2 p) const {
     const Vec3 w = cam->screenToWorld(px);
     return {w.x, w.y, 0};
   }
-  // The reference camera: centred on the origin, showing the reference screen fitted into the window.
-  const Rect vp = Camera::viewport(world().screenSize());
+  // The reference camera: centred on the origin, showing the reference screen fitted into the safe area.
+  const Rect vp = Camera::fit(world().safeArea());
   const float u = (px.x - vp.x) / vp.width - 0.5f, v = 0.5f - (px.y - vp.y) / vp.height;
   return {u * kReferenceWidth / kPixelsPerUnit, v * kReferenceHeight / kPixelsPerUnit, 0};
 }
@@ -84,9 +93,11 @@ void Canvas::awake() {
 const Canvas::WorldMap& Canvas::drawMap() const {
   const std::int64_t frame = world().time().frameCount;
   const Vec2 screen = world().screenSize();
-  if (frame != drawMapFrame_ || screen != drawMapScreen_) {
+  const Rect area = screenArea();
+  if (frame != drawMapFrame_ || screen != drawMapScreen_ || area != drawMapArea_) {
     drawMapFrame_ = frame;
     drawMapScreen_ = screen;
+    drawMapArea_ = area;
     const Vec3 o = canvasToWorld({0, 0}), x = canvasToWorld({1, 0}), y = canvasToWorld({0, 1});
     drawMap_ = {{o.x, o.y}, {x.x - o.x, x.y - o.y}, {y.x - o.x, y.y - o.y}};
   }

@@ -3,10 +3,12 @@
 // to the window and lays its tree out every frame something changed (its LayoutSystem, registered with
 // the World while the canvas is enabled).
 //
-// Canvas space: canvas units, origin at the canvas's centre (which is the screen's centre), y up. With
-// the default settings (scale with screen size, expand) one canvas unit is one reference pixel of the
-// world camera (engine/core/camera.h) on any window shape, so a canvas point converts to the same world
-// position on every screen; the canvas then covers the whole window, the bars included.
+// Canvas space: canvas units, origin at the canvas's centre, y up. Scaled with the screen size, the
+// canvas keeps to the screen's safe area (World::safeArea: clear of a notch and system bars; the whole
+// screen without one) and is centred in it; with the default settings (expand) one canvas unit is one
+// reference pixel of the world camera (engine/core/camera.h) on any window shape, so a canvas point
+// converts to the same world position on every screen, and the canvas covers the whole safe area. What
+// is to run under the rest of the screen too (a background) says so with FillScreen.
 #include <cstdint>
 
 #include "engine/core/math.h"
@@ -33,13 +35,17 @@ class Canvas : public Component {
   ScreenMatchMode screenMatchMode = ScreenMatchMode::Expand;
   float matchWidthOrHeight = 0;
   float constantScaleFactor = 1;  // screen pixels per canvas unit in constant-pixel-size mode
-  // With screen-size scaling in expand mode: the canvas is exactly the reference rectangle, fitted and
-  // centred like the world camera's view, so the interface is letterboxed with the board.
-  bool letterbox = false;
+  // With screen-size scaling in expand mode: the canvas is a portrait column as wide as the reference
+  // (1080) and as tall as the safe area, so on a taller screen the bars go to its top and bottom, and
+  // on a wider one (a turned phone, a desktop window) the portrait layout fills the height, centred.
+  bool portraitColumn = false;
 
-  // Screen pixels per canvas unit for a screen of `screen` pixels, under these settings.
+  // Screen pixels per canvas unit for a safe area of `screen` pixels, under these settings.
   float scaleFactorFor(Vec2 screen) const;
   float scaleFactor() const;
+  // The screen rectangle the canvas lays itself out in (pixels, origin top left): the safe area when
+  // scaled with the screen size, else the whole screen.
+  Rect screenArea() const;
   // The canvas's size in canvas units (the screen divided by the scale factor).
   Vec2 size() const;
 
@@ -76,6 +82,7 @@ class Canvas : public Component {
   mutable WorldMap drawMap_{};
   mutable std::int64_t drawMapFrame_ = -1;
   mutable Vec2 drawMapScreen_{};
+  mutable Rect drawMapArea_{};
 };
 
 }  // namespace engine

@@ -44,7 +44,7 @@ void LayoutSystem::removeGroup(GridLayoutGroup* g) {
 }
 
 bool LayoutSystem::somethingChanged() const {
-  if (canvas_.world().screenSize() != screen_) return true;
+  if (canvas_.world().screenSize() != screen_ || canvas_.world().safeInsets() != insets_) return true;
   const Camera* cam = Camera::main();
   if (cam != camera_) return true;
   if (cam && (cam->transform().position() != cameraPosition_ || cam->orthographicSize != cameraSize_)) return true;
@@ -135,6 +135,7 @@ void LayoutSystem::setActiveInPlace(GameObject& o, bool on) {
 void LayoutSystem::rebuild() {
   RectTransform* root = canvas_.rectTransform();
   screen_ = canvas_.world().screenSize();
+  insets_ = canvas_.world().safeInsets();
   camera_ = Camera::main();
   if (camera_) {
     cameraPosition_ = camera_->transform().position();

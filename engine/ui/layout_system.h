@@ -66,6 +66,7 @@ class LayoutSystem : public FrameSystem {
   std::vector<Ref<GridLayoutGroup>> groups_;
   // What the last pass saw of the outside world.
   Vec2 screen_{};
+  World::Insets insets_{};
   const Camera* camera_ = nullptr;
   Vec3 cameraPosition_{};
   float cameraSize_ = 0;

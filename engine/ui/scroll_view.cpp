@@ -158,7 +158,7 @@ void ScrollView::onPointerDown(const PointerEvent& e) {
   held_ = true;
   dragging_ = false;
   pressAt_ = lastAt_ = canvas->screenToCanvas(e.screen);
-  frameDrag_ = 0;
+  sampleCount_ = sampleNext_ = 0;
   // A press catches a flying list.
   velocity_ = springVelocity_ = 0;
   rawOffset_ = offset_;
@@ -177,15 +177,52 @@ void ScrollView::onPointerMove(const PointerEvent& e) {
     if (Button* b = pressedButton_.get()) b->pressed = false;
     pressedButton_ = nullptr;
     rawOffset_ = offset_;
+    sample(e.time);
     return;
   }
   // Canvas y grows upwards: a finger moving up shows what lies further down.
   const float dy = p.y - lastAt_.y;
   lastAt_ = p;
   rawOffset_ += dy;
-  frameDrag_ += dy;
   offset_ = stretched(rawOffset_);
+  sample(e.time);
+  velocity_ = fingerSpeed(e.time);
   apply();
+}
+
+void ScrollView::sample(double time) {
+  samples_[sampleNext_] = {time, rawOffset_};
+  sampleNext_ = (sampleNext_ + 1) % kSamples;
+  sampleCount_ = std::min(sampleCount_ + 1, kSamples);
+}
+
+// The distance the finger moved over the window ending at `now`, over that time; where the window
+// starts between two samples the position there is taken on the line between them. A finger held
+// still for the whole window has no speed.
+float ScrollView::fingerSpeed(double now) const {
+  if (sampleCount_ < 2) return 0;
+  const auto at = [this](int back) -> const Sample& { return samples_[(sampleNext_ - 1 - back + 2 * kSamples) % kSamples]; };
+  const Sample& newest = at(0);
+  const double from = now - kFlickWindow;
+  double startTime = at(sampleCount_ - 1).time;
+  float startOffset = at(sampleCount_ - 1).offset;
+  for (int back = 0; back + 1 < sampleCount_; ++back) {
+    const Sample& later = at(back);
+    const Sample& earlier = at(back + 1);
+    if (earlier.time <= from) {
+      if (later.time <= from) {
+        startTime = from;
+        startOffset = later.offset;
+      } else {
+        const double f = (from - earlier.time) / (later.time - earlier.time);
+        startTime = from;
+        startOffset = earlier.offset + static_cast<float>(f) * (later.offset - earlier.offset);
+      }
+      break;
+    }
+  }
+  const double span = now - startTime;
+  return span > 1e-4 ? static_cast<float>((newest.offset - startOffset) / span) : 0.0f;
 }
 
 void ScrollView::release() {
@@ -197,6 +234,7 @@ void ScrollView::release() {
 
 void ScrollView::onPointerUp(const PointerEvent& e) {
   const bool tap = held_ && !dragging_;
+  if (held_ && dragging_) velocity_ = fingerSpeed(e.time);  // the flight starts at the finger's speed
   Ref<Button> target = pressedButton_;
   release();
   if (!tap) return;  // a drag ends in flight with the speed it had
@@ -251,11 +289,7 @@ void ScrollView::update() {
   const float dt = world().time().unscaledDeltaTime;
   if (dt <= 0) return;
   const float hi = maxOffset();
-  if (dragging_) {
-    // The speed of the finger, smoothed over a few frames.
-    velocity_ = lerp(velocity_, frameDrag_ / dt, std::min(1.0f, dt * 10));
-    frameDrag_ = 0;
-  } else if (!held_) {
+  if (!held_) {
     if (offset_ < 0 || offset_ > hi) {
       // Past an end: spring back. A flight running into it keeps some of its speed, capped, so the
       // list bounces softly a short way past the end instead of flying on.
@@ -272,8 +306,12 @@ void ScrollView::update() {
       }
       rawOffset_ = offset_;
     } else if (velocity_ != 0) {
-      offset_ += velocity_ * dt;
-      velocity_ *= std::pow(decelerationRate, dt);
+      // What the slowing flight covers in dt exactly (the integral of v rate^t), so that it goes as
+      // far in a few long frames as in many short ones.
+      const float keep = std::pow(decelerationRate, dt);
+      const float rate = std::log(1 / decelerationRate);
+      offset_ += rate > 1e-6f ? velocity_ * (1 - keep) / rate : velocity_ * dt;
+      velocity_ *= keep;
       if (std::fabs(velocity_) < 1) velocity_ = 0;
       rawOffset_ = offset_;
     }

@@ -6,7 +6,9 @@
 //             either end it stretches less and less (a soft stop) and springs back when let go
 //   fling     let go while moving, the content flies on and slows down, keeping `decelerationRate` of
 //             its speed per second; running into an end, it bounces a short way past it and springs
-//             back (over a few times `elasticity` seconds)
+//             back (over a few times `elasticity` seconds). The speed is the finger's over its last
+//             `kFlickWindow` seconds, by the events' own times, and the flight covers what that speed
+//             slowing down covers, so a flick flies the same distance at any frame rate
 //   wheel     a wheel notch scrolls `wheelStep` (stopping any flight)
 //   tap       a press released before it became a drag clicks the Button (or Toggle) of the content
 //             under it, through the content's rectangles; the Button looks pressed while held
@@ -37,6 +39,8 @@ class ScrollView : public ClipRegion, public PointerTarget {
  public:
   // Above a modal's backdrop (900), below the controls drawn around the list (1000).
   static constexpr int kPointerOrder = 950;
+  // The span of the finger's last moves its speed is measured over, in seconds.
+  static constexpr double kFlickWindow = 0.1;
 
   RectTransform* content = nullptr;          // configured; a child of this object
   RectTransform* scrollbarHandle = nullptr;  // optional; its parent is the track
@@ -88,12 +92,22 @@ class ScrollView : public ClipRegion, public PointerTarget {
   void apply();
   Button* buttonAt(Vec2 canvasPoint) const;
   void release();
+  // The finger's positions while it drags (event time, raw offset), the newest last, a few more than
+  // a fast touch screen sends in kFlickWindow.
+  void sample(double time);
+  float fingerSpeed(double now) const;
 
   float offset_ = 0;
   float rawOffset_ = 0;  // where the drag would put the view without the soft stop
   float velocity_ = 0;   // canvas units per second, positive down the list
   float springVelocity_ = 0;
-  float frameDrag_ = 0;  // moved by the pointer since the last step
+  struct Sample {
+    double time;
+    float offset;
+  };
+  static constexpr int kSamples = 48;
+  Sample samples_[kSamples]{};
+  int sampleCount_ = 0, sampleNext_ = 0;
   bool held_ = false, dragging_ = false;
   Vec2 pressAt_{}, lastAt_{};
   Ref<Button> pressedButton_;

@@ -8,6 +8,7 @@
 #include "engine/anim/tween_presets.h"
 #include "engine/render/assets.h"
 #include "engine/render/sorting_group.h"
+#include "engine/ui/fill_screen.h"
 #include "engine/ui/layered_image.h"
 #include "engine/ui/pointer_blocker.h"
 #include "game/shell/explosion_spawner.h"
@@ -134,6 +135,7 @@ Modal modal(engine::World& w, engine::GameObject* canvas, const char* name, engi
   // Down over the ad banner's band too (the banner, when one shows, draws above it): no strip of the
   // board left undimmed at the bottom.
   dimAlsoTheBannerBand(backdrop);
+  backdrop->addComponent<engine::FillScreen>();  // and the rest of the screen, edge to edge
   backdrop->addComponent<engine::Image>()->color = kBackdrop;
   backdrop->addComponent<engine::SortingGroup>()->sortingOrder = kBackdropOrder;
   m.dialog = centred(w, m.panel, "Dialog", size, 0);

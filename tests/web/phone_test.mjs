@@ -59,10 +59,29 @@ async function driver(page, cmd) {
 // The saved game's folder in the page's file system, and writing a file there as the browser's
 // storage will hold it after a reload.
 const dataDir = '/home/web_user/.local/share/colorpour';
+// The copy to the browser's storage takes its turn in the game's own queue of copies (Module.storageSync),
+// so that it never runs while one of the game's does.
 async function writeStored(page, name, text) {
   await page.evaluate(([dir, n, t]) => new Promise((resolve, reject) => {
     FS.writeFile(`${dir}/${n}`, t);
-    FS.syncfs(false, (err) => (err ? reject(err) : resolve()));
+    const q = Module.storageSync || (Module.storageSync = {running: false, again: false, done: 0});
+    const run = () => {
+      q.running = true;
+      FS.syncfs(false, (err) => {
+        q.running = false;
+        q.done++;
+        if (q.again) {
+          q.again = false;
+          run();
+        } else if (err) {
+          reject(err);
+        } else {
+          resolve();
+        }
+      });
+    };
+    const whenFree = () => (q.running ? setTimeout(whenFree, 20) : run());
+    whenFree();
   }), [dataDir, name, text]);
 }
 const storedNames = (page) => page.evaluate((dir) => FS.readdir(dir), dataDir);
@@ -307,11 +326,9 @@ test('the browser build plays as a phone', {timeout: 120000}, async (t) => {
         const st = await state(page);
         const i = st.tubes.findIndex((tb) => tb.layers.length > 0 && !tb.completed);
         await touchTube(page, st, i);
-        await sleep(300);
-        assert.equal((await state(page)).selected, i, `a tap lands on tube ${i} at ${w}x${h}`);
+        await waitFor(`a tap landing on tube ${i} at ${w}x${h}`, async () => (await state(page)).selected === i, 3000);
         await touchTube(page, await state(page), i);  // and puts it down again
-        await sleep(300);
-        assert.equal((await state(page)).selected, null);
+        await waitFor('the tube put down', async () => (await state(page)).selected === null, 3000);
       }
     });
 
@@ -446,6 +463,125 @@ test('every control is a finger wide at the phone shapes', {timeout: 90000}, asy
         const small = pressable.filter((c) => c.touch[2] / ratio < 44 - 0.01 || c.touch[3] / ratio < 44 - 0.01)
                                .map((c) => `${c.name} ${(c.touch[2] / ratio).toFixed(1)}x${(c.touch[3] / ratio).toFixed(1)}`);
         assert.deepEqual(small, [], 'controls under 44 x 44 CSS px');
+      });
+    }
+  } finally {
+    await browser.close();
+    server.child.kill();
+  }
+});
+
+// The share of the screen the game draws at a phone's shapes, a tablet's and a desktop window's: the
+// background runs edge to edge (no flat bars), the bars keep to the safe area (a notch's insets given
+// through the page's CSS), and a turned phone or tablet is told the game is best held upright. The
+// screenshots are kept in build/web-shapes/ to be looked at.
+test('the background runs edge to edge at every shape', {timeout: 150000}, async (t) => {
+  const server = await serve();
+  const browser = await chromium.launch({
+    executablePath: findChromium(),
+    args: ['--disable-gpu', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-first-run',
+           '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  });
+  const shots = path.join(top, 'build/web-shapes');
+  fs.mkdirSync(shots, {recursive: true});
+  // The share of sampled pixels that are a flat fill: the clear colour or the page's own background.
+  const flatShare = (page, png) => page.evaluate(async (b64) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + b64;
+    await img.decode();
+    const c = new OffscreenCanvas(img.width, img.height);
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const px = g.getImageData(0, 0, img.width, img.height).data;
+    const flat = [[20, 23, 36], [21, 23, 42]];
+    let n = 0, hits = 0;
+    for (let y = 0; y < img.height; y += 6)
+      for (let x = 0; x < img.width; x += 6) {
+        const i = 4 * (y * img.width + x);
+        ++n;
+        if (flat.some(([r, gr, b]) => Math.abs(px[i] - r) <= 2 && Math.abs(px[i + 1] - gr) <= 2 && Math.abs(px[i + 2] - b) <= 2)) ++hits;
+      }
+    return hits / n;
+  }, png.toString('base64'));
+  const shapes = [
+    {name: 'phone', width: 412, height: 915, scale: 2.6, touch: true, upright: false},
+    {name: 'phone-turned', width: 915, height: 412, scale: 2.6, touch: true, upright: true},
+    {name: 'tablet', width: 820, height: 1180, scale: 2, touch: true, upright: false},
+    {name: 'desktop', width: 1440, height: 900, scale: 1, touch: false, upright: false},
+    {name: 'phone-notch', width: 412, height: 915, scale: 2.6, touch: true, upright: false, insets: [47, 0, 34, 0]},
+  ];
+  try {
+    for (const shape of shapes) {
+      await t.test(shape.name, async () => {
+        const context = await browser.newContext({viewport: {width: shape.width, height: shape.height}, deviceScaleFactor: shape.scale,
+                                                  isMobile: shape.touch, hasTouch: shape.touch});
+        const page = await context.newPage();
+        if (shape.insets)  // a notch and a home bar, as a phone's browser gives them through env()
+          await page.addInitScript((i) => document.addEventListener('DOMContentLoaded', () => {
+            const s = document.createElement('style');
+            s.textContent = `#safe { padding: ${i.map((v) => v + 'px').join(' ')} !important; }`;
+            document.head.appendChild(s);
+          }), shape.insets);
+        await page.goto(server.url);
+        await boardReady(page);
+        // Past the tutorial and far enough for the fever board (asked again if a save of the start got in first).
+        await waitFor('level 40', async () => {
+          await driver(page, {cmd: 'setPref', key: 'PlayerData', text: JSON.stringify({bestLevel: 40, isTutorial: false, isTutorialMystery: false})});
+          await driver(page, {cmd: 'relaunch'});
+          await sleep(300);
+          return (await boardReady(page)).player.bestLevel === 40;
+        });
+        await sleep(1500);
+        const png = await page.screenshot();
+        fs.writeFileSync(path.join(shots, `${shape.name}.png`), png);
+        const flat = await flatShare(page, png);
+        assert.ok(flat < 0.02, `${(100 * flat).toFixed(1)} % of the screen is a flat fill`);
+        // The top bar stands at the top of the safe area (on a tall phone, not below a flat bar).
+        const ratio = shape.scale;
+        const st = await state(page);
+        const tops = st.controls.filter((c) => c.active && c.touch).map((c) => c.touch[1] / ratio);
+        const topmost = Math.min(...tops);
+        const safeTop = shape.insets ? shape.insets[0] : 0;
+        assert.ok(topmost >= safeTop - 1, `a control at ${topmost.toFixed(0)} CSS px, above the safe area's top ${safeTop}`);
+        if (shape.name.startsWith('phone') && !shape.upright)
+          assert.ok(topmost < safeTop + 60, `the top bar is ${(topmost - safeTop).toFixed(0)} CSS px below the safe area's top`);
+        const hint = await page.evaluate(() => getComputedStyle(document.getElementById('upright')).display !== 'none');
+        assert.equal(hint, shape.upright, 'the hint to hold the game upright');
+        // A tap still lands on the tube it is aimed at.
+        const i = st.tubes.findIndex((tb) => tb.layers.length > 0 && !tb.completed);
+        const [x, y] = st.tubes[i].screen;
+        if (shape.touch) await page.touchscreen.tap(x / ratio, y / ratio);
+        else await page.mouse.click(x / ratio, y / ratio);
+        await sleep(300);
+        assert.equal((await state(page)).selected, i);
+        if (!shape.touch) {
+          // The mouse wheel scrolls a level board where the mouse is, as on the desktop.
+          await page.mouse.click(x / ratio, y / ratio);  // the tube goes down again
+          await sleep(300);
+          // The modes panel, then its fever entry (asked again while the panel is not up yet).
+          await waitFor('the modes panel', async () => {
+            const st = await state(page);
+            const entry = st.controls.find((c) => c.name === 'FeverEntryButton');
+            if (entry && entry.active && entry.interactable !== false) return true;
+            if (!st.panels.includes('SelectModePopup')) await driver(page, {cmd: 'click', control: 'SelectModeButton'});
+            await sleep(500);
+            return false;
+          }, 10000);
+          await sleep(600);
+          await driver(page, {cmd: 'click', control: 'FeverEntryButton'});
+          await waitFor('the fever board', async () => (await state(page)).board, 5000);
+          await sleep(800);
+          const before = (await state(page)).board;
+          assert.ok(before.maxScroll > 0, 'the board has more than it shows');
+          await page.mouse.move(shape.width / 2, shape.height / 2);
+          const down = before.scroll < before.maxScroll / 2;
+          await page.mouse.wheel(0, down ? 300 : -300);
+          await waitFor('the board scrolled by the wheel', async () => {
+            const moved = (await state(page)).board.scroll - before.scroll;
+            return down ? moved > 100 : moved < -100;
+          }, 5000);
+        }
+        await context.close();
       });
     }
   } finally {

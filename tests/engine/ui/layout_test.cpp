@@ -11,7 +11,9 @@
 
 #include "engine/core/camera.h"
 #include "engine/core/world.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/fill_screen.h"
 #include "engine/ui/grid_layout_group.h"
 #include "engine/ui/rect_transform.h"
 
@@ -31,6 +33,7 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
+using engine::Rect;
 using engine::Vec2;
 
 // ---- placement in the parent ------------------------------------------------------------------------
@@ -137,6 +140,75 @@ TEST(CanvasToWorld, OneCanvasUnitIsOneReferencePixelOnEveryScreenShape) {
   }
   UiWorld tall({1080, 2340});
   EXPECT_NEAR(tall.canvas->size().y, 2340, 1e-3f) << "the canvas covers the bars too";
+}
+
+// The level's canvas on every shape: a portrait column as wide as the reference and as tall as the safe
+// area (its bars at the top and bottom of a tall phone, below a notch), the portrait layout filling the
+// height of a wide screen; the renderer draws the whole screen with the reference rectangle where the
+// camera fits it, so a canvas point is drawn where it is pressed; a background stretched with
+// FillScreen covers the whole screen, past the column and the safe area.
+TEST(ScreenShapes, ThePortraitColumnKeepsToTheSafeAreaAndTheBackgroundRunsEdgeToEdge) {
+  struct Shape {
+    const char* name;
+    Vec2 screen;
+    engine::World::Insets insets;
+    Vec2 canvas;  // the column's size in canvas units
+  };
+  const Shape shapes[] = {
+      {"reference", {1080, 1920}, {}, {1080, 1920}},
+      {"20:9 phone", {1071, 2379}, {}, {1080, 2398.99f}},
+      {"20:9 phone with a notch and a home bar", {1071, 2379}, {120, 0, 60, 0}, {1080, 2217.48f}},
+      {"turned phone", {2379, 1071}, {}, {1080, 1920}},
+      {"turned phone with a notch at the left", {2379, 1071}, {0, 0, 50, 120}, {1080, 1920}},
+      {"tablet", {1640, 2360}, {}, {1080, 1920}},
+      {"desktop", {1440, 900}, {}, {1080, 1920}},
+  };
+  for (const Shape& sh : shapes) {
+    SCOPED_TRACE(sh.name);
+    UiWorld u(sh.screen);
+    u.w.setSafeInsets(sh.insets);
+    u.canvas->portraitColumn = true;
+    engine::Renderer renderer;
+    u.w.addSystem(&renderer);
+    auto* bg = u.rect("Background", u.canvasObj);
+    bg->setAnchors({0, 0}, {1, 1});
+    bg->gameObject().addComponent<engine::FillScreen>();
+    auto* top = u.rect("TopBar", u.canvasObj);
+    top->setAnchors({0.5f, 1}, {0.5f, 1});
+    top->setPivot({0.5f, 1});
+    top->setSizeDelta({1000, 100});
+    u.frame();
+    u.frame();
+    const Vec2 size = u.canvas->size();
+    EXPECT_NEAR(size.x, sh.canvas.x, 0.05f);
+    // A tablet is wider than 9:16: its column is the reference, centred.
+    if (sh.screen.x * 1920 < sh.screen.y * 1080) EXPECT_NEAR(size.y, sh.canvas.y, 0.05f);
+    else EXPECT_NEAR(size.y, 1920, 0.05f);
+    // The top bar stands at the safe area's top.
+    const engine::Rect area = u.w.safeArea();
+    const Rect tr = top->canvasRect();
+    EXPECT_NEAR(u.canvas->canvasToScreen({0, tr.y + tr.height}).y, area.y, 0.5f);
+    // The background's rectangle is the screen's.
+    const Rect br = bg->canvasRect();
+    const Vec2 bl = u.canvas->canvasToScreen({br.x, br.y}), tr2 = u.canvas->canvasToScreen({br.x + br.width, br.y + br.height});
+    EXPECT_NEAR(bl.x, 0, 0.5f);
+    EXPECT_NEAR(tr2.x, sh.screen.x, 0.5f);
+    EXPECT_NEAR(tr2.y, 0, 0.5f);
+    EXPECT_NEAR(bl.y, sh.screen.y, 0.5f);
+    // The renderer draws the whole screen; a canvas point's world position lands, through its
+    // projection, on the pixel the canvas puts it at.
+    const engine::FrameData& f = renderer.lastFrame();
+    EXPECT_EQ(f.viewport, (Rect{0, 0, sh.screen.x, sh.screen.y}));
+    for (Vec2 p : {Vec2{0, 0}, Vec2{-500, 900}, Vec2{400, -700}}) {
+      const engine::Vec3 wp = u.canvas->canvasToWorld(p);
+      const float cx = f.matrix[0] * wp.x + f.matrix[12], cy = f.matrix[5] * wp.y + f.matrix[13];
+      const Vec2 px{(cx + 1) / 2 * sh.screen.x, (1 - cy) / 2 * sh.screen.y};
+      const Vec2 want = u.canvas->canvasToScreen(p);
+      EXPECT_NEAR(px.x, want.x, 0.5f) << p.x << "," << p.y;
+      EXPECT_NEAR(px.y, want.y, 0.5f) << p.x << "," << p.y;
+    }
+    u.w.removeSystem(&renderer);
+  }
 }
 
 TEST(CanvasToWorld, FollowsTheCameraAndWorksWithoutOne) {

@@ -183,6 +183,43 @@ TEST_F(ScrollList, AFlingSlowsDownAndAnEndSpringsBack) {
   EXPECT_FLOAT_EQ(view->offset(), view->maxOffset());
 }
 
+// A finger drawn up the list at 3000 canvas units a second for a quarter of a second, its touch screen
+// reporting 240 times a second, then lifted: the list flies on as far whatever the frame rate, since
+// the speed is the finger's by its events' times and the flight covers what that speed slowing covers.
+TEST_F(ScrollList, AFlickCoastsTheSameAtAnyFrameRate) {
+  struct Run {
+    double fps;
+    float coast = 0;
+  };
+  Run runs[] = {{60}, {13}, {30}, {144}};
+  for (Run& run : runs) {
+    view->setOffset(0);
+    frames(2);
+    const Vec2 at = screen(0, -200);
+    constexpr double kStart = 50, kSpeed = 3000, kFor = 0.25, kReport = 1.0 / 240;
+    std::vector<PointerEvent> events{{PointerEvent::Type::Down, at, 0, {}, kStart}};
+    for (double t = kReport; t <= kFor + 1e-9; t += kReport)
+      events.push_back({PointerEvent::Type::Move, {at.x, at.y - static_cast<float>(kSpeed * t)}, 0, {}, kStart + t});
+    events.push_back({PointerEvent::Type::Up, {at.x, at.y - static_cast<float>(kSpeed * kFor)}, 0, {}, kStart + kFor + 0.001});
+    // Each frame applies what the screen reported since the last one.
+    std::size_t next = 0;
+    for (double now = kStart; next < events.size(); now += 1 / run.fps) {
+      while (next < events.size() && events[next].time <= now) world.input().queuePointer(events[next++]);
+      world.step(1 / run.fps);
+    }
+    for (int i = 0; i < 40 * static_cast<int>(run.fps) && view->velocity() != 0; ++i) world.step(1 / run.fps);
+    EXPECT_EQ(view->velocity(), 0) << run.fps << " fps: the flight ends";
+    // The drag took the finger's travel past the 14 units that start it: 750 - 25 (the first report
+    // past them is at 25).
+    run.coast = view->offset() - 725;
+  }
+  for (const Run& run : runs) {
+    // 3000 a second, keeping 0.135 of it a second: 3000 / ln(1 / 0.135), about 1500.
+    EXPECT_NEAR(run.coast, 1498, 1498 * 0.03f) << run.fps << " fps";
+    EXPECT_NEAR(run.coast, runs[0].coast, runs[0].coast * 0.02f) << run.fps << " fps";
+  }
+}
+
 TEST_F(ScrollList, TheWheelScrollsAndTheBarShowsWhereTheViewIs) {
   PointerEvent wheel{PointerEvent::Type::Scroll, screen(0, 0), 0, {0, -2}};
   world.input().queuePointer(wheel);
