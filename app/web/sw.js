@@ -32,15 +32,22 @@ function keyOf(request) {
   return u.origin + u.pathname;
 }
 
-// The files of FILES not in this build's cache yet, put there: from an older build's cache when the name
-// is content-hashed, else from the network (asking the server whether a kept copy is still good).
 // A worker whose cache a newer build's worker dropped keeps nothing more (opening the cache would make it
 // again): it is the old version, still answering a page opened before the new one took over.
 async function retired() {
+  if (replaced()) return true;
   const names = await caches.keys();
   return !names.includes(CACHE) && names.some((k) => k !== CACHE && OURS(k));
 }
+// A newer worker has taken over from this one (where the browser tells a worker its own state).
+const replaced = () => !!(self.serviceWorker && self.serviceWorker.state === 'redundant');
+// What a replaced worker wrote after the newer one dropped its cache (the two ran at once) goes again.
+async function tidy() {
+  if (replaced()) await caches.delete(CACHE);
+}
 
+// The files of FILES not in this build's cache yet, put there: from an older build's cache when the name
+// is content-hashed, else from the network (asking the server whether a kept copy is still good).
 async function keepMissing(page) {
   const cache = await caches.open(CACHE);
   const older = (await caches.keys()).filter((k) => k !== CACHE && OURS(k));
@@ -49,7 +56,7 @@ async function keepMissing(page) {
     if (await cache.match(key)) return;
     if (HASHED.test(name)) {
       for (const k of older) {
-        const copy = await (await caches.open(k)).match(key);
+        const copy = await caches.match(key, {cacheName: k});
         if (copy) return cache.put(key, copy);
       }
     }
@@ -88,7 +95,11 @@ self.addEventListener('message', (event) => {
     u.search = '';
     if (keyOf(new Request(u.href)) === url('index.html')) page = u.href;
   }
-  event.waitUntil(retired().then((old) => old || keepMissing(page)).catch(() => {}));
+  event.waitUntil((async () => {
+    if (await retired()) return;
+    await keepMissing(page);
+    await tidy();
+  })().catch(() => {}));
 });
 
 // A good answer from the network, kept under its key on its way to the page.
@@ -96,7 +107,7 @@ async function passThrough(event, key) {
   const response = await fetch(event.request);
   if (response.ok && response.type === 'basic' && response.status === 200) {
     const copy = response.clone();
-    event.waitUntil(retired().then((old) => old || caches.open(CACHE).then((cache) => cache.put(key, copy))).catch(() => {}));
+    event.waitUntil(retired().then((old) => old || caches.open(CACHE).then((cache) => cache.put(key, copy)).then(tidy)).catch(() => {}));
   }
   return response;
 }

@@ -193,7 +193,7 @@ test('the offline worker: each file sent once, a repeat visit from the cache, a 
       }));
       assert.equal(await page.evaluate(() => !!document.querySelector('meta[name="colorpour-test-build"]')), false, 'the open page plays on');
       // The new worker drops the old build's cache as it takes over.
-      await waitFor('the old cache dropped', async () => (await kept(page)).names.join() === 'colorpour-test-two', 5000);
+      await waitFor('the old cache dropped', async () => (await kept(page)).names.join() === 'colorpour-test-two', 15000);
       assert.deepEqual((await kept(page)).files, [...workerFiles(twoDir)].sort());
       const sent = net.log.filter((r) => r.status === 200).map((r) => r.path).sort();
       assert.deepEqual(sent.filter((p) => /\.[0-9a-f]{10}\./.test(p)), [], 'no unchanged file is sent again');
