@@ -14,6 +14,9 @@
 #include <variant>
 #include <vector>
 
+#include "engine/core/block_pool.h"
+#include "engine/core/interned.h"
+
 namespace services {
 
 using ParamValue = std::variant<int64_t, double, std::string>;
@@ -24,9 +27,12 @@ struct EventParam {
   friend bool operator==(const EventParam&, const EventParam&) = default;
 };
 
+// A kept event. Its name is the program's one copy of that text (event names are the game's own few
+// literals), and its parameters live in the block pool, so keeping an event takes nothing from the heap
+// once a name has been seen and the recorder has grown to its window.
 struct AnalyticsEvent {
-  std::string name;
-  std::vector<EventParam> params;
+  std::string_view name;
+  std::vector<EventParam, engine::PoolAllocator<EventParam>> params;
   friend bool operator==(const AnalyticsEvent&, const AnalyticsEvent&) = default;
 };
 
@@ -54,9 +60,9 @@ class RecordingAnalytics : public AnalyticsService {
  public:
   static constexpr std::size_t kKeptEvents = 10000;
 
-  void logEvent(std::string_view name) override { keep({std::string(name), {}}); }
+  void logEvent(std::string_view name) override { keep(name, nullptr, 0); }
   void logEvent(std::string_view name, const std::vector<EventParam>& params) override {
-    keep({std::string(name), params});
+    keep(name, params.data(), params.size());
   }
   void setUserProperty(std::string_view name, std::string_view value) override {
     userProperties_[std::string(name)] = std::string(value);
@@ -65,7 +71,8 @@ class RecordingAnalytics : public AnalyticsService {
   void setConsent(bool granted) override { consent_ = granted; }
 
   // The events logged, oldest first: the newest kKeptEvents of them, so a long run stays flat.
-  const std::deque<AnalyticsEvent>& events() const { return events_; }
+  using Events = std::deque<AnalyticsEvent, engine::PoolAllocator<AnalyticsEvent>>;
+  const Events& events() const { return events_; }
   // How many older events were let go to keep that window (since the last clear).
   std::size_t dropped() const { return dropped_; }
   const std::map<std::string, std::string>& userProperties() const { return userProperties_; }
@@ -77,15 +84,17 @@ class RecordingAnalytics : public AnalyticsService {
   }
 
  private:
-  void keep(AnalyticsEvent e) {
+  void keep(std::string_view name, const EventParam* params, std::size_t count) {
     if (events_.size() >= kKeptEvents) {
       events_.pop_front();
       ++dropped_;
     }
-    events_.push_back(std::move(e));
+    AnalyticsEvent& e = events_.emplace_back();
+    e.name = engine::interned(name);
+    e.params.assign(params, params + count);
   }
 
-  std::deque<AnalyticsEvent> events_;
+  Events events_;
   std::size_t dropped_ = 0;
   std::map<std::string, std::string> userProperties_;
   bool collectionEnabled_ = true;

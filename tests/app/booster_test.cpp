@@ -52,7 +52,7 @@ std::unique_ptr<Game> launched(const std::string& fields, const Lists& lists = m
 
 std::vector<std::string> eventNames(Game& g) {
   std::vector<std::string> names;
-  for (const auto& e : g.app().analytics().events()) names.push_back(e.name);
+  for (const auto& e : g.app().analytics().events()) names.emplace_back(e.name);
   return names;
 }
 

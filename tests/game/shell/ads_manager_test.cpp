@@ -40,7 +40,7 @@ class AdsTest : public testing_shell::ShellTest {
   }
   std::vector<std::string> eventNames() const {
     std::vector<std::string> out;
-    for (const auto& e : analytics_.events()) out.push_back(e.name);
+    for (const auto& e : analytics_.events()) out.emplace_back(e.name);
     return out;
   }
   void setScript(AdFormat f, ScriptedAds::LoadOutcome load, ScriptedAds::ShowOutcome show = ScriptedAds::ShowOutcome::Reward) {
