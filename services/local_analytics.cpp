@@ -7,8 +7,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "engine/core/date_time.h"
 #include "engine/core/log.h"
@@ -47,6 +49,52 @@ std::string paramsLine(const std::string& time, std::string_view name, const std
   line["params"] = std::move(p);
   return line.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
 }
+
+// Printable ASCII with nothing to escape: written as it is.
+bool plainText(std::string_view s) {
+  for (const char c : s)
+    if (c < 0x20 || c > 0x7e || c == '"' || c == '\\') return false;
+  return true;
+}
+
+// The same line as paramsLine, appended to `out` without taking anything from the heap once `out` has
+// room: for the common event (plain texts and integers, each name once). False if the event needs the
+// general writer (a float, a text to escape, a name given twice); `out` is then unchanged.
+bool appendPlainLine(std::string& out, std::string_view time, std::string_view name,
+                     const std::vector<EventParam>& params) {
+  if (!plainText(time) || !plainText(name)) return false;
+  for (std::size_t i = 0; i < params.size(); ++i) {
+    const EventParam& e = params[i];
+    if (!plainText(e.name) || std::holds_alternative<double>(e.value)) return false;
+    if (const auto* text = std::get_if<std::string>(&e.value); text && !plainText(*text)) return false;
+    for (std::size_t j = 0; j < i; ++j)
+      if (params[j].name == e.name) return false;
+  }
+  const auto quoted = [&](std::string_view s) {
+    out += '"';
+    out += s;
+    out += '"';
+  };
+  out += "{\"time\":";
+  quoted(time);
+  out += ",\"name\":";
+  quoted(name);
+  out += ",\"params\":{";
+  for (std::size_t i = 0; i < params.size(); ++i) {
+    if (i > 0) out += ',';
+    quoted(params[i].name);
+    out += ':';
+    if (const auto* n = std::get_if<int64_t>(&params[i].value)) {
+      char digits[24];
+      const auto r = std::to_chars(digits, digits + sizeof digits, *n);
+      out.append(digits, r.ptr);
+    } else {
+      quoted(std::get<std::string>(params[i].value));
+    }
+  }
+  out += "}}\n";
+  return true;
+}
 }  // namespace
 
 LocalAnalytics::LocalAnalytics(std::filesystem::path dataDir, std::function<int64_t()> nowTicks, AnalyticsService* mirror,
@@ -67,13 +115,12 @@ LocalAnalytics::~LocalAnalytics() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-std::string LocalAnalytics::timeText() const {
+std::string_view LocalAnalytics::timeText(char (&buffer)[32]) const {
   const int64_t ticks = nowTicks_ ? nowTicks_() : engine::DateTime::now().ticks();
-  std::string t = engine::DateTime(std::clamp<int64_t>(ticks, 0, engine::DateTime::MaxTicks)).toText();
-  t[10] = 'T';
-  char ms[8];
-  std::snprintf(ms, sizeof ms, ".%03d", static_cast<int>(ticks / 10'000 % 1000));
-  return t + ms;
+  const engine::DateTime t(std::clamp<int64_t>(ticks, 0, engine::DateTime::MaxTicks));
+  const int n = std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", t.year(), t.month(), t.day(),
+                              t.hour(), t.minute(), t.second(), static_cast<int>(ticks / 10'000 % 1000));
+  return {buffer, static_cast<std::size_t>(std::clamp(n, 0, 31))};
 }
 
 void LocalAnalytics::logEvent(std::string_view name) { logEvent(name, {}); }
@@ -87,7 +134,20 @@ void LocalAnalytics::logEvent(std::string_view name, const std::vector<EventPara
   }
   reportErrors();
   if (!collecting()) return;
-  enqueue({paramsLine(timeText(), name, params), {}});
+  char timeBuffer[32];
+  const std::string_view time = timeText(timeBuffer);
+  if (!kWriterThread) {
+    line_.clear();
+    if (!appendPlainLine(line_, time, name, params)) line_ = paramsLine(std::string(time), name, params);
+    appendLine(line_);
+    return;
+  }
+  {
+    // Lines wait in one kept buffer that the writer swaps with its own, so steady logging reuses both.
+    std::lock_guard lock(mutex_);
+    if (!appendPlainLine(pending_, time, name, params)) pending_ += paramsLine(std::string(time), name, params);
+  }
+  wake_.notify_one();
 }
 
 void LocalAnalytics::setUserProperty(std::string_view name, std::string_view value) {
@@ -124,21 +184,33 @@ void LocalAnalytics::enqueue(Job job) {
 void LocalAnalytics::flush() {
   if (!kWriterThread) return;
   std::unique_lock lock(mutex_);
-  idle_.wait(lock, [this] { return queue_.empty() && !busy_; });
+  idle_.wait(lock, [this] { return queue_.empty() && pending_.empty() && !busy_; });
 }
 
 void LocalAnalytics::writerLoop() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-    if (queue_.empty() && stopping_) break;
-    Job job = std::move(queue_.front());
-    queue_.pop_front();
+    wake_.wait(lock, [this] { return stopping_ || !queue_.empty() || !pending_.empty(); });
+    if (queue_.empty() && pending_.empty() && stopping_) break;
+    writing_.clear();
+    writing_.swap(pending_);
+    std::optional<Job> job;
+    if (!queue_.empty()) {
+      job = std::move(queue_.front());
+      queue_.pop_front();
+    }
     busy_ = true;
     lock.unlock();
     // A write that throws is a failed write (told like any other), never the program's end.
     try {
-      write(job);
+      // Each line is appended on its own, so a file rotates between two lines, never inside one.
+      for (std::size_t at = 0; at < writing_.size();) {
+        const std::size_t end = writing_.find('\n', at);
+        const std::size_t next = end == std::string::npos ? writing_.size() : end + 1;
+        appendLine(std::string_view(writing_).substr(at, next - at));
+        at = next;
+      }
+      if (job) write(*job);
     } catch (const std::exception& e) {
       std::lock_guard failed(mutex_);
       if (error_.empty()) error_ = (dir_ / kEventsFile).string() + ": " + e.what();
@@ -170,7 +242,7 @@ void LocalAnalytics::write(const Job& job) {
   }
 }
 
-void LocalAnalytics::appendLine(const std::string& line) {
+void LocalAnalytics::appendLine(std::string_view line) {
   const std::filesystem::path file = dir_ / kEventsFile;
   std::string failure;
   if (fd_ >= 0 && size_ > 0 && size_ + line.size() > rotateBytes_) {

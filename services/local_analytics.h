@@ -58,9 +58,10 @@ class LocalAnalytics : public AnalyticsService {
   void enqueue(Job job);
   void writerLoop();
   void write(const Job& job);
-  void appendLine(const std::string& line);
+  void appendLine(std::string_view line);
   void reportErrors();
-  std::string timeText() const;
+  // Local time as 2026-12-24T09:30:00.250, written into `buffer`.
+  std::string_view timeText(char (&buffer)[32]) const;
 
   std::filesystem::path dir_;
   std::function<int64_t()> nowTicks_;
@@ -72,7 +73,10 @@ class LocalAnalytics : public AnalyticsService {
 
   std::mutex mutex_;
   std::condition_variable wake_, idle_;
-  std::deque<Job> queue_;
+  std::deque<Job> queue_;  // user-property snapshots
+  std::string pending_;    // event lines not yet taken by the writer, under mutex_
+  std::string writing_;    // the lines the writer is appending (writer side only)
+  std::string line_;       // the line being written, where there is no writer thread
   bool busy_ = false;
   bool stopping_ = false;
   std::string error_;      // the first write error not yet told, under mutex_

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -95,4 +96,42 @@ TEST_F(LocalAnalyticsTest, UserPropertiesAreKeptBesideTheEvents) {
   EXPECT_EQ(fs::status(dir / LocalAnalytics::kEventsFile).type(), fs::file_type::not_found);
 }
 
+}  // namespace
+
+namespace {
+// Every kind of event is written as the same line, whichever writer formats it: plain texts and integers,
+// the extremes of an integer, a float, a text to escape, a name given twice (the later value wins, in the
+// first place), no parameters at all.
+TEST_F(LocalAnalyticsTest, EveryKindOfEventIsOneLineInTheSameForm) {
+  struct Case {
+    const char* name;
+    std::vector<EventParam> params;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"Revert_ShowReward", {}, R"({"time":"2026-12-24T09:30:00.250","name":"Revert_ShowReward","params":{}})"},
+      {"Level_Complete", {{"level", int64_t{3}}, {"GameMode", std::string("Default")}},
+       R"({"time":"2026-12-24T09:30:00.250","name":"Level_Complete","params":{"level":3,"GameMode":"Default"}})"},
+      {"Ints", {{"min", INT64_MIN}, {"max", INT64_MAX}, {"zero", int64_t{0}}},
+       R"({"time":"2026-12-24T09:30:00.250","name":"Ints","params":{"min":-9223372036854775808,"max":9223372036854775807,"zero":0}})"},
+      {"Float", {{"v", 2.0}}, R"({"time":"2026-12-24T09:30:00.250","name":"Float","params":{"v":2.0}})"},
+      {"Quote\"d", {{"t", std::string("a\\b\n")}},
+       R"({"time":"2026-12-24T09:30:00.250","name":"Quote\"d","params":{"t":"a\\b\n"}})"},
+      {"Twice", {{"a", int64_t{1}}, {"b", int64_t{2}}, {"a", int64_t{3}}},
+       R"({"time":"2026-12-24T09:30:00.250","name":"Twice","params":{"a":3,"b":2}})"},
+      {"Empty", {{"", std::string()}}, R"({"time":"2026-12-24T09:30:00.250","name":"Empty","params":{"":""}})"},
+  };
+  {
+    LocalAnalytics a(dir, [&] { return now; });
+    for (const Case& c : cases) a.logEvent(c.name, c.params);
+  }
+  std::ifstream raw(dir / LocalAnalytics::kEventsFile);
+  for (const Case& c : cases) {
+    std::string got;
+    ASSERT_TRUE(std::getline(raw, got)) << c.name;
+    EXPECT_EQ(got, c.line) << c.name;
+  }
+  std::string extra;
+  EXPECT_FALSE(std::getline(raw, extra));
+}
 }  // namespace
