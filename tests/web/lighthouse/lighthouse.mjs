@@ -3,24 +3,17 @@
 // root, where Chromium's sandbox refuses to start), and audits the page with Lighthouse's default
 // settings: a mobile phone, simulated throttling (a slow 4G network and a 4x slower processor). Used by
 // scripts/measure-lighthouse (all four categories, printed) and tests/web/lighthouse/lighthouse_test.mjs.
-import {spawn, execFileSync} from 'node:child_process';
+import {spawn} from 'node:child_process';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
 import lighthouse from 'lighthouse';
 import * as chromeLauncher from 'chrome-launcher';
+import {findChromium} from '../chromium.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const top = path.resolve(here, '../../..');
 
-export function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-    try {
-      return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
-    } catch {}
-  }
-  throw new Error('no Chromium on PATH (set CHROMIUM)');
-}
+export {findChromium};
 
 // The static server on a free port; resolves to its base URL and the child to stop.
 export function serve(dir) {
