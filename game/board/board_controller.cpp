@@ -56,24 +56,15 @@ engine::Routine BoardController::spawnTubes() {
   events.boardChanged(BoardChange::Placed);  // the board's room is known now
 }
 
-engine::Routine BoardController::spawnEmpetyTube() {
-  TubeController* t = createTube(*empetyTubeData);
-  engine::Ref<TubeController> ref(t);
-  tubesJoining += 1;
-  co_await engine::endOfFrame();
-  tubesJoining -= 1;
-  if (!ref) co_return;
-  tubes.push_back(t);
-  t->getOriginalPos();
-  t->transform().setPosition(t->originalPos);
-  moveTubes();
-  tubeCount += 1;
-  events.boardChanged(BoardChange::TubeAdded);
-}
+engine::Routine BoardController::spawnEmpetyTube() { return joinTube(empetyTubeData, false); }
 
 engine::Routine BoardController::spawnCustomTube(const TubeData* tubeData) {
+  return joinTube(tubeData, true);
+}
+
+engine::Routine BoardController::joinTube(const TubeData* tubeData, bool mayBeSpecial) {
   TubeController* t = createTube(*tubeData);
-  if (specialTubes) t->setSpecialTube();
+  if (mayBeSpecial && specialTubes) t->setSpecialTube();
   engine::Ref<TubeController> ref(t);
   tubesJoining += 1;
   co_await engine::endOfFrame();

@@ -117,6 +117,9 @@ class BoardController : public engine::Component {
 
  protected:
   TubeController* createTube(const TubeData& data);
+  // Makes a tube of `tubeData` (in the daily run's look where `mayBeSpecial` and the board has special
+  // tubes) and lets it join the board at the end of the frame.
+  engine::Routine joinTube(const TubeData* tubeData, bool mayBeSpecial);
 };
 
 }  // namespace game
